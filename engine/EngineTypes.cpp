@@ -1,0 +1,16 @@
+// One place that lists the engine's component families.
+#include "engine/EngineTypes.h"
+
+#include "engine/audio/AudioTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
+
+namespace engine {
+
+void registerEngineTypes(TypeRegistry& registry) {
+  registerUiTypes(registry);
+  registerAudioTypes(registry);
+  registerRenderTypes(registry);
+}
+
+}  // namespace engine

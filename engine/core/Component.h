@@ -1,0 +1,100 @@
+// Base class of everything attached to an object: lifecycle hooks, delayed calls, routines.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Contact.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+// Hooks run in the frame order of the engine: awake and onEnable when the component
+// comes alive in an active object, start before its first update, fixedUpdate every fixed
+// step, update and lateUpdate every frame, onDisable and onDestroy on the way out.
+class Component {
+ public:
+  Component();
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const LifeToken& lifeToken() const { return token_; }
+  // The type name the component was registered under ("" for unregistered types).
+  const std::string& typeName() const { return typeName_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Named delayed calls on game time: one per name at a time maps to Unity-style Invoke.
+  void invoke(const std::string& name, double delay, std::function<void()> fn);
+  // Calls a registered operation of this component's type by name.
+  void invoke(const std::string& operation, double delay);
+  void invokeRepeating(const std::string& name, double delay, double interval, std::function<void()> fn);
+  void cancelInvoke();
+  void cancelInvoke(const std::string& name);
+  bool isInvoking(const std::string& name) const;
+
+  // Starts a routine owned by this component; it runs up to its first wait at once.
+  void startRoutine(Routine routine, std::string name = {});
+  void stopRoutine(const std::string& name);
+  void stopAllRoutines();
+  bool hasRoutine(const std::string& name) const;
+
+  // Lifecycle hooks.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onApplicationPause(bool /*paused*/) {}
+
+  // Physics callbacks, delivered after each physics step.
+  virtual void onTriggerEnter(const Collision&) {}
+  virtual void onTriggerExit(const Collision&) {}
+  virtual void onCollisionEnter(const Collision&) {}
+  virtual void onCollisionStay(const Collision&) {}
+  virtual void onCollisionExit(const Collision&) {}
+
+  // Runs the owned routines whose wait is over (the world's routine pass).
+  void tickRoutines(double gameTime, double realTime);
+  bool hasRoutines() const { return !routines_.empty(); }
+
+ private:
+  friend class GameObject;
+  friend class World;
+  struct OwnedRoutine {
+    std::string name;
+    Routine routine;
+    bool cancelled = false;
+  };
+  void pruneRoutines();
+
+  GameObject* owner_ = nullptr;
+  LifeToken token_;
+  std::string typeName_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;
+  bool removing_ = false;
+  int routineDepth_ = 0;
+  std::vector<std::unique_ptr<OwnedRoutine>> routines_;
+};
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The run's one seeded random source, so every draw is reproducible for a given seed.
+#pragma once
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
+  void reseed(std::uint64_t seed) { gen_.seed(seed); }
+  // Integer in [minInclusive, maxExclusive); returns minInclusive for an empty range.
+  int range(int minInclusive, int maxExclusive);
+  // Float in [min, max].
+  float range(float min, float max);
+  float value() { return range(0.0f, 1.0f); }
+  std::mt19937_64& generator() { return gen_; }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+// An engine subsystem that the world steps alongside the components (physics, audio, ads).
+#pragma once
+
+namespace engine {
+
+class Scene;
+
+class System {
+ public:
+  virtual ~System() = default;
+  // One physics-rate step of length dt (game time).
+  virtual void fixedStep(double /*dt*/) {}
+  // After the fixed step's hooks: deliver what the step gathered (contacts, triggers).
+  virtual void dispatchEvents() {}
+  // Once a frame before the per-frame hooks (platform notifications).
+  virtual void preUpdate() {}
+  // Once a frame at its very end, after destroys and scene changes.
+  virtual void endFrame() {}
+};
+
+}  // namespace engine

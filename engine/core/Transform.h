@@ -1,0 +1,64 @@
+// Position, rotation and scale of an object, local to its parent, with world-space views.
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class GameObject;
+
+// Axes follow the game's convention: +Y up, +Z forward, +X right. Euler angles are in
+// degrees and applied Z, then X, then Y (roll, pitch, yaw).
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  GameObject& gameObject() const { return owner_; }
+  Transform* parent() const;
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
+  void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = quatFromEuler(e); }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+  glm::vec3 lossyScale() const;
+  void setPosition(const glm::vec3& p);
+  void setRotation(const glm::quat& r);
+  void setEulerAngles(const glm::vec3& e) { setRotation(quatFromEuler(e)); }
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorld() const;
+  glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+  glm::vec3 transformPoint(const glm::vec3& p) const;
+  glm::vec3 transformDirection(const glm::vec3& d) const { return rotation() * d; }
+  glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
+  glm::vec3 inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
+
+  void translate(const glm::vec3& delta, bool inWorldSpace = false);
+  void rotate(const glm::vec3& eulerDegrees, bool inWorldSpace = false);
+  void rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
+  void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
+
+  static glm::quat quatFromEuler(const glm::vec3& degrees);
+  static glm::vec3 eulerFromQuat(const glm::quat& q);
+
+ private:
+  GameObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine
