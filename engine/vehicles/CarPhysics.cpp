@@ -68,6 +68,7 @@ void CarPhysics::resetState() {
 
 void CarPhysics::fitChassisToShape() {
   const btCollisionShape* shape = body_.getCollisionShape();
+  fittedShape_ = shape;
   if (!shape) return;
   btTransform identity;
   identity.setIdentity();
@@ -95,6 +96,16 @@ float CarPhysics::forwardSpeed() const {
 
 int CarPhysics::groundedWheels() const {
   return static_cast<int>(std::count_if(wheels_.begin(), wheels_.end(), [](const WheelState& w) { return w.grounded; }));
+}
+
+float CarPhysics::wheelbase() const {
+  if (setups_.empty()) return 2.5f;
+  float lo = setups_[0].hardpoint.z(), hi = lo;
+  for (const WheelSetup& w : setups_) {
+    lo = std::min(lo, w.hardpoint.z());
+    hi = std::max(hi, w.hardpoint.z());
+  }
+  return std::max(hi - lo, 0.5f);
 }
 
 CarPhysics::Frame CarPhysics::frame() const {
@@ -126,14 +137,18 @@ float CarPhysics::driveForce(float vFwd) const {
   return f0 * curve * taper;
 }
 
+float CarPhysics::steerLock(float speed) const {
+  const float deg = std::max(tuning_.minSteerDegrees,
+                             tuning_.maxSteerDegrees * tuning_.steerFalloffSpeed / (tuning_.steerFalloffSpeed + speed));
+  return deg * kDegToRad;
+}
+
 void CarPhysics::updateSteering(float dt, float speed) {
   const float target = std::clamp(input_.steer, -1.0f, 1.0f);
   const bool returning = std::abs(target) < std::abs(steer_) || target * steer_ < 0.0f;
   const float rate = tuning_.steerRate * (returning ? 1.5f : 1.0f) * dt;
   steer_ += std::clamp(target - steer_, -rate, rate);
-  const float lockDeg = std::max(tuning_.minSteerDegrees,
-                                 tuning_.maxSteerDegrees * tuning_.steerFalloffSpeed / (tuning_.steerFalloffSpeed + speed));
-  const float angle = steer_ * lockDeg * kDegToRad;
+  const float angle = steer_ * steerLock(speed);
   for (size_t i = 0; i < wheels_.size(); ++i) wheels_[i].steerAngle = setups_[i].steered ? angle : 0.0f;
 }
 
@@ -157,7 +172,7 @@ void CarPhysics::castWheel(size_t i, const Frame& f) {
   const btVector3 from = body_.getCenterOfMassTransform() * s.hardpoint;
   const float reach = s.suspensionTravel + s.radius;
   const btVector3 to = from + down * reach;
-  const RayHit ray = SolidRaycaster::cast(world_, from, to, &body_);
+  const RayHit ray = SolidRaycaster::cast(world_, from, to, &body_, false, rayFilter_ ? &rayFilter_ : nullptr);
   w.grounded = false;
   w.ground = nullptr;
   w.suspensionLength = s.suspensionTravel;
@@ -359,6 +374,7 @@ void CarPhysics::updateAction(btCollisionWorld*, btScalar dt) {
     if (!input_.any()) return;
     body_.activate(true);
   }
+  if (body_.getCollisionShape() != fittedShape_) fitChassisToShape();
   const Frame f = frame();
   updateSteering(dt, body_.getLinearVelocity().length());
   updateNitro(dt);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/vehicles/DriveInput.h"
+#include "engine/vehicles/SolidRaycaster.h"
 
 class btRigidBody;
 class btCollisionObject;
+class btCollisionShape;
 class btCollisionWorld;
 
 namespace engine {
@@ -80,8 +82,11 @@ class CarPhysics : public btActionInterface {
   CarTuning& tuning() { return tuning_; }
   const CarTuning& tuning() const { return tuning_; }
   void setInput(const DriveInput& in) { input_ = in; }
+  // Which objects the wheels may stand on (besides the car itself and triggers, never hit).
+  void setRayFilter(SolidRaycaster::Filter filter) { rayFilter_ = std::move(filter); }
   const DriveInput& input() const { return input_; }
-  // Fits the box swept ahead against tunnelling to the body's collision shape.
+  // Fits the box swept ahead against tunnelling to the body's collision shape (done by itself
+  // whenever the body's shape is replaced).
   void fitChassisToShape();
 
   void updateAction(btCollisionWorld* world, btScalar dt) override;
@@ -93,6 +98,10 @@ class CarPhysics : public btActionInterface {
   float speedKmh() const;
   float forwardSpeed() const;  // m/s along the body's +Z
   int groundedWheels() const;
+  // The steered wheels' angle at full lock for a speed (m/s): the lock narrows as speed grows.
+  float steerLock(float speed) const;
+  // Distance between the front and the rear wheels.
+  float wheelbase() const;
   bool boosting() const { return boosting_; }
   float nitroReserve() const { return nitroReserve_; }
   void refillNitro() { nitroReserve_ = tuning_.nitroCapacity; }
@@ -127,10 +136,12 @@ class CarPhysics : public btActionInterface {
   std::vector<WheelState> wheels_;
   float steer_ = 0.0f;
   float lastDt_ = 0.0f;
+  SolidRaycaster::Filter rayFilter_;
   float nitroReserve_ = 0.0f;
   bool boosting_ = false;
   btBoxShape sweepBox_{btVector3(0.8f, 0.3f, 1.9f)};
   btVector3 sweepCenter_{0, 0, 0};
+  const btCollisionShape* fittedShape_ = nullptr;
 };
 
 }  // namespace engine

@@ -47,8 +47,9 @@ bool rayBox(const btVector3& a, const btVector3& b, const btVector3& half, float
 }
 
 struct RayWalk : btBroadphaseRayCallback {
-  RayWalk(const btVector3& from, const btVector3& to, const btCollisionObject* ignore, bool staticOnly)
-      : from_(from), to_(to), ignore_(ignore), staticOnly_(staticOnly) {
+  RayWalk(const btVector3& from, const btVector3& to, const btCollisionObject* ignore, bool staticOnly,
+          const SolidRaycaster::Filter* accept)
+      : from_(from), to_(to), ignore_(ignore), staticOnly_(staticOnly), accept_(accept) {
     btVector3 dir = to - from;
     const float len = dir.length();
     dir = len > 0.0f ? dir / len : btVector3(0, -1, 0);
@@ -64,6 +65,7 @@ struct RayWalk : btBroadphaseRayCallback {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (obj == ignore_ || !obj->hasContactResponse()) return true;
     if (staticOnly_ && !obj->isStaticOrKinematicObject()) return true;
+    if (accept_ && !(*accept_)(*obj)) return true;
     testShape(obj, obj->getCollisionShape(), obj->getWorldTransform());
     return true;
   }
@@ -107,14 +109,15 @@ struct RayWalk : btBroadphaseRayCallback {
   btVector3 from_, to_;
   const btCollisionObject* ignore_;
   bool staticOnly_;
+  const SolidRaycaster::Filter* accept_;
   RayHit best_;
 };
 
 }  // namespace
 
 RayHit SolidRaycaster::cast(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                            const btCollisionObject* ignore, bool staticOnly) {
-  RayWalk walk(from, to, ignore, staticOnly);
+                            const btCollisionObject* ignore, bool staticOnly, const Filter* accept) {
+  RayWalk walk(from, to, ignore, staticOnly, accept);
   const_cast<btCollisionWorld&>(world).getBroadphase()->rayTest(from, to, walk);
   return walk.best_;
 }
