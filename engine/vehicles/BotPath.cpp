@@ -125,7 +125,9 @@ void BotPath::plan(const GroundProbe& probe, float lateralGrip, float maxSpeed, 
 }
 
 float BotPath::speedLimit(float s, float brake) const {
-  float limit = 1e9f;
+  // Roll into the goal rather than past the end of the road.
+  const float arrive = 8.0f;
+  float limit = std::sqrt(arrive * arrive + 2.0f * brake * std::max(length() - s, 0.0f));
   for (const Jump& j : jumps_) {
     if (s >= j.lipAt - 1.0f && s <= j.landAt) return j.speed;
     if (j.lipAt > s) limit = std::min(limit, std::sqrt(j.speed * j.speed + 2.0f * brake * (j.lipAt - s)));
