@@ -18,10 +18,14 @@ constexpr float kBrakeForPlanning = 9.0f;  // m/s² the driver assumes it can br
 void AIDriver::SetAIRoute(GameObject* container) {
   route = refTo(container);
   waypoints_.clear();
+  points_.clear();
   current_ = 0;
   passed_ = 0;
   if (!container) return;
-  for (const auto& child : container->children()) waypoints_.push_back(child->ref());
+  for (const auto& child : container->children()) {
+    waypoints_.push_back(child->ref());
+    points_.push_back(child->transform().position());
+  }
 }
 
 void AIDriver::setCurrentWaypointIndex(int i) {
@@ -74,17 +78,13 @@ bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& corner
   const int n = static_cast<int>(waypoints_.size());
   if (n == 0) return false;
   for (int guard = 0; guard < n; ++guard) {
-    GameObject* wp = currentWaypoint();
-    if (wp && glm::distance(position, wp->transform().position()) > waypointPassRadius) break;
+    if (glm::distance(position, points_[static_cast<size_t>(current_)]) > waypointPassRadius) break;
     current_ = (current_ + 1) % n;
     ++passed_;
   }
-  GameObject* wp = currentWaypoint();
-  if (!wp) return false;
-  aim = wp->transform().position();
-  GameObject* next = waypoints_[static_cast<size_t>((current_ + 1) % n)].get();
-  if (!next || n < 2) return true;
-  const glm::vec3 nextPos = next->transform().position();
+  aim = points_[static_cast<size_t>(current_)];
+  if (n < 2) return true;
+  const glm::vec3 nextPos = points_[static_cast<size_t>((current_ + 1) % n)];
   glm::vec3 in = aim - position, out = nextPos - aim;
   in.y = out.y = 0.0f;
   const float lenIn = glm::length(in), lenOut = glm::length(out);

@@ -1,5 +1,6 @@
 // The AI waypoint driver of computer cars: follows a route or chases a target, recovers when stuck, boosts on boosters.
 #pragma once
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -14,7 +15,7 @@ enum class AIMode { FollowWaypoints = 0, ChaseTarget = 1 };
 
 // Sits next to a CarController. A route is a container object whose children, in order, are
 // the waypoints; the driver loops round them, taking the next one once it is within the pass
-// radius. A trigger volume named "Booster" gives 4 s of nitro: torque 7000 and the flame object
+// radius. Their positions are taken when the route is set (set it again after moving them). A trigger volume named "Booster" gives 4 s of nitro: torque 7000 and the flame object
 // shown; then top speed 220, torque 6000 and the flame hidden.
 class AIDriver : public VehicleDriver {
  public:
@@ -63,6 +64,7 @@ class AIDriver : public VehicleDriver {
   void endBoost();
   bool aimPoint(const glm::vec3& position, glm::vec3& aim, float& cornerSpeed);
   std::vector<Ref<GameObject>> waypoints_;
+  std::vector<glm::vec3> points_;  // their positions when the route was set (routes stand still)
   int current_ = 0;
   int passed_ = 0;
   StuckRule stuck_;

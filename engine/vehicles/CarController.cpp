@@ -199,7 +199,13 @@ void CarController::poseWheelModels() {
     if (!model) continue;
     const glm::vec3 local = hardpoints_[i] - glm::vec3(0.0f, s.suspensionLength, 0.0f);
     const glm::quat turn = glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
-    model->transform().setPositionAndRotation(transform().transformPoint(local), transform().rotation() * turn);
+    if (model->parent() == &gameObject()) {
+      // The usual layout: the models are the car's own children, so local poses will do.
+      model->transform().setLocalPosition(local);
+      model->transform().setLocalRotation(turn);
+    } else {
+      model->transform().setPositionAndRotation(transform().transformPoint(local), transform().rotation() * turn);
+    }
   }
 }
 

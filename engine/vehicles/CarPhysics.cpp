@@ -341,8 +341,9 @@ void CarPhysics::preventTunnelling(const Frame& f, float dt) {
   const btVector3 v = body_.getLinearVelocity();
   const btVector3 motion = v * dt;
   const btVector3 half = sweepBox_.getHalfExtentsWithMargin();
-  // Slower than most of a half-length per substep, the solver's own contacts stop the car.
-  if (std::abs(motion.dot(f.right)) < 0.8f * half.x() && std::abs(motion.dot(f.up)) < 0.8f * half.y() &&
+  // Slower than most of a half-length per substep, the solver's own contacts stop the car (and
+  // downwards the wheel rays reach further than the body).
+  if (std::abs(motion.dot(f.right)) < 0.8f * half.x() && std::abs(motion.dot(f.up)) < 0.8f * std::max(half.y(), 0.5f) &&
       std::abs(motion.dot(f.forward)) < 0.8f * half.z())
     return;
   btTransform from = body_.getCenterOfMassTransform();

@@ -68,8 +68,8 @@ void DrivingBot::track(const glm::vec3& position) {
   progress_ = path_.project(position, segment_, false);
   // Put back somewhere else (a respawn), the bot finds its place on the whole path again.
   if (glm::distance(path_.at(progress_), position) > 15.0f) progress_ = path_.project(position, segment_, true);
-  const float toGoal = glm::distance(position, path_.points().back());
-  if (toGoal <= goalRadius || progress_ >= path_.length() - goalRadius * 0.5f) reachedGoal_ = true;
+  // Measured along the path: on a lapped circuit the goal is also where the car starts.
+  if (progress_ >= path_.length() - goalRadius) reachedGoal_ = true;
 }
 
 float DrivingBot::steerFor(CarController& car, const glm::vec3& position, float speed) const {
