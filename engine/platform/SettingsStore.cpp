@@ -118,7 +118,8 @@ fs::path copyAside(const fs::path& file, std::string& error) {
   fs::path aside = freeAsideName(file);
   std::error_code ec;
   fs::copy_file(file, aside, ec);
-  if (!ec && anyExists(withSuffix(file, "-wal"))) fs::copy_file(withSuffix(file, "-wal"), withSuffix(aside, "-wal"), ec);
+  if (!ec && anyExists(withSuffix(file, "-wal")))
+    fs::copy_file(withSuffix(file, "-wal"), withSuffix(aside, "-wal"), ec);
   if (ec) {
     error = ec.message();
     return {};
@@ -149,44 +150,40 @@ bool SettingsStore::openDatabase(const fs::path& file) {
   file_ = file;
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (ec) {
-    runFromMemory(file, "cannot create its folder: " + ec.message());
-    return false;
-  }
-  std::string reason;
-  Verdict verdict = attach(file, reason);
-  if (verdict == Verdict::Unavailable) {
-    runFromMemory(file, reason);
-    return false;
-  }
-  if (verdict == Verdict::Damaged) {
-    std::string moveError;
-    fs::path aside = moveAside(file, moveError);
-    if (aside.empty()) {
-      runFromMemory(file, reason + "; " + moveError);
-      return false;
-    }
-    quarantined_ = aside;
-    values_.clear();
-    lastError_ = file.string() + " is not a usable settings store (" + reason + "); moved it to " + aside.string() +
-                 " and started a fresh store";
-    spdlog::error("Settings: {}", lastError_);
-    std::string freshReason;
-    if (attach(file, freshReason) != Verdict::Usable) {
-      runFromMemory(file, freshReason);
-      return false;
+  std::string reason = ec ? "cannot create its folder: " + ec.message() : "";
+  Verdict verdict = ec ? Verdict::Unavailable : attach(file, reason);
+  if (verdict == Verdict::Damaged) verdict = startAfresh(file, reason);
+  if (verdict == Verdict::Usable) {
+    const bool copied = skippedRows_ > 0 && keepCopyOfBadRows(file);
+    if (prepareForWrites(reason)) {
+      if (copied) dropBadRows();
+      return true;
     }
   }
-  bool copied = skippedRows_ > 0 && keepCopyOfBadRows(file);
-  if (!prepareForWrites(reason)) {
-    runFromMemory(file, reason);
-    return false;
+  runFromMemory(file, reason);
+  return false;
+}
+
+SettingsStore::Verdict SettingsStore::startAfresh(const fs::path& file, std::string& reason) {
+  std::string moveError;
+  const fs::path aside = moveAside(file, moveError);
+  if (aside.empty()) {
+    reason += "; " + moveError;
+    return Verdict::Unavailable;
   }
-  // The skipped rows leave the live file only once their copy is safe, so nothing is lost.
-  if (copied && runFixed(db_, "DELETE FROM settings WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' "
-                              "OR value NOT BETWEEN -2147483648 AND 2147483647") != SQLITE_OK)
-    spdlog::warn("Settings: could not drop the skipped rows from {}; they stay in the file", file.string());
-  return true;
+  quarantined_ = aside;
+  lastError_ = file.string() + " is not a usable settings store (" + reason + "); moved it to " + aside.string() +
+               " and started a fresh store";
+  spdlog::error("Settings: {}", lastError_);
+  return attach(file, reason) == Verdict::Usable ? Verdict::Usable : Verdict::Unavailable;
+}
+
+void SettingsStore::dropBadRows() {
+  // Only called once the copy of the whole file is safe, so these rows are not lost.
+  if (runFixed(db_,
+               "DELETE FROM settings WHERE typeof(key) <> 'text' OR typeof(value) <> 'integer' "
+               "OR value NOT BETWEEN -2147483648 AND 2147483647") != SQLITE_OK)
+    spdlog::warn("Settings: could not drop the skipped rows from {}; they stay in the file", file_.string());
 }
 
 SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& reason) {
@@ -199,11 +196,13 @@ SettingsStore::Verdict SettingsStore::attach(const fs::path& file, std::string& 
     return Verdict::Damaged;
   }
   const bool existed = fs::exists(status);
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     // Until the file has passed every check nothing may change it, not even the checkpoint on close.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Another program holding the file (a second copy of the game, a tool) gets a moment to let go;
+    // longer would stall a frame.
     sqlite3_busy_timeout(db_, 200);
   }
   Verdict verdict = Verdict::Usable;
@@ -291,9 +290,9 @@ SettingsStore::Verdict SettingsStore::loadAll(std::string& reason) {
       continue;
     }
     if (skippedRows_++ == 0)
-      firstSkipped_ = keyIsText ? "\"" + key + "\" holds " +
-                                      (valueIsInt ? std::to_string(v) : std::string("a non-integer value"))
-                                : std::string("a row whose key is not text");
+      firstSkipped_ =
+          keyIsText ? "\"" + key + "\" holds " + (valueIsInt ? std::to_string(v) : std::string("a non-integer value"))
+                    : std::string("a row whose key is not text");
   }
   if (rc != SQLITE_DONE) {
     reason = describe(db_, rc);
@@ -326,8 +325,7 @@ bool SettingsStore::prepareForWrites(std::string& reason) {
   // (power loss mid-game) that a settings store can take.
   int rc = SQLITE_OK;
   Statement mode = prepare(db_, "PRAGMA journal_mode=WAL", rc);
-  if (rc == SQLITE_OK && sqlite3_step(mode.get()) == SQLITE_ROW &&
-      !sameText(sqlite3_column_text(mode.get(), 0), "wal"))
+  if (rc == SQLITE_OK && sqlite3_step(mode.get()) == SQLITE_ROW && !sameText(sqlite3_column_text(mode.get(), 0), "wal"))
     spdlog::warn("Settings: {} stays in journal mode {}", file_.string(),
                  reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)));
   mode.reset();

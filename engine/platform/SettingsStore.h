@@ -47,6 +47,8 @@ class SettingsStore {
 
   bool openDatabase(const std::filesystem::path& file);
   Verdict attach(const std::filesystem::path& file, std::string& reason);
+  Verdict startAfresh(const std::filesystem::path& file, std::string& reason);
+  void dropBadRows();
   Verdict checkSchema(std::string& reason, bool& hasTable);
   Verdict loadAll(std::string& reason);
   bool prepareForWrites(std::string& reason);

@@ -1,6 +1,4 @@
 // The analytics client: the JSON-lines spool, its sequence across runs, and the dependency check.
-#include "engine/platform/AnalyticsClient.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AnalyticsClient.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
@@ -133,8 +132,9 @@ TEST(AnalyticsClientDependencies, TheCheckAnswersWithTheStatusOnAnotherThread) {
     AnalyticsClient client({}, "s");
     if (c.forced != nullptr) client.setDependencyStatus(c.forced);
     std::promise<std::pair<std::string, std::thread::id>> answer;
-    client.checkAndFixDependencies(
-        [&](const std::string& status) { answer.set_value({status, std::this_thread::get_id()}); });
+    client.checkAndFixDependencies([&](const std::string& status) {
+      answer.set_value({status, std::this_thread::get_id()});
+    });
     auto future = answer.get_future();
     ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     auto [status, thread] = future.get();

@@ -1,6 +1,4 @@
 // Opening links: which links pass, and that the opener gets the link as one argument with no shell.
-#include "engine/platform/LinkOpener.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/platform/LinkOpener.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
@@ -85,8 +84,7 @@ class LinkOpenerLaunch : public ::testing::Test {
       if (close == std::string::npos) continue;
       char state = 0;
       int ppid = 0;
-      if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z')
-        ++zombies;
+      if (sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z') ++zombies;
     }
     return zombies;
   }

@@ -1,6 +1,4 @@
 // The settings store: persistence across runs and kills, damaged files moved aside, write failures.
-#include "engine/platform/SettingsStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -14,6 +12,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SettingsStore.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace engine {
@@ -73,10 +72,9 @@ class SettingsStoreTest : public ::testing::Test {
 };
 
 TEST_F(SettingsStoreTest, ValuesComeBackAfterARestart) {
-  const Snapshot written = {
-      {"TotalPoints", 650},  {"tutoshow", 1},           {"Tutoshow", -5},      {"max", INT32_MAX},
-      {"min", INT32_MIN},    {"zero", 0},               {"minusOne", -1},      {"vehicle4bodycolor12", 1},
-      {"clé", 3},            {"with space", 9},         {"", 11}};
+  const Snapshot written = {{"TotalPoints", 650}, {"tutoshow", 1},   {"Tutoshow", -5}, {"max", INT32_MAX},
+                            {"min", INT32_MIN},   {"zero", 0},       {"minusOne", -1}, {"vehicle4bodycolor12", 1},
+                            {"clé", 3},           {"with space", 9}, {"", 11}};
   {
     SettingsStore store(file_);
     ASSERT_TRUE(store.ok()) << store.lastError();
@@ -168,8 +166,9 @@ TEST_F(SettingsStoreTest, WithoutAUsableFolderTheGameRunsFromMemory) {
 
 TEST_F(SettingsStoreTest, ALockedFileIsNeverMovedAside) {
   fs::create_directories(file_.parent_path());
-  makeDatabase(file_, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                      "INSERT INTO settings VALUES('TotalPoints', 900);");
+  makeDatabase(file_,
+               "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+               "INSERT INTO settings VALUES('TotalPoints', 900);");
   const std::string original = readBytes(file_);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
@@ -226,8 +225,12 @@ const DamagedFile kDamagedFiles[] = {
        for (int i = 0; i < 3000; ++i) junk += static_cast<char>((i * 37) % 256);
        writeBytes(f, "not a database " + junk);
      }},
-    {"OtherProgramsDatabase", [](const fs::path& f) { makeDatabase(f, "CREATE TABLE players(name TEXT, score REAL);"
-                                                                      "INSERT INTO players VALUES('ann', 2.5);"); }},
+    {"OtherProgramsDatabase",
+     [](const fs::path& f) {
+       makeDatabase(f,
+                    "CREATE TABLE players(name TEXT, score REAL);"
+                    "INSERT INTO players VALUES('ann', 2.5);");
+     }},
     {"OtherProgramsDatabaseWithPendingLog",
      [](const fs::path& f) {
        makeDatabase(f, "CREATE TABLE players(name TEXT); INSERT INTO players VALUES('bob');", true);
