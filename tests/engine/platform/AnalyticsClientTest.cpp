@@ -10,7 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsClient.h"
-#include "tests/engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -20,14 +20,14 @@ using nlohmann::json;
 
 std::vector<json> spoolLines(const fs::path& file) {
   std::vector<json> out;
-  std::istringstream in(test::readBytes(file));
+  std::istringstream in(testing_support::readBytes(file));
   for (std::string line; std::getline(in, line);) out.push_back(json::parse(line, nullptr, false));
   return out;
 }
 
 class AnalyticsClientTest : public ::testing::Test {
  protected:
-  test::TempDir dir_;
+  testing_support::TempDir dir_;
   fs::path spool_ = dir_ / "analytics" / "events.jsonl";
 };
 
@@ -108,7 +108,7 @@ TEST_F(AnalyticsClientTest, OddNamesStillMakeOneValidLineEach) {
 TEST_F(AnalyticsClientTest, AnUnwritableSpoolKeepsEventsForTheRun) {
   Log::setup({}, false);
   Log::clear();
-  test::writeBytes(dir_ / "analytics", "a file where the folder should be");
+  testing_support::writeBytes(dir_ / "analytics", "a file where the folder should be");
   AnalyticsClient client(dir_.path(), "s");
   client.logEvent("Garage", 1.0);
   EXPECT_TRUE(client.wasSent("Garage"));

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/platform/LinkOpener.h"
-#include "tests/engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -61,7 +61,7 @@ class LinkOpenerLaunch : public ::testing::Test {
     oldPath_ = getenv("PATH") ? getenv("PATH") : "";
     fs::create_directories(dir_ / "bin");
     const fs::path script = dir_ / "bin" / "xdg-open";
-    test::writeBytes(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (dir_ / "args.tmp").string() +
+    testing_support::writeBytes(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (dir_ / "args.tmp").string() +
                                  "\"\nmv \"" + (dir_ / "args.tmp").string() + "\" \"" + args().string() + "\"\n");
     fs::permissions(script, fs::perms::owner_all);
   }
@@ -79,7 +79,7 @@ class LinkOpenerLaunch : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator("/proc")) {
       const std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::string stat = test::readBytes(entry.path() / "stat");
+      std::string stat = testing_support::readBytes(entry.path() / "stat");
       auto close = stat.rfind(')');
       if (close == std::string::npos) continue;
       char state = 0;
@@ -89,7 +89,7 @@ class LinkOpenerLaunch : public ::testing::Test {
     return zombies;
   }
 
-  test::TempDir dir_;
+  testing_support::TempDir dir_;
   std::string oldPath_;
 };
 
@@ -100,7 +100,7 @@ TEST_F(LinkOpenerLaunch, TheOpenerGetsTheLinkAsItsOnlyArgumentAndIsReaped) {
   LinkOpener opener(true);
   ASSERT_TRUE(opener.open(url));
   ASSERT_TRUE(waitFor([&] { return fs::exists(args()); }));
-  EXPECT_EQ(test::readBytes(args()), "1|" + url);
+  EXPECT_EQ(testing_support::readBytes(args()), "1|" + url);
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
   EXPECT_EQ(opener.opened(), std::vector<std::string>{url});

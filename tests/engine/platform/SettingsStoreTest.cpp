@@ -13,14 +13,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
-#include "tests/engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using test::readBytes;
-using test::writeBytes;
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 // Builds a database file with raw SQL, the way another program (or an older build) would.
 void makeDatabase(const fs::path& file, const std::string& sql, bool leaveWal = false) {
@@ -67,7 +67,7 @@ class SettingsStoreTest : public ::testing::Test {
     return status;
   }
 
-  test::TempDir dir_;
+  testing_support::TempDir dir_;
   fs::path file_ = dir_ / "nested" / "settings.db";
 };
 
