@@ -2,11 +2,13 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/frontend/FrontendTypes.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
+  registerFrontendTypes(registry);
 }
 
 }  // namespace game
