@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btActionInterface;
+class btVector3;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionObject;
@@ -100,6 +101,7 @@ class PhysicsWorld : public System {
     std::uint64_t steps = 0;
     std::uint64_t structureRebuilds = 0;
     std::uint64_t teleports = 0;
+    std::uint64_t sweptStops = 0;  // fast bodies stopped at a surface they would have skipped
   };
   const Stats& stats() const { return stats_; }
 
@@ -135,6 +137,10 @@ class PhysicsWorld : public System {
   void checkMovedObjects();
   void beginStepState();
   void prepareSubstep(int index);
+  void stopFastBodiesAtSurfaces();
+  void forgetImpactImpulses();
+  double shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
+                          const btCollisionObject& obstacle) const;
   void scanContacts();
   void writeBackPoses();
   void sweepFastBodiesThroughTriggers();
