@@ -33,6 +33,8 @@ class World;
 // them). Each engine fixed step (0.02 s) runs `substeps()` Bullet steps, then the frame's
 // contact callbacks are delivered from dispatchEvents().
 //
+// Callbacks are per collider pair: a body made of three colliders that crosses a trigger gives
+// three enters (so a vehicle that must meet a finish line once keeps one solid collider).
 // Callback order: after each step, first every exit, then every enter, then every stay; within
 // each kind pairs go by the colliders' serials (creation order). Each callback goes to every
 // enabled component of the collider's object and, when the collider sits on a child of its
