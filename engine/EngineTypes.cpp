@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/vehicles/VehicleTypes.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerAudioTypes(registry);
   registerRenderTypes(registry);
   registerPhysicsTypes(registry);
+  registerVehicleTypes(registry);
 }
 
 }  // namespace engine
