@@ -3,12 +3,14 @@
 
 #include "game/ads/AdsTypes.h"
 #include "game/frontend/FrontendTypes.h"
+#include "game/presentation/PresentationTypes.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
   registerFrontendTypes(registry);
+  registerPresentationTypes(registry);
 }
 
 }  // namespace game
