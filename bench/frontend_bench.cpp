@@ -1,6 +1,5 @@
 // Front-end speed: loading the main menu from its file, and one frame of a thousand objects.
 #include <benchmark/benchmark.h>
-
 #include <spdlog/spdlog.h>
 
 #include "apps/aerotrack/GameHost.h"

@@ -1,8 +1,9 @@
 // Sending analytics events and the first-attempt rules.
 #include "game/foundation/CustomAnalytics.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/World.h"
 #include "engine/platform/AnalyticsClient.h"
@@ -27,8 +28,8 @@ bool CustomAnalytics::memoryAbove(engine::World& world, int megabytes) {
   return DeviceInfo(world).memoryMB() > megabytes;
 }
 
-void CustomAnalytics::sendClear(engine::World& world, const std::string& markerKey, const std::string& firstAttemptEvent,
-                                const std::string& overallEvent) {
+void CustomAnalytics::sendClear(engine::World& world, const std::string& markerKey,
+                                const std::string& firstAttemptEvent, const std::string& overallEvent) {
   Prefs prefs(world);
   if (prefs.get(markerKey) == 0) {
     eventMessage(world, firstAttemptEvent);

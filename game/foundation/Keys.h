@@ -58,13 +58,13 @@ inline constexpr const char* windowColorBuy = "WindowColorBuy";
 
 // Key families: fixed words and decimal numbers, no separator. Indices are never negative
 // (callers guard their lists first), so no sign ever ends up in a key.
-std::string car(int vehicle);                               // "car" + V: vehicle owned
-std::string vehicleBodyColor(int vehicle);                  // "vehicle" + V + "bodycolor": applied paint
-std::string vehicleBodyColorOwned(int vehicle, int paint);  // "vehicle" + V + "bodycolor" + C
-std::string vehicleWindowColor(int vehicle);                // "vehicle" + V + "windowcolor": applied colour
+std::string car(int vehicle);                                 // "car" + V: vehicle owned
+std::string vehicleBodyColor(int vehicle);                    // "vehicle" + V + "bodycolor": applied paint
+std::string vehicleBodyColorOwned(int vehicle, int paint);    // "vehicle" + V + "bodycolor" + C
+std::string vehicleWindowColor(int vehicle);                  // "vehicle" + V + "windowcolor": applied colour
 std::string vehicleWindowColorOwned(int vehicle, int color);  // "vehicle" + V + "windowcolor" + C
-std::string firstAttempt(int level);                        // "FirstAttempt" + N
-std::string raceFirstAttempt(int level);                    // "RaceFirstAttempt" + N
-std::string derbyFirstAttempt(int level);                   // "DerbyFirstAttempt" + N
+std::string firstAttempt(int level);                          // "FirstAttempt" + N
+std::string raceFirstAttempt(int level);                      // "RaceFirstAttempt" + N
+std::string derbyFirstAttempt(int level);                     // "DerbyFirstAttempt" + N
 
 }  // namespace game::keys

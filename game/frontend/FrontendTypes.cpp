@@ -1,8 +1,8 @@
 // Type registration of the front end: fields for the scene files, operations for buttons.
 #include "game/frontend/FrontendTypes.h"
 
-#include "engine/core/TypeRegistry.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -1,8 +1,9 @@
 // Main menu: start-up sequence, panels, sound and controls, garage, level selection, links.
 #include "game/frontend/MainMenuManager.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -387,8 +388,8 @@ void MainMenuManager::showVehicle(int vehicle) {
 }
 
 void MainMenuManager::hideCustomisationPanels() {
-  for (auto* panel : {&ColorSelectionPanel, &TextureSelectionPanel, &CustomizationPanel, &SkinPanel,
-                      &ColorWindowPanel, &PaintPanel})
+  for (auto* panel :
+       {&ColorSelectionPanel, &TextureSelectionPanel, &CustomizationPanel, &SkinPanel, &ColorWindowPanel, &PaintPanel})
     setActive(*panel, false);
 }
 

@@ -1,8 +1,9 @@
 // Store-app and interface-level checks and the advertisement decision.
 #include "game/frontend/PlayservicesChecker.h"
 
-#include <cctype>
 #include <spdlog/spdlog.h>
+
+#include <cctype>
 
 #include "engine/core/World.h"
 #include "engine/platform/DeviceProfile.h"

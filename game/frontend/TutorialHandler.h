@@ -17,7 +17,7 @@ class TutorialHandler : public engine::Component {
  public:
   static constexpr double firstStepDelay = 1.5;
 
-  std::vector<std::string> textToShow;                        // one text a step
+  std::vector<std::string> textToShow;                         // one text a step
   std::vector<engine::Ref<engine::GameObject>> objectsToShow;  // one object a step, shown with its text
   engine::Ref<engine::Text> textField;
 

@@ -47,7 +47,7 @@ TEST_F(CustomAnalyticsTest, AClearSendsTheFirstAttemptEventOnlyOncePerMarker) {
   // A bike clear of the same number shares the marker.
   CustomAnalytics::sendClear(world, "FirstAttempt3", "Bike3_clear_1stattempt", "Bike3_clear_overall");
   EXPECT_EQ(client->sentThisRun(), (std::vector<std::string>{"stunt3_clear_1stattempt", "stunt3_clear_overall",
-                                                              "stunt3_clear_overall", "Bike3_clear_overall"}));
+                                                             "stunt3_clear_overall", "Bike3_clear_overall"}));
   EXPECT_EQ(store->getInt("FirstAttempt3", 0), 1);
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 std::map<std::string, int> expectedFirstRunKeys(int vehicles) {
   std::map<std::string, int> want{{"FirstTime", 1}, {"SoundControl", 1}, {"TotalPoints", 700}};
-  const std::pair<int, int> applied[] = {{0, 0}, {1, 1}, {2, 2}, {4, 5}, {5, 0}, {6, 1}, {7, 2}, {8, 0}, {9, 1}, {10, 2}};
+  const std::pair<int, int> applied[] = {{0, 0}, {1, 1}, {2, 2}, {4, 5}, {5, 0},
+                                         {6, 1}, {7, 2}, {8, 0}, {9, 1}, {10, 2}};
   for (auto [v, paint] : applied) want[keys::vehicleBodyColor(v)] = paint;
   for (int v = 0; v < vehicles; ++v)
     for (int c = 0; c < 7 && v != 3; ++c) want[keys::vehicleBodyColorOwned(v, c)] = 1;

@@ -19,15 +19,15 @@ struct ProgressCase {
 
 TEST(LevelProgressTest, RaisesToTheNextLevelOnlyWhenThatOpensSomethingNew) {
   const ProgressCase cases[] = {
-      {0, 1, 11, 2, true},    // first clear of level 1
-      {0, 3, 11, 4, true},    // stunt level 3 the first time
-      {4, 3, 11, 4, false},   // and the second time
-      {7, 2, 11, 7, false},   // replaying an old level
-      {9, 9, 11, 10, true},   // the last-but-one level opens the last
+      {0, 1, 11, 2, true},      // first clear of level 1
+      {0, 3, 11, 4, true},      // stunt level 3 the first time
+      {4, 3, 11, 4, false},     // and the second time
+      {7, 2, 11, 7, false},     // replaying an old level
+      {9, 9, 11, 10, true},     // the last-but-one level opens the last
       {10, 10, 11, 10, false},  // the last level writes nothing
-      {0, 5, 6, 0, false},    // the last bike level (0 … 5)
-      {0, 0, 6, 1, true},     // bike level 0 opens level 1
-      {-5, 1, 11, 2, true},   // a damaged negative value is repaired upwards
+      {0, 5, 6, 0, false},      // the last bike level (0 … 5)
+      {0, 0, 6, 1, true},       // bike level 0 opens level 1
+      {-5, 1, 11, 2, true},     // a damaged negative value is repaired upwards
       {999, 1, 11, 999, false},
   };
   for (const auto& c : cases) {

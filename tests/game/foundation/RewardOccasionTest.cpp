@@ -13,8 +13,8 @@ struct Flags {
   bool operator==(const Flags&) const = default;
 };
 Flags now() {
-  return {RewardOccasion::CarBuyRewardAd, RewardOccasion::SkinColorBuy_RewardAd, RewardOccasion::WindowColorBuy_RewardAd,
-          RewardOccasion::Extra_Fuel_Video};
+  return {RewardOccasion::CarBuyRewardAd, RewardOccasion::SkinColorBuy_RewardAd,
+          RewardOccasion::WindowColorBuy_RewardAd, RewardOccasion::Extra_Fuel_Video};
 }
 void setAll() {
   RewardOccasion::CarBuyRewardAd = RewardOccasion::SkinColorBuy_RewardAd = RewardOccasion::WindowColorBuy_RewardAd =

@@ -32,8 +32,10 @@ class LevelSelectionTest : public ::testing::Test {
     fs::create_directories(content.path() / "scenes");
     for (const char* s : {"MainMenu", "Splash"})
       fs::copy(shipped / "scenes" / (std::string(s) + ".json"), content.path() / "scenes" / (std::string(s) + ".json"));
-    if (fs::exists(shipped / "templates")) fs::copy(shipped / "templates", content.path() / "templates", fs::copy_options::recursive);
-    for (const char* s : {"Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode", "BikeFreeMode", "Scene Day Bike"})
+    if (fs::exists(shipped / "templates"))
+      fs::copy(shipped / "templates", content.path() / "templates", fs::copy_options::recursive);
+    for (const char* s :
+         {"Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode", "BikeFreeMode", "Scene Day Bike"})
       content.write("scenes/" + std::string(s) + ".json",
                     std::string("{\"scene\": \"") + s + "\", \"objects\": [{\"name\": \"StandIn\"}]}");
   }
@@ -98,22 +100,21 @@ TEST_P(LevelButtonsForProgress, OpenUpToTheStoredLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Progress, LevelButtonsForProgress,
-    ::testing::Values(ProgressCase{"UnlockedLevels", 1, "Stunt", 10, 0, false},
-                      ProgressCase{"UnlockedLevels", 3, "Stunt", 10, 3, true},
-                      ProgressCase{"UnlockedLevels", 4, "Stunt", 10, 4, false},
-                      ProgressCase{"UnlockedLevels", 10, "Stunt", 10, 10, false},
-                      ProgressCase{"UnlockedLevels", 999, "Stunt", 10, 0, false},
-                      ProgressCase{"UnlockedLevels", -5, "Stunt", 10, 0, false},
-                      ProgressCase{"UnlockedHudelLevels", 2, "Hurdle", 10, 2, true},
-                      ProgressCase{"UnlockedRaceLevels", 3, "Race", 8, 3, true},
-                      ProgressCase{"UnlockedDerbyLevels", 2, "Derby", 6, 2, false},
-                      ProgressCase{"UnlockedDerbyLevels", 999, "Derby", 6, 0, false}),
-    [](const ::testing::TestParamInfo<ProgressCase>& info) {
-      return std::string(info.param.prefix) + (info.param.value < 0 ? "Minus" : "") +
-             std::to_string(std::abs(info.param.value));
-    });
+INSTANTIATE_TEST_SUITE_P(Progress, LevelButtonsForProgress,
+                         ::testing::Values(ProgressCase{"UnlockedLevels", 1, "Stunt", 10, 0, false},
+                                           ProgressCase{"UnlockedLevels", 3, "Stunt", 10, 3, true},
+                                           ProgressCase{"UnlockedLevels", 4, "Stunt", 10, 4, false},
+                                           ProgressCase{"UnlockedLevels", 10, "Stunt", 10, 10, false},
+                                           ProgressCase{"UnlockedLevels", 999, "Stunt", 10, 0, false},
+                                           ProgressCase{"UnlockedLevels", -5, "Stunt", 10, 0, false},
+                                           ProgressCase{"UnlockedHudelLevels", 2, "Hurdle", 10, 2, true},
+                                           ProgressCase{"UnlockedRaceLevels", 3, "Race", 8, 3, true},
+                                           ProgressCase{"UnlockedDerbyLevels", 2, "Derby", 6, 2, false},
+                                           ProgressCase{"UnlockedDerbyLevels", 999, "Derby", 6, 0, false}),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) {
+                           return std::string(info.param.prefix) + (info.param.value < 0 ? "Minus" : "") +
+                                  std::to_string(std::abs(info.param.value));
+                         });
 
 TEST_F(LevelSelectionTest, BikeLocksOpenUpToTheStoredBikeLevel) {
   const std::pair<int, int> cases[] = {{0, 0}, {2, 2}, {5, 5}, {999, 5}, {-1, 0}};
@@ -127,9 +128,9 @@ TEST_F(LevelSelectionTest, BikeLocksOpenUpToTheStoredBikeLevel) {
 
 TEST_F(LevelSelectionTest, ModeLocksOpenThroughPlay) {
   const std::tuple<const char*, int, const char*, bool> cases[] = {
-      {"UnlockedLevels", 8, "RaceModeLock", true},        {"UnlockedLevels", 9, "RaceModeLock", false},
-      {"modelocksderby", 1, "DerbyModeLock", false},      {"modelocksderby", 2, "DerbyModeLock", true},
-      {"UnlockedRaceLevels", 6, "BikeModeLock", true},    {"UnlockedRaceLevels", 7, "BikeModeLock", false},
+      {"UnlockedLevels", 8, "RaceModeLock", true},     {"UnlockedLevels", 9, "RaceModeLock", false},
+      {"modelocksderby", 1, "DerbyModeLock", false},   {"modelocksderby", 2, "DerbyModeLock", true},
+      {"UnlockedRaceLevels", 6, "BikeModeLock", true}, {"UnlockedRaceLevels", 7, "BikeModeLock", false},
   };
   for (const auto& [key, value, lock, shown] : cases) {
     Game g(options());

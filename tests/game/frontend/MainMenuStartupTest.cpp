@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/ads/AdsCallerManager.h"
 #include "game/foundation/FirstRun.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/Prefs.h"
@@ -31,7 +32,6 @@ std::map<std::string, int> contents(const engine::SettingsStore& s) {
 }
 
 float volumeOf(Game& g, const std::string& name) { return g.object(name).getComponent<engine::AudioSource>()->volume; }
-
 
 // What a start of the menu scene writes: the first run, the two start-up markers, and the
 // tutorial marker of the tutorial controller that the menu scene carries.
@@ -332,16 +332,44 @@ TEST_P(OutOfRangeStoredValue, NeverBreaksTheMenu) {
   EXPECT_GE(g.setting("TotalPoints"), std::min(0, v.key == std::string("TotalPoints") ? v.value : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damaged, OutOfRangeStoredValue,
-    ::testing::Values(StoredValue{"CurrentLevel", 999}, StoredValue{"UnlockedLevels", 999},
-                      StoredValue{"UnlockedLevels", -5}, StoredValue{"UnlockedHudelLevels", 999},
-                      StoredValue{"UnlockedRaceLevels", -5}, StoredValue{"UnlockedDerbyLevels", 999},
-                      StoredValue{"UnlockedBikeModes", 999}, StoredValue{"UnlockedBikeModes", -2},
-                      StoredValue{"TotalPoints", -100}, StoredValue{"SelectedVehicle", 42},
-                      StoredValue{"SelectedVehicle", -1}, StoredValue{"vehicle0bodycolor", 999},
-                      StoredValue{"vehicle0windowcolor", -3}, StoredValue{"Controls", 99},
-                      StoredValue{"SoundControl", 7}, StoredValue{"MoveToCity", 5}),
-    [](const ::testing::TestParamInfo<StoredValue>& info) {
-      return std::string(info.param.key) + (info.param.value < 0 ? "Minus" : "") + std::to_string(std::abs(info.param.value));
-    });
+INSTANTIATE_TEST_SUITE_P(Damaged, OutOfRangeStoredValue,
+                         ::testing::Values(StoredValue{"CurrentLevel", 999}, StoredValue{"UnlockedLevels", 999},
+                                           StoredValue{"UnlockedLevels", -5}, StoredValue{"UnlockedHudelLevels", 999},
+                                           StoredValue{"UnlockedRaceLevels", -5},
+                                           StoredValue{"UnlockedDerbyLevels", 999},
+                                           StoredValue{"UnlockedBikeModes", 999}, StoredValue{"UnlockedBikeModes", -2},
+                                           StoredValue{"TotalPoints", -100}, StoredValue{"SelectedVehicle", 42},
+                                           StoredValue{"SelectedVehicle", -1}, StoredValue{"vehicle0bodycolor", 999},
+                                           StoredValue{"vehicle0windowcolor", -3}, StoredValue{"Controls", 99},
+                                           StoredValue{"SoundControl", 7}, StoredValue{"MoveToCity", 5}),
+                         [](const ::testing::TestParamInfo<StoredValue>& info) {
+                           return std::string(info.param.key) + (info.param.value < 0 ? "Minus" : "") +
+                                  std::to_string(std::abs(info.param.value));
+                         });
+
+TEST(MainMenuStartupTest, ThePointsEventOfTheAdControllerRefreshesTheCoinsUntilTheMenuGoes) {
+  Game g;
+  // The ad controller comes from the splash and outlives the menu.
+  engine::GameObject& ads = g.world().createObject("AdsManager");
+  auto& controller = ads.addComponent<game::AdsCallerManager>();
+  g.world().keepAcrossLoads(ads);
+  g.bootMenu();
+  ASSERT_EQ(controller.updateScore_event.listenerCount(), 1u);
+  g.settings().setInt("TotalPoints", 900);
+  controller.updateScore_event.raise();
+  EXPECT_EQ(g.text("TotalCoins"), "900");
+  ASSERT_TRUE(g.world().loadSceneNow("Splash"));
+  EXPECT_EQ(controller.updateScore_event.listenerCount(), 0u) << "the menu unsubscribed when it went";
+}
+
+TEST(MainMenuStartupTest, ThePlayLoadingPictureStaysThreeSeconds) {
+  Game g;
+  g.bootMenu();
+  g.advance(0.5);
+  g.menu().PlayButtonClicked();
+  EXPECT_TRUE(g.active("LoadingPanel"));
+  g.advance(2.9);
+  EXPECT_TRUE(g.active("LoadingPanel"));
+  g.advance(0.2);
+  EXPECT_FALSE(g.active("LoadingPanel"));
+}

@@ -78,17 +78,16 @@ TEST_P(AdvertisementDecision, FollowsTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, AdvertisementDecision,
-    ::testing::Values(
-        DeviceCase{"NoStoreApp4096", 4096, false, api29, false, {}, 1, false},
-        DeviceCase{"Store1024", 1024, true, api29, false, {}, 1, false},
-        DeviceCase{"Store1025", 1025, true, api29, false, {}, 0, true},
-        DeviceCase{"Api27At2048KeepsAFreshStore", 2048, true, api27, false, {}, {}, true},
-        DeviceCase{"Api27At2048KeepsAStoredOne", 2048, true, api27, false, 1, {}, true},
-        DeviceCase{"Api27At2048WithoutStoreKeepsToo", 2048, false, api27, false, {}, {}, true},
-        DeviceCase{"Api27At2049", 2049, true, api27, false, 1, 0, true},
-        DeviceCase{"NoDashInOs", 2048, true, "Android OS 8.1 API27", false, {}, 0, true},
-        DeviceCase{"NoNumberAfterDash", 2048, true, "Android OS 8.1 / API-x7 (OPM1)", false, {}, 0, true},
-        DeviceCase{"QueryFailsSkipsTheInterfaceLevel", 2048, true, api27, true, {}, 1, false}),
+    ::testing::Values(DeviceCase{"NoStoreApp4096", 4096, false, api29, false, {}, 1, false},
+                      DeviceCase{"Store1024", 1024, true, api29, false, {}, 1, false},
+                      DeviceCase{"Store1025", 1025, true, api29, false, {}, 0, true},
+                      DeviceCase{"Api27At2048KeepsAFreshStore", 2048, true, api27, false, {}, {}, true},
+                      DeviceCase{"Api27At2048KeepsAStoredOne", 2048, true, api27, false, 1, {}, true},
+                      DeviceCase{"Api27At2048WithoutStoreKeepsToo", 2048, false, api27, false, {}, {}, true},
+                      DeviceCase{"Api27At2049", 2049, true, api27, false, 1, 0, true},
+                      DeviceCase{"NoDashInOs", 2048, true, "Android OS 8.1 API27", false, {}, 0, true},
+                      DeviceCase{"NoNumberAfterDash", 2048, true, "Android OS 8.1 / API-x7 (OPM1)", false, {}, 0, true},
+                      DeviceCase{"QueryFailsSkipsTheInterfaceLevel", 2048, true, api27, true, {}, 1, false}),
     [](const ::testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.what); });
 
 TEST(SplashTest, AnUnreadableOsDescriptionIsLogged) {
