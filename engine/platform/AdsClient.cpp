@@ -180,6 +180,7 @@ AdsClient::AdsClient(World& world, Settings settings) : world_(world), settings_
 AdsClient::~AdsClient() {
   // Pending answers may hold ads whose listeners belong to the game; they go first.
   pending_.clear();
+  waiting_.clear();
   presentation_.reset();
 }
 
@@ -248,12 +249,14 @@ void AdsClient::queue(Ad& ad, Note note, double due, std::uint64_t ticket, bool 
 }
 
 void AdsClient::present(Ad& ad) {
+  ad.loaded_ = false;  // a full-screen ad shows once
   if (presentation_) {
-    spdlog::warn("Ads client: a {} is already showing; {} not shown", formatName(presentation_->ad->format()),
-                 formatName(ad.format()));
+    // One full-screen ad at a time, as on a phone: the next one comes up when this one closes.
+    spdlog::info("Ads client: {} waits for the {} on screen", formatName(ad.format()),
+                 formatName(presentation_->ad->format()));
+    waiting_.push_back(ad.shared_from_this());
     return;
   }
-  ad.loaded_ = false;  // a full-screen ad shows once
   ++shown_[static_cast<int>(ad.format())];
   const double t = now();
   const std::uint64_t id = nextTicket_++;
@@ -285,9 +288,17 @@ void AdsClient::closeShowing() {
   std::erase_if(pending_, [id](const Pending& p) {
     return p.ticket == id && (p.note == Note::Rewarded || p.note == Note::Closed);
   });
-  Ad& ad = *presentation_->ad;
+  std::shared_ptr<Ad> ad = presentation_->ad;
   presentation_.reset();
-  queue(ad, Note::Closed, now(), id, true);
+  queue(*ad, Note::Closed, now(), id, true);
+  presentNextWaiting();
+}
+
+void AdsClient::presentNextWaiting() {
+  if (presentation_ || waiting_.empty()) return;
+  std::shared_ptr<Ad> next = std::move(waiting_.front());
+  waiting_.pop_front();
+  present(*next);
 }
 
 void AdsClient::clickShowing() {
@@ -360,6 +371,7 @@ void AdsClient::deliver(const Pending& p) {
     case Note::Closed:
       if (presentation_ && presentation_->id == p.ticket) presentation_.reset();
       ad->closed.raise();
+      presentNextWaiting();
       break;
     case Note::LeftApplication:
       ad->leftApplication.raise();

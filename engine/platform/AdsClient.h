@@ -170,7 +170,8 @@ class AdsClient : public System {
    public:
     Interstitial(AdsClient& client, std::string unitId) : Ad(client, Format::Interstitial, std::move(unitId)) {}
     void load(const Request& request) { startLoad(request); }
-    // Shows a loaded interstitial full screen; nothing when none is loaded.
+    // Shows a loaded interstitial full screen (after the full-screen ad on screen, if any);
+    // nothing when none is loaded.
     void show();
     // A showing interstitial stays on screen until it is closed and still reports its
     // opening and closing; a loading one is dropped.
@@ -252,6 +253,7 @@ class AdsClient : public System {
   void queue(Ad& ad, Note note, double due, std::uint64_t ticket, bool hold);
   void recordLoad(Ad& ad, const Request& request);
   void present(Ad& ad);
+  void presentNextWaiting();
   void deliver(const Pending& p);
   void finishLoad(Ad& ad, std::uint64_t ticket);
   void watch(const std::shared_ptr<Ad>& ad);
@@ -266,6 +268,7 @@ class AdsClient : public System {
   std::uint64_t nextSeq_ = 1;
   std::uint64_t nextTicket_ = 1;
   std::optional<Presentation> presentation_;
+  std::deque<std::shared_ptr<Ad>> waiting_;  // shown while another was on screen
   std::deque<LoadRecord> loads_;
   int created_[3] = {0, 0, 0};
   int shown_[3] = {0, 0, 0};

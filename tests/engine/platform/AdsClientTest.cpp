@@ -244,7 +244,7 @@ TEST_F(AdsClientTest, TheOverlayCountsDownAndItsCloseButtonEndsAVideoWithoutRewa
   EXPECT_EQ(heard.lines, (std::vector<std::string>{"loaded", "opening", "started", "left", "closed"}));
 }
 
-TEST_F(AdsClientTest, AnInterstitialShowsOnlyWhenLoadedAndOnlyOneAtATime) {
+TEST_F(AdsClientTest, AFullScreenAdShowsOnlyWhenLoadedAndOneAtATime) {
   auto notReady = client->createInterstitial("inter");
   Heard early;
   early.listen(*notReady);
@@ -255,13 +255,25 @@ TEST_F(AdsClientTest, AnInterstitialShowsOnlyWhenLoadedAndOnlyOneAtATime) {
   EXPECT_EQ(client->shownCount(Format::Interstitial), 0);
 
   auto first = loadedInterstitial();
-  auto second = loadedInterstitial();
+  auto video = client->rewardedVideo();
+  video->load({}, "video");
+  frames(1);
+  Heard heard;
+  heard.listen(*first);
+  heard.listen(*video);
   first->show();
-  second->show();  // refused: the first is on screen
+  video->show();  // waits: the interstitial is on screen
   EXPECT_EQ(client->shownCount(Format::Interstitial), 1);
-  EXPECT_TRUE(second->isLoaded());
+  EXPECT_EQ(client->shownCount(Format::RewardedVideo), 0);
+  EXPECT_FALSE(video->isLoaded());
   ASSERT_TRUE(client->showing());
   EXPECT_EQ(client->showing()->format, Format::Interstitial);
+  frames(60);  // the viewer closes the interstitial after 1 s
+  ASSERT_TRUE(client->showing());
+  EXPECT_EQ(client->showing()->format, Format::RewardedVideo);
+  EXPECT_EQ(client->shownCount(Format::RewardedVideo), 1);
+  frames(1);
+  EXPECT_EQ(heard.lines, (std::vector<std::string>{"opening", "closed", "opening", "started"}));
 }
 
 TEST_F(AdsClientTest, ADestroyedInterstitialOnScreenStillReportsItsOpeningAndClosing) {
