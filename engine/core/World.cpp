@@ -440,8 +440,14 @@ void World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
   if (makeActive) active_ = &ref;
   ref.attached_ = true;
   spdlog::info("Scene loaded: {}", ref.name());
-  // Index loop: an awake may add roots (spawned objects) to this scene.
-  for (size_t i = 0; i < ref.roots_.size(); ++i) awakenTree(*ref.roots_[i]);
+  // Over a copy of the roots: an awake may move its own root to the kept scene (a
+  // scene-surviving controller), which must not make the walk skip the next root. Roots an
+  // awake adds (spawned objects) are woken by adopt.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(ref.roots_.size());
+  for (auto& r : ref.roots_) roots.push_back(r->ref());
+  for (auto& r : roots)
+    if (GameObject* o = r.get()) awakenTree(*o);
 }
 
 void World::teardownScene(Scene& scene) {
