@@ -6,6 +6,7 @@
 #include <iostream>
 #include <spdlog/spdlog.h>
 
+#include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/ScriptRunner.h"
 #include "engine/render/gl/GameWindow.h"
 
@@ -53,6 +54,7 @@ bool GameApp::takeScreenshot(const std::string& file, std::string* error) {
 int GameApp::runScript(GameHost& host) {
   ScriptRunner runner(host);
   runner.screenshot = [this](const std::string& file, std::string* error) { return takeScreenshot(file, error); };
+  runner.autopilot = [&host](bool on, std::string* why) { return Autopilot::set(host.world(), on, why); };
   if (window_) {
     runner.afterFrame = [this, &host] {
       if (!window_->pollEvents(host.world())) host.world().requestQuit(0);

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdsClient.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/BusyIndicator.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/GameTypes.h"
@@ -72,6 +73,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.setService(std::make_shared<engine::BusyIndicator>());
   w.setService(std::make_shared<engine::AudioMixer>());
   w.setService(std::make_shared<engine::MaterialLibrary>());
+  engine::PhysicsWorld::install(w);
   w.input().setTouchDevice(options_.device.touchScreen);
   engine::registerEngineTypes(w.registry());
   game::registerGameTypes(w.registry());
