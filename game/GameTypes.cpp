@@ -1,8 +1,16 @@
 // One place that lists the game's subsystems.
 #include "game/GameTypes.h"
 
+#include "game/ads/AdsTypes.h"
+#include "game/frontend/FrontendTypes.h"
+#include "game/presentation/PresentationTypes.h"
+
 namespace game {
 
-void registerGameTypes(engine::TypeRegistry& /*registry*/) {}
+void registerGameTypes(engine::TypeRegistry& registry) {
+  registerAdsTypes(registry);
+  registerFrontendTypes(registry);
+  registerPresentationTypes(registry);
+}
 
 }  // namespace game

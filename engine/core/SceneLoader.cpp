@@ -199,8 +199,8 @@ void SceneLoader::addComponents(GameObject& obj, const json& list, LoadContext& 
     if (!cj["fields"].is_object()) ctx.fail("\"fields\" of " + type + " must be an object");
     for (auto& [k, v] : cj["fields"].items()) {
       auto f = info->fields.find(k);
-      ctx.fieldName = k;
       if (f == info->fields.end()) ctx.fail("component " + type + " has no field \"" + k + "\"");
+      ctx.fieldName = k;
       f->second(c, v, ctx);
     }
     ctx.fieldName.clear();

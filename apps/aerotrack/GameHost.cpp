@@ -1,0 +1,134 @@
+// Game set-up: services, type registration, boot and stepping.
+#include "apps/aerotrack/GameHost.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <spdlog/spdlog.h>
+
+#include "engine/EngineTypes.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AdsClient.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/BusyIndicator.h"
+#include "engine/render/MaterialLibrary.h"
+#include "game/GameTypes.h"
+
+namespace aerotrack {
+
+namespace {
+
+std::string newSessionId(std::uint64_t seed) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
+         std::to_string(seed);
+}
+
+engine::AdsClient::Settings adsSettings(const engine::AppConfig& config, const HostOptions& o) {
+  auto s = engine::AdsClient::settingsFrom(config);
+  if (o.adFillRate) s.fillRate = *o.adFillRate;
+  if (o.adLoadLatency) s.loadLatency = *o.adLoadLatency;
+  if (auto outcome = engine::AdsClient::parseOutcome(o.adRewardedOutcome.value_or(""))) s.rewardedOutcome = *outcome;
+  return s;
+}
+
+}  // namespace
+
+std::filesystem::path GameHost::defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "aerotrack";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "aerotrack";
+  return std::filesystem::path(".aerotrack-data");
+}
+
+std::filesystem::path GameHost::defaultContentDir() { return AEROTRACK_CONTENT_DIR; }
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+  if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
+  const bool persistent = !options_.dataDir.empty();
+  if (persistent) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+  }
+  engine::Log::setup(persistent ? options_.dataDir / "logs" : std::filesystem::path(), options_.echoLog);
+
+  settings_ = persistent ? std::make_shared<engine::SettingsStore>(options_.dataDir / "settings.db")
+                         : std::make_shared<engine::SettingsStore>();
+  analytics_ = std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir : "",
+                                                         newSessionId(options_.seed));
+  links_ = std::make_shared<engine::LinkOpener>(options_.launchLinks);
+  device_ = std::make_shared<engine::DeviceProfile>(options_.device);
+
+  world_ = std::make_unique<engine::World>(engine::WorldConfig{options_.contentDir, options_.seed});
+  engine::World& w = *world_;
+  w.setService(settings_);
+  w.setService(analytics_);
+  w.setService(links_);
+  w.setService(device_);
+  auto config = std::make_shared<engine::AppConfig>(engine::AppConfig::load(options_.contentDir / "app.json"));
+  w.setService(config);
+  auto ads = std::make_shared<engine::AdsClient>(w, adsSettings(*config, options_));
+  w.setService(ads);
+  w.addSystem(ads.get());
+  w.setService(std::make_shared<engine::BusyIndicator>());
+  w.setService(std::make_shared<engine::AudioMixer>());
+  w.setService(std::make_shared<engine::MaterialLibrary>());
+  engine::PhysicsWorld::install(w);
+  w.input().setTouchDevice(options_.device.touchScreen);
+  engine::registerEngineTypes(w.registry());
+  game::registerGameTypes(w.registry());
+}
+
+GameHost::~GameHost() { world_.reset(); }
+
+bool GameHost::boot(std::string* error) {
+  try {
+    world_->setBuildList(world_->loader().readBuildList());
+  } catch (const engine::LoadError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  if (world_->buildList().empty()) {
+    if (error) *error = "the build list is empty";
+    return false;
+  }
+  return bootInto(world_->buildList().front(), error);
+}
+
+bool GameHost::bootInto(const std::string& scene, std::string* error) {
+  if (world_->buildList().empty()) {
+    try {
+      world_->setBuildList(world_->loader().readBuildList());
+    } catch (const engine::LoadError&) {
+      // A test content folder may have no build list; scenes still load by name.
+    }
+  }
+  if (!world_->loadSceneNow(scene)) {
+    if (error) *error = world_->lastLoadError();
+    return false;
+  }
+  return true;
+}
+
+void GameHost::frame() { frame(options_.frameDt); }
+
+void GameHost::frame(double dt) {
+  world_->frame(dt);
+  world_->input().beginFrame();
+}
+
+void GameHost::advance(double seconds) {
+  const double end = world_->time().unscaledTime + seconds - 1e-9;
+  while (world_->time().unscaledTime < end && !world_->quitRequested()) frame();
+}
+
+bool GameHost::advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+  const double end = world_->time().unscaledTime + maxSeconds;
+  while (!done()) {
+    if (world_->time().unscaledTime >= end || world_->quitRequested()) return false;
+    frame();
+  }
+  return true;
+}
+
+}  // namespace aerotrack

@@ -1,0 +1,69 @@
+// Sets up a running game: the world, its services and systems, and the boot into scene 0.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/platform/AnalyticsClient.h"
+#include "engine/platform/AppConfig.h"
+#include "engine/platform/DeviceProfile.h"
+#include "engine/platform/LinkOpener.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace aerotrack {
+
+struct HostOptions {
+  std::filesystem::path dataDir;     // empty: settings in memory, no analytics spool, no log file
+  std::filesystem::path contentDir;  // empty: the content folder of this build
+  std::uint64_t seed = 1;
+  double frameDt = 1.0 / 60.0;
+  engine::DeviceProfile device;
+  bool echoLog = false;    // info lines on the console too
+  bool launchLinks = false;  // hand links to the desktop's opener
+  // The ad simulation as the command line sets it; unset values come from app.json.
+  std::optional<double> adFillRate;
+  std::optional<double> adLoadLatency;
+  std::optional<std::string> adRewardedOutcome;  // watched, closed or failed
+};
+
+class GameHost {
+ public:
+  explicit GameHost(HostOptions options);
+  ~GameHost();
+
+  engine::World& world() { return *world_; }
+  engine::SettingsStore& settings() { return *settings_; }
+  engine::AnalyticsClient& analytics() { return *analytics_; }
+  engine::LinkOpener& links() { return *links_; }
+  engine::DeviceProfile& device() { return *device_; }
+  const HostOptions& options() const { return options_; }
+
+  // Reads the build list and loads build index 0. False (with the reason) on a content error.
+  bool boot(std::string* error);
+  // Loads one named scene alone (tests of a single scene).
+  bool bootInto(const std::string& scene, std::string* error);
+  // One frame of the fixed real frame time.
+  void frame();
+  void frame(double dt);
+  // Frames until `seconds` of real time have passed.
+  void advance(double seconds);
+  // Frames until done() holds; false if maxSeconds pass first.
+  bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
+
+  static std::filesystem::path defaultDataDir();
+  static std::filesystem::path defaultContentDir();
+
+ private:
+  HostOptions options_;
+  std::shared_ptr<engine::SettingsStore> settings_;
+  std::shared_ptr<engine::AnalyticsClient> analytics_;
+  std::shared_ptr<engine::LinkOpener> links_;
+  std::shared_ptr<engine::DeviceProfile> device_;
+  std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace aerotrack

@@ -1,0 +1,349 @@
+// The script commands of a headless run.
+#include "apps/aerotrack/ScriptRunner.h"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <spdlog/spdlog.h>
+
+#include "apps/aerotrack/GameHost.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+namespace aerotrack {
+
+namespace {
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> split(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool parseInt(const std::string& s, int& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+int ScriptRunner::runFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    failure_ = "cannot read script " + path;
+    std::cerr << failure_ << "\n";
+    return ScriptError;
+  }
+  return run(in, path);
+}
+
+int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
+  scriptName_ = scriptName;
+  std::string raw;
+  int number = 0;
+  while (std::getline(script, raw)) {
+    ++number;
+    std::string text = trim(raw);
+    if (text.empty() || text[0] == '#') continue;
+    Line line{number, "", "", {}};
+    const auto space = text.find_first_of(" \t");
+    line.command = text.substr(0, space);
+    line.rest = space == std::string::npos ? "" : trim(text.substr(space));
+    line.args = split(line.rest);
+    spdlog::info("Script {}: {}", number, text);
+    if (line.command == "quit") return Ok;
+    if (int status = execute(line); status != Ok) return status;
+    if (host_.world().quitRequested()) return Ok;
+  }
+  return Ok;
+}
+
+int ScriptRunner::fail(const Line& line, const std::string& expected, const std::string& seen) {
+  failure_ = scriptName_ + ":" + std::to_string(line.number) + ": " + line.command + " " + line.rest +
+             ": expected " + expected + ", saw " + seen;
+  std::cerr << "Script failed: " << failure_ << "\n";
+  return ExpectationFailed;
+}
+
+int ScriptRunner::error(const Line& line, const std::string& problem) {
+  failure_ = scriptName_ + ":" + std::to_string(line.number) + ": " + problem;
+  std::cerr << "Script error: " << failure_ << "\n";
+  return ScriptError;
+}
+
+void ScriptRunner::step() {
+  host_.frame();
+  if (afterFrame) afterFrame();
+}
+
+void ScriptRunner::advance(double seconds) {
+  engine::World& w = host_.world();
+  const double end = w.time().unscaledTime + seconds - 1e-9;
+  while (w.time().unscaledTime < end && !w.quitRequested()) step();
+}
+
+bool ScriptRunner::advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+  engine::World& w = host_.world();
+  const double end = w.time().unscaledTime + maxSeconds;
+  while (!done()) {
+    if (w.time().unscaledTime >= end - 1e-9 || w.quitRequested()) return false;
+    step();
+  }
+  return true;
+}
+
+int ScriptRunner::execute(const Line& l) {
+  engine::World& w = host_.world();
+  const auto& a = l.args;
+  const std::string& c = l.command;
+  double seconds = 0;
+  int value = 0;
+
+  if (c == "wait") {
+    if (a.size() != 1 || !parseDouble(a[0], seconds) || seconds < 0) return error(l, "usage: wait SECONDS");
+    advance(seconds);
+    return Ok;
+  }
+  if (c == "wait-frames") {
+    if (a.size() != 1 || !parseInt(a[0], value) || value < 0) return error(l, "usage: wait-frames N");
+    for (int i = 0; i < value; ++i) step();
+    return Ok;
+  }
+  if (c == "wait-scene") {
+    if (a.size() < 2 || !parseDouble(a.back(), seconds)) return error(l, "usage: wait-scene NAME SECONDS");
+    const std::string name = trim(l.rest.substr(0, l.rest.rfind(' ')));
+    auto isThere = [&] { return w.activeScene() && w.activeScene()->name() == name && !w.sceneLoadPending(); };
+    if (!advanceUntil(isThere, seconds))
+      return fail(l, "scene " + name + " within " + a.back() + " s", w.activeScene() ? w.activeScene()->name() : "none");
+    return Ok;
+  }
+  if (c == "expect-scene") {
+    const std::string seen = w.activeScene() ? w.activeScene()->name() : "none";
+    return seen == l.rest ? Ok : fail(l, "scene " + l.rest, seen);
+  }
+  if (c == "press") return cmdPress(l);
+  if (c == "call") return cmdCall(l);
+  if (c == "type") return cmdType(l);
+  if (c == "key") {
+    if (a.size() != 1) return error(l, "usage: key NAME");
+    w.input().pressKey(a[0]);
+    step();
+    w.input().releaseKey(a[0]);
+    step();
+    return Ok;
+  }
+  if (c == "hold") {
+    static const char* kInputs[] = {"accelerate", "brake", "left", "right", "nitro"};
+    if (a.size() != 2 || !parseDouble(a[1], seconds) || seconds < 0) return error(l, "usage: hold INPUT SECONDS");
+    bool known = false;
+    for (const char* k : kInputs) known = known || a[0] == k;
+    if (!known) return error(l, "unknown input " + a[0] + " (accelerate, brake, left, right, nitro)");
+    w.input().setHeld(a[0], true);
+    advance(seconds);
+    w.input().setHeld(a[0], false);
+    return Ok;
+  }
+  if (c == "autopilot") {
+    if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return error(l, "usage: autopilot on|off");
+    if (!autopilot) return error(l, "this build has no driving bot");
+    std::string why;
+    if (!autopilot(a[0] == "on", &why)) return fail(l, "a player vehicle the bot can drive", why);
+    return Ok;
+  }
+  if (c == "expect-active") return cmdExpectActive(l);
+  if (c == "expect-text") return cmdExpectText(l);
+  if (c == "expect-setting") {
+    if (a.size() != 2 || !parseInt(a[1], value)) return error(l, "usage: expect-setting KEY VALUE");
+    const int seen = host_.settings().getInt(a[0], 0);
+    return seen == value ? Ok : fail(l, a[0] + " = " + a[1], std::to_string(seen));
+  }
+  if (c == "set-setting") {
+    if (a.size() != 2 || !parseInt(a[1], value)) return error(l, "usage: set-setting KEY VALUE");
+    host_.settings().setInt(a[0], value);
+    return Ok;
+  }
+  if (c == "expect-event" || c == "expect-no-event") {
+    if (a.size() != 1) return error(l, "usage: " + c + " NAME");
+    const bool sent = host_.analytics().wasSent(a[0]);
+    if (c == "expect-event") return sent ? Ok : fail(l, "event " + a[0] + " sent", "not sent");
+    return sent ? fail(l, "event " + a[0] + " not sent", "sent") : Ok;
+  }
+  if (c == "expect-log") {
+    if (l.rest.empty()) return error(l, "usage: expect-log TEXT");
+    return engine::Log::contains(l.rest) ? Ok : fail(l, "a log line containing \"" + l.rest + "\"", "none");
+  }
+  if (c == "network") {
+    if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return error(l, "usage: network on|off");
+    host_.device().networkReachable = a[0] == "on";
+    return Ok;
+  }
+  if (c == "app-pause" || c == "app-resume") {
+    w.setApplicationPaused(c == "app-pause");
+    return Ok;
+  }
+  if (c == "touches" || c == "pointer") return cmdPointer(l);
+  if (c == "screenshot") {
+    if (l.rest.empty()) return error(l, "usage: screenshot FILE");
+    if (!screenshot) return error(l, "screenshot needs a window (run without --headless under a display)");
+    std::string why;
+    if (!screenshot(l.rest, &why)) return error(l, "screenshot failed: " + why);
+    return Ok;
+  }
+  if (c == "echo") {
+    std::cout << l.rest << std::endl;
+    return Ok;
+  }
+  return error(l, "unknown command " + c);
+}
+
+int ScriptRunner::cmdPress(const Line& l) {
+  if (l.rest.empty()) return error(l, "usage: press PATH");
+  bool ambiguous = false;
+  engine::GameObject* obj = host_.world().findAnywhere(l.rest, &ambiguous);
+  if (!obj) return fail(l, "a button " + l.rest, ambiguous ? "several objects of that name" : "no such object");
+  auto* button = obj->getComponent<engine::Button>();
+  if (!button) return fail(l, "a button at " + l.rest, "an object without a Button");
+  if (!obj->activeInHierarchy()) return fail(l, "an active button", "inactive");
+  if (!button->interactable) return fail(l, "an interactable button", "not interactable");
+  auto problems = button->click();
+  if (!problems.empty()) return error(l, "button binding failed: " + problems.front());
+  return Ok;
+}
+
+int ScriptRunner::cmdCall(const Line& l) {
+  engine::World& w = host_.world();
+  if (l.args.empty()) return error(l, "usage: call TYPE.OPERATION [ARG]");
+  const std::string& target = l.args[0];
+  const auto dot = target.find('.');
+  if (dot == std::string::npos) return error(l, "usage: call TYPE.OPERATION [ARG]");
+  const std::string type = target.substr(0, dot), op = target.substr(dot + 1);
+  const engine::TypeInfo* info = w.registry().find(type);
+  if (!info) return error(l, "unknown component type " + type);
+  auto opIt = info->operations.find(op);
+  if (opIt == info->operations.end()) return error(l, "type " + type + " has no operation " + op);
+  const std::string argText = trim(l.rest.substr(target.size()));
+
+  engine::OpArg arg;
+  switch (opIt->second.kind) {
+    case engine::ArgKind::None:
+      break;
+    case engine::ArgKind::Int: {
+      int v = 0;
+      if (!parseInt(argText, v)) return error(l, op + " takes an integer");
+      arg = v;
+      break;
+    }
+    case engine::ArgKind::Float: {
+      double v = 0;
+      if (!parseDouble(argText, v)) return error(l, op + " takes a number");
+      arg = static_cast<float>(v);
+      break;
+    }
+    case engine::ArgKind::String:
+      arg = argText;
+      break;
+    case engine::ArgKind::Object: {
+      engine::GameObject* o = argText.empty() ? nullptr : w.findAnywhere(argText);
+      if (!argText.empty() && !o) return fail(l, "an object " + argText, "no such object");
+      arg = o ? o->ref() : engine::Ref<engine::GameObject>();
+      break;
+    }
+  }
+  // The controller that a player would reach: an active one first, else any.
+  engine::Component* chosen = nullptr;
+  w.forEachObject(
+      [&](engine::GameObject& o) {
+        for (auto& comp : o.components()) {
+          if (comp->typeName() != type) continue;
+          if (!chosen || (!chosen->isActiveAndEnabled() && comp->isActiveAndEnabled())) chosen = comp.get();
+        }
+      },
+      true);
+  if (!chosen) return fail(l, "a " + type + " in the running scenes", "none");
+  const std::string err = engine::invokeOperation(w.registry(), *chosen, op, arg);
+  return err.empty() ? Ok : error(l, err);
+}
+
+int ScriptRunner::cmdType(const Line& l) {
+  if (l.args.size() < 1) return error(l, "usage: type PATH TEXT");
+  const std::string path = l.args[0];
+  const std::string text = trim(l.rest.substr(path.size()));
+  engine::GameObject* obj = host_.world().findAnywhere(path);
+  auto* field = obj ? obj->getComponent<engine::InputField>() : nullptr;
+  if (!field) return fail(l, "an input field at " + path, obj ? "no InputField" : "no such object");
+  if (!obj->activeInHierarchy() || !field->interactable) return fail(l, "an active input field", "inactive");
+  field->typeText(text);
+  return Ok;
+}
+
+int ScriptRunner::cmdExpectActive(const Line& l) {
+  if (l.args.size() != 2 || (l.args[1] != "true" && l.args[1] != "false"))
+    return error(l, "usage: expect-active PATH true|false");
+  engine::GameObject* obj = host_.world().findAnywhere(l.args[0]);
+  if (!obj) return fail(l, "an object " + l.args[0], "no such object");
+  const bool want = l.args[1] == "true";
+  const bool seen = obj->activeInHierarchy();
+  return seen == want ? Ok : fail(l, l.args[0] + " active " + l.args[1], seen ? "true" : "false");
+}
+
+int ScriptRunner::cmdExpectText(const Line& l) {
+  if (l.args.empty()) return error(l, "usage: expect-text PATH TEXT");
+  const std::string path = l.args[0];
+  const std::string want = trim(l.rest.substr(path.size()));
+  engine::GameObject* obj = host_.world().findAnywhere(path);
+  auto* text = obj ? obj->getComponent<engine::Text>() : nullptr;
+  if (!text) return fail(l, "a text at " + path, obj ? "no Text" : "no such object");
+  return text->text == want ? Ok : fail(l, "\"" + want + "\"", "\"" + text->text + "\"");
+}
+
+int ScriptRunner::cmdPointer(const Line& l) {
+  engine::Input& in = host_.world().input();
+  const auto& a = l.args;
+  int n = 0;
+  if (l.command == "touches") {
+    if (a.size() != 1 || !parseInt(a[0], n) || n < 0) return error(l, "usage: touches N");
+    in.setTouchCount(n);
+    return Ok;
+  }
+  double x = 0, y = 0;
+  if (a.size() != 3 || !parseDouble(a[1], x) || !parseDouble(a[2], y))
+    return error(l, "usage: pointer down|drag|up X Y (drag: DX DY)");
+  engine::PointerEvent e;
+  const glm::vec2 v(static_cast<float>(x), static_cast<float>(y));
+  if (a[0] == "down") {
+    e = {engine::PointerEvent::Type::Down, v, glm::vec2(0.0f)};
+  } else if (a[0] == "drag") {
+    e = {engine::PointerEvent::Type::Drag, in.pointerPosition() + v, v};
+  } else if (a[0] == "up") {
+    e = {engine::PointerEvent::Type::Up, v, glm::vec2(0.0f)};
+  } else {
+    return error(l, "usage: pointer down|drag|up X Y");
+  }
+  in.pushPointer(e);
+  step();
+  return Ok;
+}
+
+}  // namespace aerotrack

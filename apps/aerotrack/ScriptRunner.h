@@ -1,0 +1,56 @@
+// Drives a headless run from a script, one command a line, as a player would.
+#pragma once
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace aerotrack {
+
+class GameHost;
+
+class ScriptRunner {
+ public:
+  enum Status { Ok = 0, ScriptError = 2, ExpectationFailed = 3 };
+
+  explicit ScriptRunner(GameHost& host) : host_(host) {}
+
+  // Hooks the window and the vehicles supply; absent hooks make their commands errors.
+  std::function<bool(const std::string& file, std::string* error)> screenshot;
+  std::function<bool(bool on, std::string* error)> autopilot;
+  // Called after every frame the script advances (the window draws here).
+  std::function<void()> afterFrame;
+
+  // Runs the whole script; returns the exit status and prints failures to stderr.
+  int run(std::istream& script, const std::string& scriptName);
+  int runFile(const std::string& path);
+  // The message of the last failure ("" when none).
+  const std::string& failure() const { return failure_; }
+
+ private:
+  struct Line {
+    int number;
+    std::string command;
+    std::string rest;
+    std::vector<std::string> args;  // rest split on blanks
+  };
+  int execute(const Line& line);
+  int fail(const Line& line, const std::string& expected, const std::string& seen);
+  int error(const Line& line, const std::string& problem);
+  void step();
+  void advance(double seconds);
+  bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
+
+  int cmdPress(const Line& l);
+  int cmdCall(const Line& l);
+  int cmdType(const Line& l);
+  int cmdExpectActive(const Line& l);
+  int cmdExpectText(const Line& l);
+  int cmdPointer(const Line& l);
+
+  GameHost& host_;
+  std::string scriptName_;
+  std::string failure_;
+};
+
+}  // namespace aerotrack

@@ -1,0 +1,201 @@
+// Frame order, activation, destroys, delayed calls and routines of the engine core.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder : Component {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  void note(const std::string& what) {
+    if (log) log->push_back(id + ":" + what);
+  }
+  void awake() override { note("awake"); }
+  void onEnable() override { note("enable"); }
+  void start() override { note("start"); }
+  void fixedUpdate() override { note("fixed"); }
+  void update() override { note("update"); }
+  void lateUpdate() override { note("late"); }
+  void onDisable() override { note("disable"); }
+  void onDestroy() override { note("destroy"); }
+};
+
+struct RoutineUser : Component {
+  std::vector<double> stamps;
+  Routine waits(double a, double b) {
+    stamps.push_back(world().time().time);
+    co_await seconds(a);
+    stamps.push_back(world().time().time);
+    co_await seconds(b);
+    stamps.push_back(world().time().time);
+  }
+  Routine stopsItself() {
+    stamps.push_back(1);
+    co_await nextFrame();
+    stopAllRoutines();
+    stamps.push_back(2);  // the current step still finishes
+    co_await nextFrame();
+    stamps.push_back(3);  // never reached
+  }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  World world{WorldConfig{"", 7}};
+  std::vector<std::string> log;
+  Recorder& make(const std::string& id, GameObject* parent = nullptr) {
+    GameObject& o = parent ? world.adopt(std::make_unique<GameObject>(world, id), parent) : world.createObject(id);
+    auto& r = o.addComponent<Recorder>();
+    r.log = &log;
+    r.id = id;
+    return r;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world.frame(1.0 / 50.0);  // one fixed step a frame
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldTest, HooksRunInFrameOrder) {
+  // addComponent after the log pointer is set: awake/enable are seen from the first frame on.
+  GameObject& o = world.createObject("A");
+  auto& r = o.addComponent<Recorder>();
+  r.log = &log;
+  r.id = "A";
+  frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"A:start", "A:fixed", "A:update", "A:late"}));
+}
+
+TEST_F(WorldTest, InactiveObjectsWakeOnActivationAndDisableOnDeactivation) {
+  GameObject& parent = world.createObject("P");
+  parent.setActive(false);
+  Recorder& child = make("C", &parent);
+  frames(1);
+  EXPECT_TRUE(log.empty());
+  parent.setActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"C:awake", "C:enable"}));
+  log.clear();
+  frames(1);
+  EXPECT_EQ(log.front(), "C:start");
+  log.clear();
+  parent.setActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"C:disable"}));
+  EXPECT_FALSE(child.isActiveAndEnabled());
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsGoNull) {
+  Recorder& r = make("A");
+  Ref<GameObject> ref = r.gameObject().ref();
+  world.destroy(&r.gameObject());
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(log.back(), "A:destroy");
+  EXPECT_EQ(world.find("A"), nullptr);
+}
+
+TEST_F(WorldTest, DestroyAfterDelayCountsGameTime) {
+  Recorder& r = make("A");
+  Ref<GameObject> ref = r.gameObject().ref();
+  world.destroy(&r.gameObject(), 1.0);
+  frames(49);
+  EXPECT_TRUE(ref);
+  frames(1);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(WorldTest, DelayedCallsByNameCancelAndStandStillAtTimeScaleZero) {
+  Recorder& r = make("A");
+  int calls = 0;
+  r.invoke("Ping", 1.0, [&] { ++calls; });
+  r.invoke("Other", 0.5, [&] { calls += 100; });
+  r.cancelInvoke("Other");
+  EXPECT_TRUE(r.isInvoking("Ping"));
+  world.time().timeScale = 0.0;
+  frames(100);
+  EXPECT_EQ(calls, 0);
+  world.time().timeScale = 1.0;
+  frames(50);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(r.isInvoking("Ping"));
+}
+
+TEST_F(WorldTest, RepeatingCallsRunEveryInterval) {
+  Recorder& r = make("A");
+  int calls = 0;
+  r.invokeRepeating("Tick", 1.0, 2.0, [&] { ++calls; });
+  frames(50 * 7);  // 7 s: at 1, 3, 5, 7
+  EXPECT_EQ(calls, 4);
+  r.cancelInvoke();
+  frames(200);
+  EXPECT_EQ(calls, 4);
+}
+
+TEST_F(WorldTest, RoutinesWaitGameTimeExactly) {
+  auto& u = world.createObject("R").addComponent<RoutineUser>();
+  frames(1);
+  const double t0 = world.time().time;
+  u.startRoutine(u.waits(2.0, 0.0));
+  frames(99);
+  EXPECT_EQ(u.stamps.size(), 1u);
+  frames(1);  // 2 s at 50 frames a second: the 100th frame
+  ASSERT_EQ(u.stamps.size(), 2u);
+  EXPECT_NEAR(u.stamps[1] - t0, 2.0, 1e-9);
+  frames(1);  // seconds(0) waits one frame
+  EXPECT_EQ(u.stamps.size(), 3u);
+}
+
+TEST_F(WorldTest, RoutinesStopWithTheirComponentAndMayStopThemselves) {
+  auto& u = world.createObject("R").addComponent<RoutineUser>();
+  u.startRoutine(u.waits(1.0, 1.0));
+  u.setEnabled(false);
+  frames(200);
+  EXPECT_EQ(u.stamps.size(), 1u);
+  u.setEnabled(true);
+  u.stamps.clear();
+  u.startRoutine(u.stopsItself());
+  frames(5);
+  EXPECT_EQ(u.stamps, (std::vector<double>{1, 2}));
+}
+
+TEST_F(WorldTest, TransformsKeepWorldPoseOnReparentAndAttachWithLocalPose) {
+  GameObject& a = world.createObject("A");
+  GameObject& b = world.createObject("B");
+  a.transform().setPosition({10, 0, 0});
+  a.transform().setEulerAngles({0, 90, 0});
+  b.transform().setPosition({10, 0, 5});
+  b.setParent(&a);
+  EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(10, 0, 5)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::distance(b.transform().localPosition(), glm::vec3(-5, 0, 0)), 0.0f, 1e-4f);
+  b.attachTo(a, {0, 2, 0}, glm::quat(1, 0, 0, 0));
+  EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(10, 2, 0)), 0.0f, 1e-4f);
+  b.setParent(nullptr);
+  EXPECT_NEAR(glm::distance(b.transform().position(), glm::vec3(10, 2, 0)), 0.0f, 1e-4f);
+  EXPECT_NEAR(b.transform().eulerAngles().y, 90.0f, 1e-3f);
+  // +90 about Y turns forward (+Z) to +X.
+  EXPECT_NEAR(glm::distance(a.transform().forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+}
+
+TEST_F(WorldTest, FindsByNameTagAndTypeSkippingInactive) {
+  Recorder& r = make("Car");
+  r.gameObject().setTag("Player");
+  EXPECT_EQ(world.findWithTag("Player"), &r.gameObject());
+  EXPECT_EQ(world.findObjectOfType<Recorder>(), &r);
+  r.gameObject().setActive(false);
+  EXPECT_EQ(world.find("Car"), nullptr);
+  EXPECT_EQ(world.findObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(world.findObjectOfType<Recorder>(true), &r);
+  EXPECT_EQ(world.findAnywhere("Car"), &r.gameObject());
+}
+
+TEST_F(WorldTest, RandomSourceIsReproducibleForASeed) {
+  World other{WorldConfig{"", 7}};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(world.random().range(0, 1000), other.random().range(0, 1000));
+}

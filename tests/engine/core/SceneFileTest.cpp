@@ -1,0 +1,191 @@
+// Scene files: fields, references, bindings, templates, load errors and scene changes.
+#include <gtest/gtest.h>
+
+#include "engine/EngineTypes.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+struct Probe : Component {
+  int count = 0;
+  float speed = 0;
+  bool flag = false;
+  std::string label;
+  glm::vec3 offset{0.0f};
+  Ref<GameObject> panel;
+  Ref<Probe> buddy;
+  std::vector<Ref<GameObject>> items;
+  TemplateRef prefab;
+  int pings = 0;
+  GameObject* lastShown = nullptr;
+  static inline int awakeCount = 0;
+  void awake() override {
+    ++awakeCount;
+    // References are resolved before any hook runs.
+    if (panel) panel->setName(panel->name() + "!");
+  }
+  void Ping() { ++pings; }
+  void Add(int n) { count += n; }
+  void Show(GameObject* o) {
+    lastShown = o;
+    if (o) o->setActive(true);
+  }
+  void Go(const std::string& scene) { world().loadScene(scene); }
+};
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  std::unique_ptr<World> world;
+  void SetUp() override {
+    world = std::make_unique<World>(WorldConfig{dir.path(), 1});
+    registerEngineTypes(world->registry());
+    world->registry()
+        .add<Probe>("Probe")
+        .field("count", &Probe::count)
+        .field("speed", &Probe::speed)
+        .field("flag", &Probe::flag)
+        .field("label", &Probe::label)
+        .field("offset", &Probe::offset)
+        .field("panel", &Probe::panel)
+        .field("buddy", &Probe::buddy)
+        .field("items", &Probe::items)
+        .field("prefab", &Probe::prefab)
+        .op("Ping", &Probe::Ping)
+        .op("Add", &Probe::Add)
+        .op("Show", &Probe::Show)
+        .op("Go", &Probe::Go);
+    dir.write("templates/props/Crate.json",
+              R"({"template": "Crate", "object": {"name": "Crate", "tag": "box", "components": [{"type": "Probe",
+                  "fields": {"panel": "@Crate/Lid"}}], "children": [{"name": "Lid"}]}})");
+  }
+  std::string loadError(const std::string& sceneJson) {
+    dir.write("scenes/Bad.json", sceneJson);
+    EXPECT_FALSE(world->loadSceneNow("Bad"));
+    return world->lastLoadError();
+  }
+};
+
+const char* kMenu = R"({"scene": "Menu", "objects": [
+  {"name": "Manager", "components": [{"type": "Probe", "fields": {
+     "count": 3, "speed": 0.5, "flag": true, "label": "hi", "offset": [1, 2, 3],
+     "panel": "@Canvas/Panel", "buddy": "@Other", "items": ["@Canvas", "@Canvas/Panel"], "prefab": "props/Crate"}}]},
+  {"name": "Other", "components": [{"type": "Probe"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "active": false},
+    {"name": "Btn", "components": [{"type": "Button", "fields": {"onClick": [
+      {"target": "@Manager", "component": "Probe", "operation": "Ping"},
+      {"target": "@Manager", "component": "Probe", "operation": "Add", "arg": 4},
+      {"target": "@Manager", "component": "Probe", "operation": "Show", "arg": "@Canvas/Panel"}]}}]}]}
+]})";
+
+}  // namespace
+
+TEST_F(SceneFileTest, FieldsReferencesAndBindingsLoad) {
+  dir.write("scenes/Menu.json", kMenu);
+  ASSERT_TRUE(world->loadSceneNow("Menu")) << world->lastLoadError();
+  auto* m = world->find("Manager")->getComponent<Probe>();
+  EXPECT_EQ(m->count, 3);
+  EXPECT_FLOAT_EQ(m->speed, 0.5f);
+  EXPECT_TRUE(m->flag);
+  EXPECT_EQ(m->label, "hi");
+  EXPECT_EQ(m->offset, glm::vec3(1, 2, 3));
+  ASSERT_TRUE(m->panel);
+  EXPECT_EQ(m->panel->name(), "Panel!");
+  EXPECT_EQ(m->buddy.get(), world->find("Other")->getComponent<Probe>());
+  ASSERT_EQ(m->items.size(), 2u);
+  EXPECT_EQ(m->items[1].get(), m->panel.get());
+  auto* btn = world->find("Canvas/Btn")->getComponent<Button>();
+  EXPECT_TRUE(btn->click().empty());
+  EXPECT_EQ(m->pings, 1);
+  EXPECT_EQ(m->count, 7);
+  EXPECT_TRUE(m->panel->activeSelf());
+}
+
+TEST_F(SceneFileTest, TemplatesInstantiateWithTheirOwnReferences) {
+  dir.write("scenes/Menu.json", kMenu);
+  ASSERT_TRUE(world->loadSceneNow("Menu"));
+  GameObject* a = world->instantiate("props/Crate", {1, 0, 0});
+  GameObject* b = world->instantiate("props/Crate", {2, 0, 0});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->getComponent<Probe>()->panel.get(), a->findChild("Lid!"));
+  EXPECT_EQ(b->getComponent<Probe>()->panel.get(), b->findChild("Lid!"));
+  EXPECT_EQ(world->findAllWithTag("box").size(), 2u);
+  EXPECT_EQ(world->instantiate("props/Nope"), nullptr);
+}
+
+struct BadCase {
+  const char* name;
+  const char* json;
+  const char* mentions;  // the object path or problem the message must name
+};
+
+class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SceneFileErrors, NameTheFileTheObjectAndTheProblem) {
+  const BadCase& c = GetParam();
+  const std::string msg = loadError(c.json);
+  EXPECT_NE(msg.find("Bad.json"), std::string::npos) << msg;
+  EXPECT_NE(msg.find(c.mentions), std::string::npos) << msg;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileErrors,
+    ::testing::Values(
+        BadCase{"malformed", R"({"scene": "Bad", "objects": [ {"name": "A",, ]})", "malformed JSON"},
+        BadCase{"unknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})", "A/B: unknown component type \"Nope\""},
+        BadCase{"unknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cnt": 1}}]}]})", "A: component Probe has no field \"cnt\""},
+        BadCase{"unresolved", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"panel": "@Nowhere/X"}}]}]})", "A: field \"panel\": reference \"@Nowhere/X\" does not resolve"},
+        BadCase{"wrongType", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})", "A: field \"count\": expected an integer"},
+        BadCase{"badBinding", R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "@A", "component": "Probe", "operation": "Fly"}]}}]}]})", "has no operation Fly"},
+        BadCase{"unknownTemplate", R"({"objects": [{"name": "A", "template": "props/None"}]})", "A: unknown template"},
+        BadCase{"noName", R"({"objects": [{"components": []}]})", "every object needs a \"name\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFileTest, AFailedLoadLeavesTheRunningSceneAlone) {
+  dir.write("scenes/Menu.json", kMenu);
+  ASSERT_TRUE(world->loadSceneNow("Menu"));
+  dir.write("scenes/Broken.json", "{");
+  EXPECT_FALSE(world->loadScene("Missing"));
+  EXPECT_TRUE(world->loadScene("Broken"));
+  world->frame(0.02);
+  ASSERT_NE(world->activeScene(), nullptr);
+  EXPECT_EQ(world->activeScene()->name(), "Menu");
+  EXPECT_NE(world->find("Manager"), nullptr);
+}
+
+TEST_F(SceneFileTest, SingleAdditiveAsyncAndKeptObjects) {
+  dir.write("scenes/Menu.json", kMenu);
+  dir.write("scenes/Level.json", R"({"objects": [{"name": "Deck", "tag": "level"}]})");
+  dir.write("scenes/Game.json", R"({"objects": [{"name": "Hud"}]})");
+  world->setBuildList({"Menu", "Game"});
+  ASSERT_TRUE(world->loadSceneNow("Menu"));
+  GameObject& keeper = world->createObject("AdsKeeper");
+  world->keepAcrossLoads(keeper);
+  ASSERT_TRUE(world->loadScene(1, LoadMode::Single, true));
+  world->frame(0.02);
+  EXPECT_EQ(world->activeScene()->name(), "Menu");  // asynchronous: the end of the next frame
+  world->frame(0.02);
+  EXPECT_EQ(world->activeScene()->name(), "Game");
+  EXPECT_EQ(world->activeScene()->buildIndex(), 1);
+  EXPECT_EQ(world->find("Manager"), nullptr);
+  EXPECT_NE(world->find("AdsKeeper"), nullptr);
+  world->loadScene("Level", LoadMode::Additive);
+  world->frame(0.02);
+  EXPECT_EQ(world->activeScene()->name(), "Game");
+  EXPECT_NE(world->findWithTag("level"), nullptr);
+  world->loadScene("Game");  // reloading the active scene drops the additive one
+  world->frame(0.02);
+  EXPECT_EQ(world->findWithTag("level"), nullptr);
+  EXPECT_EQ(world->scenes().size(), 1u);
+}
+
+TEST_F(SceneFileTest, NamesCannotLeaveTheContentFolder) {
+  dir.write("secret.json", R"({"objects": []})");
+  EXPECT_FALSE(world->loadScene("../secret"));
+  EXPECT_EQ(world->instantiate("../../secret"), nullptr);
+}
