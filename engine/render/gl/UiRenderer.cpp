@@ -71,7 +71,7 @@ void UiRenderer::init() {
 }
 
 void UiRenderer::draw(World& world, const UiFrame& frame, const glm::vec2& windowSize, const Button* hovered,
-                      const Button* pressed) {
+                      const Button* pressed, const InputField* focus) {
   const double time = world.time().unscaledTime;
   editing_ = false;
   int inputIndex = 0;
@@ -81,7 +81,7 @@ void UiRenderer::draw(World& world, const UiFrame& frame, const glm::vec2& windo
     else if (e.button && !e.text && !e.input)
       drawDefaultButton(e, hovered, pressed);
     if (e.text) drawText(e);
-    if (e.input) drawInput(e, inputIndex++);
+    if (e.input) drawInput(e, inputIndex++, e.input == focus);
   }
   for (auto it = fields_.begin(); it != fields_.end();) it = it->second.owner.expired() ? fields_.erase(it) : std::next(it);
   drawBusy(world, windowSize, time);
@@ -171,7 +171,7 @@ void UiRenderer::drawText(const UiElement& e) {
   dl.AddText(font_, size, pos, packed(t.color), t.text.c_str(), nullptr, wrap);
 }
 
-void UiRenderer::drawInput(const UiElement& e, int index) {
+void UiRenderer::drawInput(const UiElement& e, int index, bool focus) {
   InputField& field = *e.input;
   glm::vec2 mn, mx;
   bounds(e, mn, mx);
@@ -192,6 +192,7 @@ void UiRenderer::drawInput(const UiElement& e, int index) {
   ImGui::SetWindowFontScale(fontSize / font_->FontSize);
   ImGui::SetNextItemWidth(mx.x - mn.x);
   if (!field.interactable) ImGui::BeginDisabled();
+  if (focus && field.interactable) ImGui::SetKeyboardFocusHere();
   ImGui::InputTextWithHint("##text", field.placeholder.c_str(), &state.buffer);
   const bool active = ImGui::IsItemActive();
   if (ImGui::IsItemDeactivatedAfterEdit()) field.typeText(state.buffer);
