@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 
@@ -88,6 +89,18 @@ TEST_F(UiFrameTest, ClicksReachTheNearestPressableButtonUnlessSomethingCoversIt)
   panel.setActive(false);
   f.build(world, {1280, 720}, nullptr);
   EXPECT_EQ(f.buttonAt({640, 360}), nullptr);
+}
+
+TEST_F(UiFrameTest, AClickOnATextFieldFindsItWhileItTakesInput) {
+  GameObject& box = element(*canvas, "NameField", {0.5f, 0.5f}, {0, 0}, {300, 40});
+  auto& field = box.addComponent<InputField>();
+  UiFrame f;
+  f.build(world, {1280, 720}, nullptr);
+  EXPECT_EQ(f.fieldAt({640, 360}), &field);
+  EXPECT_EQ(f.buttonAt({640, 360}), nullptr);
+  EXPECT_EQ(f.fieldAt({640, 100}), nullptr);
+  field.interactable = false;
+  EXPECT_EQ(f.fieldAt({640, 360}), nullptr);
 }
 
 TEST_F(UiFrameTest, HigherSortOrderCanvasesDrawAndHitOnTop) {
