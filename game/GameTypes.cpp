@@ -2,11 +2,15 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/frontend/FrontendTypes.h"
+#include "game/presentation/PresentationTypes.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
+  registerFrontendTypes(registry);
+  registerPresentationTypes(registry);
 }
 
 }  // namespace game

@@ -53,7 +53,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 
   settings_ = persistent ? std::make_shared<engine::SettingsStore>(options_.dataDir / "settings.db")
                          : std::make_shared<engine::SettingsStore>();
-  analytics_ = std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir / "analytics" : "",
+  analytics_ = std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir : "",
                                                          newSessionId(options_.seed));
   links_ = std::make_shared<engine::LinkOpener>(options_.launchLinks);
   device_ = std::make_shared<engine::DeviceProfile>(options_.device);

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--no-store-app", noStore, "the device has no app-store application");
   cli.add_flag("--offline", offline, "no network is reachable");
   cli.add_flag("--touch", opts.host.device.touchScreen, "the device has a touch screen");
-  cli.add_option("--seconds", opts.seconds, "without a script: stop after this much real time (headless)");
+  cli.add_option("--seconds", opts.seconds, "without a script: stop after this much real time (headless default 3)");
   cli.add_option("--screenshot", opts.screenshotFile, "save a PNG of the window after --screenshot-after seconds");
   cli.add_option("--screenshot-after", opts.screenshotAfter, "seconds before the --screenshot is taken");
   cli.add_flag("--verbose", opts.host.echoLog, "print every log line");

@@ -160,15 +160,12 @@ bool World::hasInvoke(const Component& owner, const std::string& name) const {
 
 void World::runInvokes() {
   const double now = time_.time + 1e-6;
-  std::vector<std::uint64_t> due;
+  // Due calls run in order of their due time, then of scheduling.
+  std::vector<std::pair<double, std::uint64_t>> due;
   for (auto& e : invokes_)
-    if (e.fn && e.due <= now) due.push_back(e.seq);
-  std::sort(due.begin(), due.end(), [&](std::uint64_t a, std::uint64_t b) {
-    auto ea = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == a; });
-    auto eb = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == b; });
-    return ea->due != eb->due ? ea->due < eb->due : a < b;
-  });
-  for (std::uint64_t seq : due) {
+    if (e.fn && e.due <= now) due.emplace_back(e.due, e.seq);
+  std::sort(due.begin(), due.end());
+  for (auto [when, seq] : due) {
     auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == seq; });
     if (it == invokes_.end() || !it->fn || !it->owner) continue;
     std::function<void()> fn = it->fn;
@@ -176,7 +173,7 @@ void World::runInvokes() {
       it->due += it->interval;
     else
       it->fn = nullptr;
-    fn();  // may add or cancel entries; iterators are looked up again
+    fn();  // may add or cancel entries, so the entry is looked up again each time
   }
   std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.fn || !e.owner; });
 }
