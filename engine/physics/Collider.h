@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -67,7 +68,17 @@ class Collider : public Component {
   bool shapeForBody_ = false;       // built for a moving body (meshes become hulls)
   glm::vec3 offsetPosition_{0.0f};  // pose relative to the body's centre of mass
   glm::quat offsetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::mat4 lastWorld_{0.0f};       // static colliders: the pose the Bullet object has
+  // Static colliders: the local poses of the object and its ancestors when the Bullet object
+  // was placed. Comparing them each step is exact and cheaper than rebuilding world matrices.
+  struct PoseLink {
+    const GameObject* object;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  std::vector<PoseLink> placedChain_;
+  void rememberPlacement();
+  bool movedSincePlacement() const;
   int cachedLayer_ = 0;
   std::uint64_t serial_ = 0;
 };

@@ -444,7 +444,7 @@ void PhysicsWorld::attachCollider(Collider& c, RigidBody* owner) {
   } else {
     obj.forceActivationState(ISLAND_SLEEPING);
     obj.setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
-    c.lastWorld_ = c.transform().localToWorld();
+    c.rememberPlacement();
   }
   dynamics_->addCollisionObject(&obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   c.inWorld_ = true;
@@ -468,18 +468,25 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     c.childIndex_ = static_cast<int>(i);
     compound->addChildShape(toBt(c.offsetPosition_, c.offsetRotation_), c.shape_.get());
   }
-  b.body_->setCollisionShape(compound.get());
   b.compound_ = std::move(compound);
+  // One convex collider centred on the centre of mass needs no compound: Bullet's box-box and
+  // convex paths are a good deal quicker than its compound one (most cars are just that).
+  btCollisionShape* shape = b.compound_.get();
+  if (b.colliders_.size() == 1 && b.colliders_[0]->shape_->isConvex() &&
+      glm::length(b.colliders_[0]->offsetPosition_) < 1e-5f &&
+      std::abs(std::abs(b.colliders_[0]->offsetRotation_.w) - 1.0f) < 1e-6f)
+    shape = b.colliders_[0]->shape_.get();
+  b.body_->setCollisionShape(shape);
 
   const float m = std::max(b.mass, 1e-4f);
   b.localInertia_ = glm::vec3(0.0f);
   b.ccdRadius_ = 0.0f;
   if (!b.colliders_.empty()) {
     btVector3 inertia;
-    b.compound_->calculateLocalInertia(btScalar(m), inertia);
+    shape->calculateLocalInertia(btScalar(m), inertia);
     b.localInertia_ = toGlm(inertia);
     btVector3 lo, hi;
-    b.compound_->getAabb(btTransform::getIdentity(), lo, hi);
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
     // The largest sphere around the centre of mass that stays inside the bounding box.
     const glm::vec3 reach = glm::min(-toGlm(lo), toGlm(hi));
     b.ccdRadius_ = std::max(0.9f * std::min(reach.x, std::min(reach.y, reach.z)), 0.0f);
@@ -546,7 +553,7 @@ void PhysicsWorld::placeOwnObject(Collider& c) {
   }
   wakeBodiesNear(*c.object_);  // bodies resting on it where it was
   c.object_->setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
-  c.lastWorld_ = c.transform().localToWorld();
+  c.rememberPlacement();
   dynamics_->updateSingleAabb(c.object_.get());
   wakeBodiesNear(*c.object_);  // and where it is now
 }
@@ -576,7 +583,7 @@ void PhysicsWorld::checkMovedObjects() {
   }
   for (Collider* c : staticObjects_) {
     if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
-    if (c->transform().localToWorld() != c->lastWorld_) placeOwnObject(*c);
+    if (c->movedSincePlacement()) placeOwnObject(*c);
   }
   for (Collider* c : movingTriggers_)
     if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
@@ -611,8 +618,10 @@ void PhysicsWorld::beginStepState() {
   for (RigidBody* b : bodies_) {
     const btTransform& t = b->body_->getWorldTransform();
     b->stepStartPosition_ = toGlm(t.getOrigin());
-    b->moveStartPosition_ = b->stepStartPosition_;
-    b->moveStartRotation_ = toGlm(t.getRotation());
+    if (b->pendingMove_.position || b->pendingMove_.rotation) {
+      b->moveStartPosition_ = b->stepStartPosition_;
+      b->moveStartRotation_ = toGlm(t.getRotation());
+    }
   }
 }
 
@@ -710,10 +719,12 @@ double PhysicsWorld::shapeHitFraction(const RigidBody& b, const btVector3& from,
   const btVector3 motion = to - from;
   const btQuaternion rot = b.body_->getWorldTransform().getRotation();
   btScalar best = 1;
-  for (int i = 0; i < b.compound_->getNumChildShapes(); ++i) {
-    const btCollisionShape* child = b.compound_->getChildShape(i);
+  const bool direct = b.body_->getCollisionShape() != b.compound_.get();
+  const int parts = direct ? 1 : b.compound_->getNumChildShapes();
+  for (int i = 0; i < parts; ++i) {
+    const btCollisionShape* child = direct ? b.body_->getCollisionShape() : b.compound_->getChildShape(i);
     if (!child->isConvex()) continue;
-    const btTransform& local = b.compound_->getChildTransform(i);
+    const btTransform local = direct ? btTransform::getIdentity() : b.compound_->getChildTransform(i);
     SolidSweepCallback part(*this, *b.body_, motion);
     part.strictness = btScalar(0.2);  // resting contacts under the body are no obstacle ahead
     btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(child), btTransform(rot, from) * local,
