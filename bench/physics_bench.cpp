@@ -1,7 +1,7 @@
 // Physics step cost: our engine's frame with car-sized bodies against raw Bullet stepping the same world.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kStep = 0.02;
 constexpr float kCarMass = 1200.0f;
-constexpr float kDriveForce = 9000.0f;   // enough to slide a box car on the default friction
+constexpr float kDriveForce = 9000.0f;  // enough to slide a box car on the default friction
 constexpr float kSteerTorque = 2500.0f;
 constexpr int kSettleSteps = 50;
 
@@ -103,7 +103,8 @@ struct RawWorld {
     btVector3 inertia;
     carShape.calculateLocalInertia(kCarMass, inertia);
     for (int i = 0; i < n; ++i) {
-      btRigidBody::btRigidBodyConstructionInfo info(kCarMass, nullptr, useCompound ? static_cast<btCollisionShape*>(&compound) : &carShape, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(
+          kCarMass, nullptr, useCompound ? static_cast<btCollisionShape*>(&compound) : &carShape, inertia);
       const glm::vec3 p = carStart(i);
       info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
       info.m_angularDamping = btScalar(0.05);

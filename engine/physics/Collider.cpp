@@ -62,7 +62,7 @@ bool Collider::movedSincePlacement() const {
 
 void Collider::buildShape() {
   const glm::vec3 s = glm::abs(transform().lossyScale());
-  const bool forBody = body_ != nullptr;
+  const bool forBody = body_ != nullptr && shapeDependsOnBody();
   if (shape_ && s == shapeScale_ && forBody == shapeForBody_) return;
   shapeForBody_ = forBody;
   shape_.reset();

@@ -48,8 +48,8 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) = 0;
   // Mesh colliders keep their triangles alive next to the shape.
   virtual void releaseShapeData() {}
-  // True for shapes that only static colliders may use (triangle meshes).
-  virtual bool staticOnly() const { return false; }
+  // True when the shape differs between a static collider and one on a body (meshes).
+  virtual bool shapeDependsOnBody() const { return false; }
 
  private:
   friend class PhysicsWorld;
@@ -60,8 +60,8 @@ class Collider : public Component {
   // Own Bullet object: static colliders and triggers (also triggers on a body, which follow it).
   std::unique_ptr<btCollisionObject> object_;
   PhysicsWorld* physics_ = nullptr;
-  RigidBody* body_ = nullptr;       // the body whose shape (or trigger set) holds this collider
-  bool inWorld_ = false;            // object_ is in the Bullet world
+  RigidBody* body_ = nullptr;  // the body whose shape (or trigger set) holds this collider
+  bool inWorld_ = false;       // object_ is in the Bullet world
   bool registered_ = false;
   int childIndex_ = -1;             // index in the body's compound shape
   glm::vec3 shapeScale_{1.0f};      // the scale the shape was built for

@@ -72,9 +72,8 @@ void ContactTracker::mergeSeen() {
   // One entry per pair: velocities of its first substep (the impact), points of its last.
   order_.clear();
   for (size_t i = 0; i < seenCount_; ++i) order_.push_back(&(*seen_)[i]);
-  std::sort(order_.begin(), order_.end(), [](const Pair* x, const Pair* y) {
-    return x->key != y->key ? x->key < y->key : x->substep < y->substep;
-  });
+  std::sort(order_.begin(), order_.end(),
+            [](const Pair* x, const Pair* y) { return x->key != y->key ? x->key < y->key : x->substep < y->substep; });
   size_t out = 0;
   for (size_t i = 0; i < order_.size();) {
     Pair* first = order_[i];

@@ -1,9 +1,10 @@
 // The physics step: structure upkeep, transform sync both ways, Bullet stepping, contacts, queries.
 #include "engine/physics/PhysicsWorld.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -72,7 +73,8 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const int child =
+        r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = physics_.colliderOf(*r.m_collisionObject, child);
     if (!queryAccepts(c, mask_, hitTriggers_, ignore_)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -166,8 +168,9 @@ class SolidSweepCallback : public btCollisionWorld::ConvexResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // Surfaces we slide along or move away from are no obstacle.
     if (n.dot(motion_.normalized()) >= -strictness) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -209,8 +212,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   dispatcher_ = std::make_unique<PhysicsDispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0, btScalar(-9.81), 0));
   // Static colliders sleep; we update their boxes ourselves when their objects move.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -390,13 +393,19 @@ RigidBody* PhysicsWorld::ownerOf(const Collider& c) const {
 void PhysicsWorld::rebuildStructure() {
   structureDirty_ = false;
   ++stats_.structureRebuilds;
+  // Colliders that change owner leave first, and the bodies they leave are rebuilt before
+  // anything joins: a compound must never hold a shape that its collider rebuilds.
+  std::vector<std::pair<Collider*, RigidBody*>> moves;
   for (Collider* c : colliders_) {
     RigidBody* owner = ownerOf(*c);
     const bool placed = c->inWorld_ || c->childIndex_ >= 0;
     if (placed && owner == c->body_) continue;
     detachCollider(*c, false);
-    attachCollider(*c, owner);
+    moves.emplace_back(c, owner);
   }
+  for (RigidBody* b : bodies_)
+    if (b->shapeDirty_ && b->inWorld_) rebuildBody(*b);
+  for (auto& [c, owner] : moves) attachCollider(*c, owner);
   for (RigidBody* b : bodies_)
     if (b->shapeDirty_ || !b->inWorld_) rebuildBody(*b);
   listsDirty_ = true;
@@ -483,10 +492,12 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
   b.ccdRadius_ = 0.0f;
   if (!b.colliders_.empty()) {
     btVector3 inertia;
-    shape->calculateLocalInertia(btScalar(m), inertia);
+    // From the compound's bounding box even when Bullet gets the shape itself, so that a body's
+    // inertia does not depend on whether its collider happens to sit on the centre of mass.
+    b.compound_->calculateLocalInertia(btScalar(m), inertia);
     b.localInertia_ = toGlm(inertia);
     btVector3 lo, hi;
-    shape->getAabb(btTransform::getIdentity(), lo, hi);
+    b.compound_->getAabb(btTransform::getIdentity(), lo, hi);
     // The largest sphere around the centre of mass that stays inside the bounding box.
     const glm::vec3 reach = glm::min(-toGlm(lo), toGlm(hi));
     b.ccdRadius_ = std::max(0.9f * std::min(reach.x, std::min(reach.y, reach.z)), 0.0f);
@@ -636,7 +647,8 @@ void PhysicsWorld::prepareSubstep(int index) {
       // A kinematic move spreads over the substeps, so Bullet sees a steady velocity.
       const float alpha = float(index + 1) / float(substeps_);
       const glm::quat objRot = b->pendingMove_.rotation.value_or(b->moveStartRotation_);
-      const glm::vec3 objPos = b->pendingMove_.position.value_or(b->moveStartPosition_ - b->moveStartRotation_ * b->centerOfMass);
+      const glm::vec3 objPos =
+          b->pendingMove_.position.value_or(b->moveStartPosition_ - b->moveStartRotation_ * b->centerOfMass);
       const glm::vec3 targetCom = objPos + objRot * b->centerOfMass;
       const glm::vec3 p = glm::mix(b->moveStartPosition_, targetCom, alpha);
       const glm::quat r = glm::slerp(b->moveStartRotation_, objRot, alpha);
@@ -797,7 +809,8 @@ void PhysicsWorld::sweepFastBodiesThroughTriggers() {
 // --- Queries --------------------------------------------------------------------------
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                std::uint32_t layerMask, bool hitTriggers, const RigidBody* ignoreBody) {
+                                                std::uint32_t layerMask, bool hitTriggers,
+                                                const RigidBody* ignoreBody) {
   syncTransforms();
   const float len = glm::length(direction);
   if (len < 1e-8f || !(maxDistance > 0.0f)) return std::nullopt;
@@ -819,14 +832,16 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
 }
 
 std::vector<Collider*> PhysicsWorld::overlapShape(btCollisionShape& shape, const glm::vec3& center,
-                                                  const glm::quat& rotation, std::uint32_t layerMask, bool hitTriggers) {
+                                                  const glm::quat& rotation, std::uint32_t layerMask,
+                                                  bool hitTriggers) {
   syncTransforms();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(toBt(center, rotation));
   OverlapCallback cb(*this, probe, layerMask, hitTriggers);
   dynamics_->contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
   return std::move(cb.found);
 }
 

@@ -1,8 +1,9 @@
 // Rigid body settings, velocities and forces on top of a Bullet body.
 #include "engine/physics/RigidBody.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"

@@ -54,7 +54,7 @@ TEST_F(CollisionTest, ContactPointsLieOnTheTouchingFacesWithNormalsTowardTheRece
   ASSERT_FALSE(hit->contacts.empty());
   for (const ContactPoint& cp : hit->contacts) {
     EXPECT_NEAR(cp.point.z, 10.0f, 8.0f * 0.02f);  // at most one step's travel deep
-    EXPECT_LE(std::abs(cp.point.x), 1.06f);  // within the car's front face
+    EXPECT_LE(std::abs(cp.point.x), 1.06f);        // within the car's front face
     EXPECT_LE(std::abs(cp.point.y), 0.56f);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(cp.normal, glm::vec3(0, 0, -1), 0.01f)));
   }
