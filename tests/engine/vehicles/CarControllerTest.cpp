@@ -222,11 +222,14 @@ TEST_F(CarTest, FourWheelPartsAreReadableAndTheModelsFollowTheWheels) {
     ASSERT_NE(models[i], nullptr);
     EXPECT_TRUE(colliders[i]->getComponent<WheelCollider>()->isGrounded());
   }
+  const glm::quat rest = models[2]->transform().localRotation();
   rig.hold("accelerate", true);
   rig.hold("left", true);
   rig.run(1.0);
-  const glm::quat spun = glm::inverse(o->transform().rotation()) * models[2]->transform().rotation();
+  const glm::quat spun = glm::inverse(rest) * models[2]->transform().localRotation();
   EXPECT_GT(std::abs(glm::angle(spun)), 0.01f);  // the rear wheel rolls
+  // It rolls about the car's sideways axis and stays a wheel on its side.
+  EXPECT_GT(std::abs(glm::dot(models[2]->transform().up(), o->transform().right())), 0.99f);
   EXPECT_LT(colliders[0]->getComponent<WheelCollider>()->steerAngle(), -2.0f);  // the front wheel turns left
   // The wheel centre sits on the road: its radius above the deck.
   EXPECT_NEAR(models[2]->transform().position().y, colliders[2]->getComponent<WheelCollider>()->radius, 0.05f);
