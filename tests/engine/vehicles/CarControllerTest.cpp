@@ -248,6 +248,22 @@ TEST_F(CarTest, SwitchedOffTheCarRollsOnAsAPlainBody) {
   EXPECT_LT(car.GetSpeed(), 50.0f);
 }
 
+// With the race's ghost layers (player 8, opponents 10) ignoring each other, the player's wheels
+// do not stand on an opponent either: it drops through onto the road.
+TEST(CarLayerTest, WheelsOnlyStandOnWhatTheCarCollidesWith) {
+  for (bool ghosts : {false, true}) {
+    VehicleRig rig;
+    rig.deck(200.0f);
+    rig.physics->ignoreLayerCollision(8, 10, ghosts);
+    GameObject* below = rig.spawn("opponents/Opponent2", {0, 0, 0});
+    below->getComponent<RigidBody>()->setKinematic(true);
+    GameObject* above = rig.spawn("vehicles/Vehicle1", {0, 1.6f, 0});
+    rig.run(1.5);
+    SCOPED_TRACE(ghosts ? "ghosts" : "solid");
+    EXPECT_EQ(above->transform().position().y < 0.5f, ghosts);
+  }
+}
+
 // A start at full throttle from anywhere a level may put the car: dropped a little, turned any
 // way, anywhere on the deck. No spring kick: the speed climbs steadily and stays in a sane band.
 TEST(CarStartTest, FullThrottleFromManyStartPosesGivesNoKick) {
