@@ -26,6 +26,23 @@ void AIDriver::SetAIRoute(GameObject* container) {
     waypoints_.push_back(child->ref());
     points_.push_back(child->transform().position());
   }
+  current_ = nearestAhead();
+}
+
+// A car put down somewhere along its route starts with the closest waypoint in front of it,
+// not with a first waypoint that may lie behind it.
+int AIDriver::nearestAhead() const {
+  const glm::vec3 p = transform().position(), f = transform().forward();
+  int best = 0;
+  float bestD = 1e30f;
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const glm::vec3 d = points_[i] - p;
+    const float dist = glm::length(d);
+    if (glm::dot(d, f) <= 0.0f || dist <= waypointPassRadius || dist >= bestD) continue;
+    bestD = dist;
+    best = static_cast<int>(i);
+  }
+  return best;
 }
 
 void AIDriver::setCurrentWaypointIndex(int i) {
@@ -72,7 +89,7 @@ void AIDriver::onTriggerEnter(const Collision& c) {
 }
 
 // The point to steer for on the route, advancing past waypoints within the pass radius, and the
-// speed the coming corner allows (m/s).
+// speed the coming corners allow (m/s).
 bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& cornerSpeed) {
   cornerSpeed = 1e9f;
   const int n = static_cast<int>(waypoints_.size());
@@ -85,17 +102,27 @@ bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& corner
   aim = points_[static_cast<size_t>(current_)];
   if (n < 2) return true;
   const glm::vec3 nextPos = points_[static_cast<size_t>((current_ + 1) % n)];
-  glm::vec3 in = aim - position, out = nextPos - aim;
-  in.y = out.y = 0.0f;
-  const float lenIn = glm::length(in), lenOut = glm::length(out);
-  if (lenIn < 1e-3f || lenOut < 1e-3f) return true;
-  const float turn = std::acos(std::clamp(glm::dot(in / lenIn, out / lenOut), -1.0f, 1.0f));
-  // The corner at the waypoint as an arc over the shorter leg; slow enough to hold it, with the
-  // braking distance left before it.
-  const float radius = std::max(4.0f, std::min(lenOut, 30.0f) / std::max(turn, 1e-3f));
-  const float hold = std::sqrt(0.55f * 1.9f * kGravity * radius);
-  cornerSpeed = std::sqrt(hold * hold + 2.0f * kBrakeForPlanning * lenIn);
+  // The corners ahead, each as an arc over its shorter leg, within braking reach: slow enough now
+  // to hold the tightest of them once there.
+  float along = glm::distance(position, aim);
+  glm::vec3 prev = position;
+  for (int k = 0; k < std::min(n, 12) && along < 300.0f; ++k) {
+    const glm::vec3 here = points_[static_cast<size_t>((current_ + k) % n)];
+    const glm::vec3 next = points_[static_cast<size_t>((current_ + k + 1) % n)];
+    glm::vec3 in = here - prev, out = next - here;
+    in.y = out.y = 0.0f;
+    const float lenIn = glm::length(in), lenOut = glm::length(out);
+    if (lenIn > 1e-3f && lenOut > 1e-3f) {
+      const float turn = std::acos(std::clamp(glm::dot(in / lenIn, out / lenOut), -1.0f, 1.0f));
+      const float radius = std::max(4.0f, std::min(lenOut, 30.0f) / std::max(turn, 1e-3f));
+      const float hold = std::sqrt(0.55f * 1.9f * kGravity * radius);
+      cornerSpeed = std::min(cornerSpeed, std::sqrt(hold * hold + 2.0f * kBrakeForPlanning * along));
+    }
+    along += lenOut;
+    prev = here;
+  }
   // Close to the waypoint, start turning towards the next one.
+  const float lenIn = glm::distance(position, aim);
   const float blend = std::clamp(1.0f - (lenIn - waypointPassRadius) / (2.0f * waypointPassRadius), 0.0f, 0.5f);
   aim = glm::mix(aim, nextPos, blend);
   return true;
