@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 // An oval circuit 300 m long each way; with a jump, a kicker over a gap on the back straight
 // (for the bot; the AI drivers keep to flat circuits).
 TestTrack circuit(World& world, bool jump) {
-  TestTrack t(world, {0.0f, 40.0f, 0.0f}, 16.0f);
+  TestTrack t(world, {0.0f, 40.0f, 0.0f}, 30.0f);
   t.straight(300).turn(180, 70);
   if (jump)
     t.straight(120).ramp(20, 10).gap(24, 3.5f).straight(136);
@@ -71,13 +71,15 @@ struct Field {
     player->addComponent<DrivingBot>().setPath(track.points);
     GameObject& route = routeFrom(rig.world, track.points);
     for (int i = 0; i < ai; ++i) {
-      const glm::vec3 at{float(i % 3 - 1) * 4.0f, 40.0f, 20.0f + 9.0f * float(i)};
+      // Spread out and each at its own pace, so the field runs as a race rather than a pile-up.
+      const glm::vec3 at{float(i % 3 - 1) * 8.0f, 40.0f, 25.0f + 30.0f * float(i)};
       GameObject* o = bare ? bareCar(rig.world, at) : rig.spawn("opponents/Opponent" + std::to_string(i % 8), at);
       if (bare) {
         o->getComponent<CarController>()->playerControlled = false;
         o->addComponent<AIDriver>();
       }
       o->getComponent<AIDriver>()->SetAIRoute(&route);
+      o->getComponent<AIDriver>()->SetAITopSpeed(140.0f + 10.0f * float(i));
     }
     rig.run(3.0);
   }

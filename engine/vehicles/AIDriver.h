@@ -64,9 +64,12 @@ class AIDriver : public VehicleDriver {
  private:
   void endBoost();
   int nearestAhead() const;
+  void planCorners();
   bool aimPoint(const glm::vec3& position, glm::vec3& aim, float& cornerSpeed);
   std::vector<Ref<GameObject>> waypoints_;
   std::vector<glm::vec3> points_;  // their positions when the route was set (routes stand still)
+  std::vector<float> holdSpeeds_;  // per waypoint: the speed its corner allows, m/s
+  std::vector<float> legs_;        // per waypoint: the distance on to the next
   int current_ = 0;
   int passed_ = 0;
   StuckRule stuck_;
