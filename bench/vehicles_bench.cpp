@@ -9,6 +9,7 @@
 
 #include "engine/vehicles/AIDriver.h"
 #include "engine/vehicles/DrivingBot.h"
+#include "engine/vehicles/WheelCollider.h"
 #include "tests/engine/vehicles/VehicleRig.h"
 
 namespace engine::testing {
@@ -16,10 +17,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// An oval circuit with a kicker over a gap on the back straight, 300 m long each way.
-TestTrack circuit(World& world) {
-  TestTrack t(world, {0.0f, 40.0f, 0.0f}, 16.0f);
-  t.straight(300).turn(180, 70).straight(120).ramp(20, 10).gap(24, 3.5f).straight(136).turn(180, 70);
+// An oval circuit 300 m long each way; with a jump, a kicker over a gap on the back straight
+// (for the bot; the AI drivers keep to flat circuits).
+TestTrack circuit(World& world, bool jump) {
+  TestTrack t(world, {0.0f, 40.0f, 0.0f}, 30.0f);
+  t.straight(300).turn(180, 70);
+  if (jump)
+    t.straight(120).ramp(20, 10).gap(24, 3.5f).straight(136);
+  else
+    t.straight(300);
+  t.turn(180, 70);
   return t;
 }
 
@@ -34,19 +41,53 @@ GameObject& routeFrom(World& world, const std::vector<glm::vec3>& points) {
   return root;
 }
 
-// One player car under the bot and `ai` opponents on the circuit, already rolling.
+// A car with nothing to show: body, chassis, controller and four wheels (no models, no looks).
+GameObject* bareCar(World& world, const glm::vec3& at) {
+  GameObject& o = world.createObject("BareCar");
+  o.transform().setPosition(at);
+  auto& body = o.addComponent<RigidBody>();
+  body.mass = 1300.0f;
+  body.centerOfMass = {0.0f, 0.45f, 0.0f};
+  auto& box = o.addComponent<BoxCollider>();
+  box.size = {1.8f, 0.55f, 4.2f};
+  box.center = {0.0f, 0.65f, 0.0f};
+  const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+  for (int i = 0; i < 4; ++i) {
+    GameObject& w = world.createObject(names[i]);
+    w.setParent(&o, false);
+    w.transform().setLocalPosition({i % 2 ? 0.85f : -0.85f, 0.57f, i < 2 ? 1.3f : -1.3f});
+    w.addComponent<WheelCollider>().steer = i < 2;
+  }
+  o.addComponent<CarController>();
+  return &o;
+}
+
+// One player car under the bot and `ai` opponents on the circuit, already rolling; with `bare`
+// the cars carry no looks, which shows what the engine spends on visible objects.
 struct Field {
-  explicit Field(int ai) {
-    TestTrack track = circuit(rig.world);
-    GameObject* player = rig.spawn("vehicles/Vehicle4", {0, 40, 5});
+  Field(int ai, bool bare = false) {
+    TestTrack track = circuit(rig.world, false);
+    GameObject* player = bare ? bareCar(rig.world, {0, 40, 5}) : rig.spawn("vehicles/Vehicle4", {0, 40, 5});
     player->addComponent<DrivingBot>().setPath(track.points);
     GameObject& route = routeFrom(rig.world, track.points);
     for (int i = 0; i < ai; ++i) {
-      const float lane = float(i % 3 - 1) * 4.0f;
-      GameObject* o = rig.spawn("opponents/Opponent" + std::to_string(i % 8), {lane, 40, 20.0f + 9.0f * float(i)});
+      // Spread out and each at its own pace, so the field runs as a race rather than a pile-up.
+      const glm::vec3 at{float(i % 3 - 1) * 8.0f, 40.0f, 25.0f + 30.0f * float(i)};
+      GameObject* o = bare ? bareCar(rig.world, at) : rig.spawn("opponents/Opponent" + std::to_string(i % 8), at);
+      if (bare) {
+        o->getComponent<CarController>()->playerControlled = false;
+        o->addComponent<AIDriver>();
+      }
       o->getComponent<AIDriver>()->SetAIRoute(&route);
+      o->getComponent<AIDriver>()->SetAITopSpeed(140.0f + 10.0f * float(i));
     }
     rig.run(3.0);
+  }
+  // Cars still on the circuit (40 m up); a benchmark of falling cars would measure nothing useful.
+  int onTrack() {
+    int n = 0;
+    for (auto* car : rig.world.findObjectsOfType<CarController>()) n += car->transform().position().y > 35.0f;
+    return n;
   }
   VehicleRig rig;
 };
@@ -74,13 +115,14 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.SetIterationTime(s);
   }
   reportPercentiles(state, samples);
+  state.counters["cars_on_track"] = field.onTrack();
 }
 BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The same eight-car world stepped two ways, alternately: our whole frame, and Bullet alone
 // (the vehicle actions still run inside it, with the last inputs). Target: ratio at most 1.3.
 void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
-  Field field(7);
+  Field field(7, state.range(0) == 1);
   btDiscreteDynamicsWorld& raw = field.rig.physics->dynamics();
   double engine = 0.0, bullet = 0.0;
   for (auto _ : state) {
@@ -96,8 +138,10 @@ void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
   state.counters["engine_us"] = engine / n * 1e6;
   state.counters["bullet_us"] = bullet / n * 1e6;
   state.counters["ratio"] = bullet > 0.0 ? engine / bullet : 0.0;
+  state.counters["cars_on_track"] = field.onTrack();
 }
-BENCHMARK(BM_EngineFrameAgainstRawBullet)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// Arg 0: the real templates; arg 1: bare cars (the same physics without the visible objects).
+BENCHMARK(BM_EngineFrameAgainstRawBullet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // 120 s of a headless run (frames of 1/60 s) with the bot lapping the circuit. Target: at
 // least 1000 times real time, that is under 120 ms for the whole drive.
@@ -106,7 +150,7 @@ void BM_HeadlessBotDrive120s(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto rig = std::make_unique<VehicleRig>();
-    TestTrack track = circuit(rig->world);
+    TestTrack track = circuit(rig->world, true);
     std::vector<glm::vec3> laps;
     for (int lap = 0; lap < 12; ++lap) laps.insert(laps.end(), track.points.begin(), track.points.end());
     GameObject* car = rig->spawn("vehicles/Vehicle6", {0, 40, 5});

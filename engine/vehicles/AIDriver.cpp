@@ -26,6 +26,41 @@ void AIDriver::SetAIRoute(GameObject* container) {
     waypoints_.push_back(child->ref());
     points_.push_back(child->transform().position());
   }
+  planCorners();
+  current_ = nearestAhead();
+}
+
+// Each waypoint's corner as an arc over its shorter leg (at most 30 m): the speed that holds it.
+void AIDriver::planCorners() {
+  const size_t n = points_.size();
+  holdSpeeds_.assign(n, 1e9f);
+  legs_.assign(n, 0.0f);
+  for (size_t k = 0; k < n; ++k) {
+    glm::vec3 in = points_[k] - points_[(k + n - 1) % n], out = points_[(k + 1) % n] - points_[k];
+    legs_[k] = glm::length(out);
+    in.y = out.y = 0.0f;
+    const float lenIn = glm::length(in), lenOut = glm::length(out);
+    if (n < 3 || lenIn < 1e-3f || lenOut < 1e-3f) continue;
+    const float turn = std::acos(std::clamp(glm::dot(in / lenIn, out / lenOut), -1.0f, 1.0f));
+    const float radius = std::max(4.0f, std::min({lenIn, lenOut, 30.0f}) / std::max(turn, 1e-3f));
+    holdSpeeds_[k] = std::sqrt(0.55f * 1.9f * kGravity * radius);
+  }
+}
+
+// A car put down somewhere along its route starts with the closest waypoint in front of it,
+// not with a first waypoint that may lie behind it.
+int AIDriver::nearestAhead() const {
+  const glm::vec3 p = transform().position(), f = transform().forward();
+  int best = 0;
+  float bestD = 1e30f;
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const glm::vec3 d = points_[i] - p;
+    const float dist = glm::length(d);
+    if (glm::dot(d, f) <= 0.0f || dist <= waypointPassRadius || dist >= bestD) continue;
+    bestD = dist;
+    best = static_cast<int>(i);
+  }
+  return best;
 }
 
 void AIDriver::setCurrentWaypointIndex(int i) {
@@ -72,7 +107,7 @@ void AIDriver::onTriggerEnter(const Collision& c) {
 }
 
 // The point to steer for on the route, advancing past waypoints within the pass radius, and the
-// speed the coming corner allows (m/s).
+// speed the coming corners allow (m/s).
 bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& cornerSpeed) {
   cornerSpeed = 1e9f;
   const int n = static_cast<int>(waypoints_.size());
@@ -85,17 +120,16 @@ bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& corner
   aim = points_[static_cast<size_t>(current_)];
   if (n < 2) return true;
   const glm::vec3 nextPos = points_[static_cast<size_t>((current_ + 1) % n)];
-  glm::vec3 in = aim - position, out = nextPos - aim;
-  in.y = out.y = 0.0f;
-  const float lenIn = glm::length(in), lenOut = glm::length(out);
-  if (lenIn < 1e-3f || lenOut < 1e-3f) return true;
-  const float turn = std::acos(std::clamp(glm::dot(in / lenIn, out / lenOut), -1.0f, 1.0f));
-  // The corner at the waypoint as an arc over the shorter leg; slow enough to hold it, with the
-  // braking distance left before it.
-  const float radius = std::max(4.0f, std::min(lenOut, 30.0f) / std::max(turn, 1e-3f));
-  const float hold = std::sqrt(0.55f * 1.9f * kGravity * radius);
-  cornerSpeed = std::sqrt(hold * hold + 2.0f * kBrakeForPlanning * lenIn);
+  // The corners ahead within braking reach: slow enough now to hold the tightest once there.
+  float along = glm::distance(position, aim);
+  for (int k = 0; k < std::min(n, 12) && along < 300.0f; ++k) {
+    const size_t i = static_cast<size_t>((current_ + k) % n);
+    if (holdSpeeds_[i] < 1e8f)
+      cornerSpeed = std::min(cornerSpeed, std::sqrt(holdSpeeds_[i] * holdSpeeds_[i] + 2.0f * kBrakeForPlanning * along));
+    along += legs_[i];
+  }
   // Close to the waypoint, start turning towards the next one.
+  const float lenIn = glm::distance(position, aim);
   const float blend = std::clamp(1.0f - (lenIn - waypointPassRadius) / (2.0f * waypointPassRadius), 0.0f, 0.5f);
   aim = glm::mix(aim, nextPos, blend);
   return true;

@@ -15,7 +15,8 @@ enum class AIMode { FollowWaypoints = 0, ChaseTarget = 1 };
 
 // Sits next to a CarController. A route is a container object whose children, in order, are
 // the waypoints; the driver loops round them, taking the next one once it is within the pass
-// radius. Their positions are taken when the route is set (set it again after moving them). A trigger volume named "Booster" gives 4 s of nitro: torque 7000 and the flame object
+// radius. Their positions are taken when the route is set (set it again after moving them); the
+// driver starts with the nearest waypoint ahead of the car. A trigger volume named "Booster" gives 4 s of nitro: torque 7000 and the flame object
 // shown; then top speed 220, torque 6000 and the flame hidden.
 class AIDriver : public VehicleDriver {
  public:
@@ -62,9 +63,13 @@ class AIDriver : public VehicleDriver {
 
  private:
   void endBoost();
+  int nearestAhead() const;
+  void planCorners();
   bool aimPoint(const glm::vec3& position, glm::vec3& aim, float& cornerSpeed);
   std::vector<Ref<GameObject>> waypoints_;
   std::vector<glm::vec3> points_;  // their positions when the route was set (routes stand still)
+  std::vector<float> holdSpeeds_;  // per waypoint: the speed its corner allows, m/s
+  std::vector<float> legs_;        // per waypoint: the distance on to the next
   int current_ = 0;
   int passed_ = 0;
   StuckRule stuck_;

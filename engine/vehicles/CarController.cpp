@@ -129,6 +129,9 @@ bool CarController::build() {
     s.driven = w->motor;
     physics_->addWheel(s);
     hardpoints_.push_back(inv * (w->transform().position() - transform().position()));
+    // The model's own turn at rest (a cylinder laid on its side), kept under the spin and steer.
+    GameObject* model = w->model.get();
+    modelRest_.push_back(model ? inv * model->transform().rotation() : glm::quat(1, 0, 0, 0));
   }
   if (wheels_.empty()) spdlog::warn("CarController on {}: no WheelCollider children", gameObject().path());
   return true;
@@ -199,12 +202,13 @@ void CarController::poseWheelModels() {
     if (!model) continue;
     const glm::vec3 local = hardpoints_[i] - glm::vec3(0.0f, s.suspensionLength, 0.0f);
     const glm::quat turn = glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
+    const glm::quat pose = turn * modelRest_[i];
     if (model->parent() == &gameObject()) {
       // The usual layout: the models are the car's own children, so local poses will do.
       model->transform().setLocalPosition(local);
-      model->transform().setLocalRotation(turn);
+      model->transform().setLocalRotation(pose);
     } else {
-      model->transform().setPositionAndRotation(transform().transformPoint(local), transform().rotation() * turn);
+      model->transform().setPositionAndRotation(transform().transformPoint(local), transform().rotation() * pose);
     }
   }
 }

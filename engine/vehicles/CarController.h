@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,7 @@ class CarController : public Component {
   std::unique_ptr<CarPhysics> physics_;
   std::vector<WheelCollider*> wheels_;
   std::vector<glm::vec3> hardpoints_;  // in the car object's local frame
+  std::vector<glm::quat> modelRest_;   // each wheel model's rotation in the car at start
   Ref<DrivingButtons> buttons_;
   double nextButtonsLookup_ = 0.0;
   DriveInput input_;

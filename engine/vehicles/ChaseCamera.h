@@ -35,6 +35,8 @@ class ChaseCamera : public Component {
   // Jumps to the follow pose now (after a respawn, say).
   void snapToTarget();
 
+  // Shown again after being hidden: ease in from where the object is now.
+  void onEnable() override { rig_.forget(); }
   void lateUpdate() override;
 
  private:

@@ -222,11 +222,14 @@ TEST_F(CarTest, FourWheelPartsAreReadableAndTheModelsFollowTheWheels) {
     ASSERT_NE(models[i], nullptr);
     EXPECT_TRUE(colliders[i]->getComponent<WheelCollider>()->isGrounded());
   }
+  const glm::quat rest = models[2]->transform().localRotation();
   rig.hold("accelerate", true);
   rig.hold("left", true);
   rig.run(1.0);
-  const glm::quat spun = glm::inverse(o->transform().rotation()) * models[2]->transform().rotation();
+  const glm::quat spun = glm::inverse(rest) * models[2]->transform().localRotation();
   EXPECT_GT(std::abs(glm::angle(spun)), 0.01f);  // the rear wheel rolls
+  // It rolls about the car's sideways axis and stays a wheel on its side.
+  EXPECT_GT(std::abs(glm::dot(models[2]->transform().up(), o->transform().right())), 0.99f);
   EXPECT_LT(colliders[0]->getComponent<WheelCollider>()->steerAngle(), -2.0f);  // the front wheel turns left
   // The wheel centre sits on the road: its radius above the deck.
   EXPECT_NEAR(models[2]->transform().position().y, colliders[2]->getComponent<WheelCollider>()->radius, 0.05f);
@@ -243,6 +246,22 @@ TEST_F(CarTest, SwitchedOffTheCarRollsOnAsAPlainBody) {
   const float bottom = o->transform().position().y;
   EXPECT_LT(bottom, 0.0f - 0.2f);
   EXPECT_LT(car.GetSpeed(), 50.0f);
+}
+
+// With the race's ghost layers (player 8, opponents 10) ignoring each other, the player's wheels
+// do not stand on an opponent either: it drops through onto the road.
+TEST(CarLayerTest, WheelsOnlyStandOnWhatTheCarCollidesWith) {
+  for (bool ghosts : {false, true}) {
+    VehicleRig rig;
+    rig.deck(200.0f);
+    rig.physics->ignoreLayerCollision(8, 10, ghosts);
+    GameObject* below = rig.spawn("opponents/Opponent2", {0, 0, 0});
+    below->getComponent<RigidBody>()->setKinematic(true);
+    GameObject* above = rig.spawn("vehicles/Vehicle1", {0, 1.6f, 0});
+    rig.run(1.5);
+    SCOPED_TRACE(ghosts ? "ghosts" : "solid");
+    EXPECT_EQ(above->transform().position().y < 0.5f, ghosts);
+  }
 }
 
 // A start at full throttle from anywhere a level may put the car: dropped a little, turned any
