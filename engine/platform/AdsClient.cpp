@@ -296,10 +296,12 @@ void AdsClient::closeShowing() {
 }
 
 void AdsClient::presentNextWaiting() {
-  if (presentation_ || waiting_.empty()) return;
-  std::shared_ptr<Ad> next = std::move(waiting_.front());
-  waiting_.pop_front();
-  present(*next);
+  // A video that fails to play puts nothing on screen, so the one after it comes up at once.
+  while (!presentation_ && !waiting_.empty()) {
+    std::shared_ptr<Ad> next = std::move(waiting_.front());
+    waiting_.pop_front();
+    present(*next);
+  }
 }
 
 void AdsClient::clickShowing() {

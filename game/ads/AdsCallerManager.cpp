@@ -54,7 +54,6 @@ void AdsCallerManager::awake() {
     world().keepAcrossLoads(gameObject());
     return;
   }
-  if (_instance.get() == this) return;
   // A second splash load brings a second controller: it must never start, so it goes
   // disabled until its object is removed at the end of the frame.
   setEnabled(false);

@@ -397,3 +397,21 @@ TEST(AdsClientSettings, ComeFromTheAppSettingsWithSoundFallbacks) {
     }
   }
 }
+
+TEST_F(AdsClientTest, AWaitingVideoThatFailsToPlayLetsTheNextAdUp) {
+  client->settings().rewardedOutcome = Outcome::Failed;
+  auto first = loadedInterstitial();
+  auto video = client->rewardedVideo();
+  video->load({}, "video");
+  auto last = loadedInterstitial();
+  Heard heard;
+  heard.listen(*video);
+  first->show();
+  video->show();
+  last->show();
+  frames(60);
+  ASSERT_TRUE(client->showing());
+  EXPECT_EQ(client->shownCount(Format::Interstitial), 2);
+  frames(1);
+  EXPECT_EQ(heard.lines, std::vector<std::string>{"failed:Video playback failed"});
+}
