@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/platform/AdsClient.h"
+#include "engine/render/gl/AdOverlay.h"
 #include "engine/render/gl/AudioOutput.h"
 #include "engine/render/gl/GlApi.h"
 #include "engine/render/gl/InputMapper.h"
@@ -43,6 +45,7 @@ struct GameWindow::Impl {
   bool drawn = false;
   InputMapper input;
   UiRenderer uiRenderer;
+  AdOverlay ads;
   ~Impl() {
     if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
     if (imguiSdl) ImGui_ImplSDL2_Shutdown();
@@ -131,9 +134,19 @@ bool GameWindow::pollEvents(World& world) {
     const bool overField = ImGui::GetIO().WantCaptureMouse &&
                            (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP);
     if (overField) continue;  // the text field takes the click
+    if (adTakes(e, world, windowSize)) continue;
     impl_->input.handle(e, world, *ui_, windowSize, impl_->uiRenderer.editingText());
   }
   return !impl_->input.quitRequested();
+}
+
+bool GameWindow::adTakes(const SDL_Event& e, World& world, const glm::vec2& windowSize) {
+  if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT) return false;
+  AdsClient* ads = world.service<AdsClient>();
+  if (!ads) return false;
+  const glm::vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  return e.type == SDL_MOUSEBUTTONDOWN ? impl_->ads.pointerDown(*ads, at, windowSize)
+                                       : impl_->ads.pointerUp(*ads, at, windowSize);
 }
 
 void GameWindow::draw(World& world) {
@@ -165,6 +178,8 @@ void GameWindow::draw(World& world) {
   ImGui::NewFrame();
   m.uiRenderer.draw(world, *ui_, windowSize, m.input.hoveredButton(), m.input.pressedButton(),
                    m.input.takeFocusRequest());
+  if (const AdsClient* ads = world.service<AdsClient>())
+    AdOverlay::draw(*ImGui::GetForegroundDrawList(), m.uiRenderer.font(), AdOverlay::layout(*ads, windowSize));
   ImGui::Render();
   timing_.uiBuildMs = msSince(clock);
   m.frame.bind();
@@ -186,6 +201,13 @@ bool GameWindow::saveScreenshot(const std::filesystem::path& file, std::string* 
     if (error) *error = "no frame has been drawn yet";
     return false;
   }
+  const std::vector<std::uint8_t> pixels = framePixels();
+  return PngWriter::write(file, m.frame.width(), m.frame.height(), pixels, true, error);
+}
+
+std::vector<std::uint8_t> GameWindow::framePixels() {
+  Impl& m = *impl_;
+  if (!m.drawn) return {};
   SDL_GL_MakeCurrent(m.window, m.gl);
   const int w = m.frame.width(), h = m.frame.height();
   std::vector<std::uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -194,7 +216,7 @@ bool GameWindow::saveScreenshot(const std::filesystem::path& file, std::string* 
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the frame is opaque
-  return PngWriter::write(file, w, h, pixels, true, error);
+  return pixels;
 }
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 // The desktop window: SDL2 + OpenGL 3.3 core + Dear ImGui, drawing the world and feeding its input.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
+
+union SDL_Event;
 
 namespace engine {
 
@@ -38,6 +42,8 @@ class GameWindow {
   void draw(World& world);
   // PNG of the last drawn frame.
   bool saveScreenshot(const std::filesystem::path& file, std::string* error);
+  // The last drawn frame as RGBA rows, bottom row first; empty before the first draw.
+  std::vector<std::uint8_t> framePixels();
 
   // --- For tools, tests and benchmarks ---
   glm::ivec2 size() const;  // drawable pixels
@@ -62,6 +68,8 @@ class GameWindow {
  private:
   struct Impl;
   GameWindow();
+  // A full-screen ad takes the mouse presses while it shows.
+  bool adTakes(const SDL_Event& e, World& world, const glm::vec2& windowSize);
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<UiFrame> ui_;
   std::unique_ptr<SceneRenderer> renderer_;

@@ -26,6 +26,7 @@ class UiRenderer {
             const Button* pressed, const InputField* focus);
   // True while a text field has the keyboard (the game's keys stay quiet then).
   bool editingText() const { return editing_; }
+  ImFont* font() const { return font_; }
 
  private:
   struct FieldState {
