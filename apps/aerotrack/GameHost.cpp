@@ -7,6 +7,7 @@
 
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/EngineNote.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AdsClient.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -72,6 +73,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.addSystem(ads.get());
   w.setService(std::make_shared<engine::BusyIndicator>());
   w.setService(std::make_shared<engine::AudioMixer>());
+  w.setService(std::make_shared<engine::EngineNote>());
   w.setService(std::make_shared<engine::MaterialLibrary>());
   engine::PhysicsWorld::install(w);
   w.input().setTouchDevice(options_.device.touchScreen);

@@ -40,9 +40,29 @@ void Collider::onDisable() {
   if (physics_) physics_->removeCollider(*this);
 }
 
+void Collider::rememberPlacement() {
+  placedChain_.clear();
+  for (const GameObject* o = &gameObject(); o; o = o->parent()) {
+    const Transform& t = o->transform();
+    placedChain_.push_back({o, t.localPosition(), t.localRotation(), t.localScale()});
+  }
+}
+
+bool Collider::movedSincePlacement() const {
+  const GameObject* o = &gameObject();
+  for (const PoseLink& link : placedChain_) {
+    if (o != link.object) return true;  // reparented
+    const Transform& t = o->transform();
+    if (t.localPosition() != link.position || t.localRotation() != link.rotation || t.localScale() != link.scale)
+      return true;
+    o = o->parent();
+  }
+  return o != nullptr;
+}
+
 void Collider::buildShape() {
   const glm::vec3 s = glm::abs(transform().lossyScale());
-  const bool forBody = body_ != nullptr;
+  const bool forBody = body_ != nullptr && shapeDependsOnBody();
   if (shape_ && s == shapeScale_ && forBody == shapeForBody_) return;
   shapeForBody_ = forBody;
   shape_.reset();

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -47,8 +48,8 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) = 0;
   // Mesh colliders keep their triangles alive next to the shape.
   virtual void releaseShapeData() {}
-  // True for shapes that only static colliders may use (triangle meshes).
-  virtual bool staticOnly() const { return false; }
+  // True when the shape differs between a static collider and one on a body (meshes).
+  virtual bool shapeDependsOnBody() const { return false; }
 
  private:
   friend class PhysicsWorld;
@@ -59,15 +60,25 @@ class Collider : public Component {
   // Own Bullet object: static colliders and triggers (also triggers on a body, which follow it).
   std::unique_ptr<btCollisionObject> object_;
   PhysicsWorld* physics_ = nullptr;
-  RigidBody* body_ = nullptr;       // the body whose shape (or trigger set) holds this collider
-  bool inWorld_ = false;            // object_ is in the Bullet world
+  RigidBody* body_ = nullptr;  // the body whose shape (or trigger set) holds this collider
+  bool inWorld_ = false;       // object_ is in the Bullet world
   bool registered_ = false;
   int childIndex_ = -1;             // index in the body's compound shape
   glm::vec3 shapeScale_{1.0f};      // the scale the shape was built for
   bool shapeForBody_ = false;       // built for a moving body (meshes become hulls)
   glm::vec3 offsetPosition_{0.0f};  // pose relative to the body's centre of mass
   glm::quat offsetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::mat4 lastWorld_{0.0f};       // static colliders: the pose the Bullet object has
+  // Static colliders: the local poses of the object and its ancestors when the Bullet object
+  // was placed. Comparing them each step is exact and cheaper than rebuilding world matrices.
+  struct PoseLink {
+    const GameObject* object;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  std::vector<PoseLink> placedChain_;
+  void rememberPlacement();
+  bool movedSincePlacement() const;
   int cachedLayer_ = 0;
   std::uint64_t serial_ = 0;
 };

@@ -1,6 +1,8 @@
 // Pair bookkeeping across physics steps and the delivery of trigger and collision callbacks.
 #include "engine/physics/ContactTracker.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -23,27 +25,32 @@ bool ContactTracker::reportsEvents(const Collider& a, const Collider& b) {
   return dynamicSide(a) || dynamicSide(b);
 }
 
-void ContactTracker::beginStep() { seen_.clear(); }
+void ContactTracker::beginStep() {
+  seenCount_ = 0;
+  events_.clear();  // a step whose callbacks were never dispatched: its events point at reused pairs
+}
 
 ContactTracker::Pair* ContactTracker::record(Collider& a, Collider& b, const glm::vec3& velocityA,
                                              const glm::vec3& velocityB, bool& swapped) {
-  if (&a == &b || !reportsEvents(a, b)) return nullptr;
+  if (&a == &b) return nullptr;
   swapped = a.serial() > b.serial();
   Collider& lo = swapped ? b : a;
   Collider& hi = swapped ? a : b;
   const PairKey key{lo.serial(), hi.serial()};
-  auto [it, inserted] = seen_.try_emplace(key);
-  Pair& p = it->second;
-  if (inserted) {
-    p.a = {refTo(&lo), refTo(lo.attachedBody()), swapped ? velocityB : velocityA};
-    p.b = {refTo(&hi), refTo(hi.attachedBody()), swapped ? velocityA : velocityB};
-    p.trigger = lo.isTrigger || hi.isTrigger;
-    p.substep = substep_;
-  } else if (p.substep != substep_) {
-    // The latest substep's points describe the contact as the step leaves it.
-    p.contacts.clear();
-    p.substep = substep_;
+  // Points arrive manifold by manifold, so a pair's points come one after another.
+  if (seenCount_ > 0) {
+    Pair& last = (*seen_)[seenCount_ - 1];
+    if (last.key == key && last.substep == substep_) return &last;
   }
+  if (!reportsEvents(a, b)) return nullptr;
+  if (seenCount_ == seen_->size()) seen_->emplace_back();
+  Pair& p = (*seen_)[seenCount_++];
+  p.key = key;
+  p.a = {refTo(&lo), refTo(lo.attachedBody()), swapped ? velocityB : velocityA};
+  p.b = {refTo(&hi), refTo(hi.attachedBody()), swapped ? velocityA : velocityB};
+  p.trigger = lo.isTrigger || hi.isTrigger;
+  p.substep = substep_;
+  p.contacts.clear();
   return &p;
 }
 
@@ -61,81 +68,121 @@ void ContactTracker::touchWithoutPoints(Collider& a, Collider& b, const glm::vec
   record(a, b, velocityA, velocityB, swapped);
 }
 
+void ContactTracker::mergeSeen() {
+  // One entry per pair: velocities of its first substep (the impact), points of its last.
+  order_.clear();
+  for (size_t i = 0; i < seenCount_; ++i) order_.push_back(&(*seen_)[i]);
+  std::sort(order_.begin(), order_.end(),
+            [](const Pair* x, const Pair* y) { return x->key != y->key ? x->key < y->key : x->substep < y->substep; });
+  size_t out = 0;
+  for (size_t i = 0; i < order_.size();) {
+    Pair* first = order_[i];
+    size_t j = i + 1;
+    while (j < order_.size() && order_[j]->key == first->key) ++j;
+    Pair* last = order_[j - 1];
+    if (last != first && !first->trigger) {
+      first->contacts.swap(last->contacts);
+      for (size_t k = i + 1; k + 1 < j; ++k)
+        if (order_[k]->substep == last->substep)
+          first->contacts.insert(first->contacts.end(), order_[k]->contacts.begin(), order_[k]->contacts.end());
+    }
+    order_[out++] = first;
+    i = j;
+  }
+  order_.resize(out);
+}
+
 void ContactTracker::endStep() {
-  std::vector<Event> enters, stays;
-  for (auto& [key, old] : current_) {
-    auto it = seen_.find(key);
-    if (it == seen_.end() || it->second.trigger != old.trigger) events_.push_back({Kind::Exit, old});
+  mergeSeen();
+  // Both lists are sorted by key: one walk finds what ended, what began and what goes on.
+  const std::vector<Pair*>& previous = currentOrder_;
+  size_t i = 0, j = 0;
+  enters_.clear();
+  stays_.clear();
+  while (i < previous.size() || j < order_.size()) {
+    if (j == order_.size() || (i < previous.size() && previous[i]->key < order_[j]->key)) {
+      events_.push_back({Kind::Exit, previous[i++]});
+    } else if (i == previous.size() || order_[j]->key < previous[i]->key) {
+      enters_.push_back({Kind::Enter, order_[j++]});
+    } else {
+      if (previous[i]->trigger != order_[j]->trigger) {
+        events_.push_back({Kind::Exit, previous[i]});
+        enters_.push_back({Kind::Enter, order_[j]});
+      } else if (!order_[j]->trigger) {
+        stays_.push_back({Kind::Stay, order_[j]});
+      }
+      ++i, ++j;
+    }
   }
-  for (auto& [key, now] : seen_) {
-    auto it = current_.find(key);
-    if (it == current_.end() || it->second.trigger != now.trigger)
-      enters.push_back({Kind::Enter, now});
-    else if (!now.trigger)
-      stays.push_back({Kind::Stay, now});
-  }
-  for (auto& e : enters) events_.push_back(std::move(e));
-  for (auto& e : stays) events_.push_back(std::move(e));
-  current_ = std::move(seen_);
-  seen_.clear();
+  events_.insert(events_.end(), enters_.begin(), enters_.end());
+  events_.insert(events_.end(), stays_.begin(), stays_.end());
+  // The pairs seen become the current ones; the old pool takes the next step's records
+  // (after this step's callbacks, which still read it for the exits).
+  std::swap(current_, seen_);
+  currentOrder_.swap(order_);
+  seenCount_ = 0;
 }
 
 bool ContactTracker::touching(const Collider& a, const Collider& b) const {
   const PairKey key = a.serial() < b.serial() ? PairKey{a.serial(), b.serial()} : PairKey{b.serial(), a.serial()};
-  auto it = current_.find(key);
-  return it != current_.end() && it->second.a.collider && it->second.b.collider;
+  auto it = std::lower_bound(currentOrder_.begin(), currentOrder_.end(), key,
+                             [](const Pair* p, const PairKey& k) { return p->key < k; });
+  return it != currentOrder_.end() && (*it)->key == key && (*it)->a.collider && (*it)->b.collider;
 }
 
 void ContactTracker::dispatch() {
-  // Callbacks may step nothing, but they may end pairs or start a scene load: work on our own copy.
-  std::vector<Event> events = std::move(events_);
+  // Callbacks may end pairs or start a scene load: work on our own list.
+  delivering_.swap(events_);
   events_.clear();
-  for (const Event& e : events) deliver(e);
+  for (const Event& e : delivering_) deliver(e);
+  delivering_.clear();
 }
 
 void ContactTracker::deliver(const Event& e) {
-  if (!e.pair.a.collider || !e.pair.b.collider) return;  // an exit whose other side is gone
-  deliverTo(e.pair.a, e.pair.b, true, e);
-  deliverTo(e.pair.b, e.pair.a, false, e);
+  if (!e.pair->a.collider || !e.pair->b.collider) return;  // an exit whose other side is gone
+  deliverTo(e.pair->a, e.pair->b, true, e);
+  deliverTo(e.pair->b, e.pair->a, false, e);
 }
 
 void ContactTracker::deliverTo(const Side& receiver, const Side& other, bool receiverIsA, const Event& e) {
   Collider* self = receiver.collider.get();
   Collider* them = other.collider.get();
   if (!self || !them) return;
-  Collision info;
-  info.other = &them->gameObject();
-  info.otherCollider = them;
+  info_.other = &them->gameObject();
+  info_.otherCollider = them;
   RigidBody* otherBody = other.body.get();
-  info.otherBody = otherBody ? &otherBody->gameObject() : nullptr;
-  info.relativeVelocity = other.velocity - receiver.velocity;
+  info_.otherBody = otherBody ? &otherBody->gameObject() : nullptr;
+  info_.relativeVelocity = other.velocity - receiver.velocity;
+  info_.contacts.clear();
   if (e.kind != Kind::Exit) {
-    info.contacts = e.pair.contacts;
+    info_.contacts.assign(e.pair->contacts.begin(), e.pair->contacts.end());
     if (!receiverIsA)
-      for (ContactPoint& cp : info.contacts) cp.normal = -cp.normal;
+      for (ContactPoint& cp : info_.contacts) cp.normal = -cp.normal;
   }
-
-  std::vector<Ref<Component>> receivers;
-  auto gather = [&](GameObject& obj) {
-    for (auto& c : obj.components()) receivers.push_back(refTo(c.get()));
-  };
-  gather(self->gameObject());
+  GameObject& own = self->gameObject();
   RigidBody* body = receiver.body.get();
-  if (body && &body->gameObject() != &self->gameObject()) gather(body->gameObject());
+  const Ref<GameObject> bodyObject = body && &body->gameObject() != &own ? body->gameObject().ref() : nullptr;
+  deliverToObject(own.ref(), e.kind, e.pair->trigger);
+  if (bodyObject) deliverToObject(bodyObject, e.kind, e.pair->trigger);
+}
 
-  const bool trigger = e.pair.trigger;
-  for (auto& r : receivers) {
-    Component* c = r.get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    switch (e.kind) {
+void ContactTracker::deliverToObject(const Ref<GameObject>& target, Kind kind, bool trigger) {
+  // By index and through a checked reference: a callback may add components, or even free
+  // the object (a scene loaded at once); then the walk stops.
+  for (size_t i = 0;; ++i) {
+    GameObject* obj = target.get();
+    if (!obj || i >= obj->components().size()) return;
+    Component* c = obj->components()[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    switch (kind) {
       case Kind::Enter:
-        trigger ? c->onTriggerEnter(info) : c->onCollisionEnter(info);
+        trigger ? c->onTriggerEnter(info_) : c->onCollisionEnter(info_);
         break;
       case Kind::Stay:
-        c->onCollisionStay(info);
+        c->onCollisionStay(info_);
         break;
       case Kind::Exit:
-        trigger ? c->onTriggerExit(info) : c->onCollisionExit(info);
+        trigger ? c->onTriggerExit(info_) : c->onCollisionExit(info_);
         break;
     }
   }

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -12,10 +11,13 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 class RigidBody;
 
 // A step is observed substep by substep (touch), then closed (endStep), which compares the
 // pairs seen with those of the previous step. dispatch() delivers what endStep found.
+// Storage is pooled and reused from step to step: the tracker runs every 20 ms for every pair
+// in the world, so it allocates nothing once warm.
 class ContactTracker {
  public:
   enum class Kind { Enter, Stay, Exit };
@@ -33,11 +35,11 @@ class ContactTracker {
   void touchWithoutPoints(Collider& a, Collider& b, const glm::vec3& velocityA, const glm::vec3& velocityB);
   void endStep();
   // Delivers the callbacks found by the last endStep; safe against callbacks that destroy,
-  // deactivate or move anything.
+  // deactivate or move anything, or load scenes.
   void dispatch();
 
   bool touching(const Collider& a, const Collider& b) const;
-  size_t pairCount() const { return current_.size(); }
+  size_t pairCount() const { return currentOrder_.size(); }
   // True when this pair would report callbacks at all (see PhysicsWorld).
   static bool reportsEvents(const Collider& a, const Collider& b);
 
@@ -48,6 +50,7 @@ class ContactTracker {
     glm::vec3 velocity{0.0f};
   };
   struct Pair {
+    PairKey key;
     Side a, b;  // a has the lower serial
     bool trigger = false;
     std::uint64_t substep = 0;
@@ -55,15 +58,25 @@ class ContactTracker {
   };
   struct Event {
     Kind kind;
-    Pair pair;
+    const Pair* pair;
   };
   Pair* record(Collider& a, Collider& b, const glm::vec3& velocityA, const glm::vec3& velocityB, bool& swapped);
-  static void deliver(const Event& e);
-  static void deliverTo(const Side& receiver, const Side& other, bool receiverIsA, const Event& e);
+  void mergeSeen();
+  void deliver(const Event& e);
+  void deliverTo(const Side& receiver, const Side& other, bool receiverIsA, const Event& e);
+  void deliverToObject(const Ref<GameObject>& target, Kind kind, bool trigger);
 
-  std::map<PairKey, Pair> current_;
-  std::map<PairKey, Pair> seen_;
+  // Two pools that trade places every step: the pairs of the last step and those being seen.
+  std::vector<Pair> poolA_, poolB_;
+  std::vector<Pair>* current_ = &poolA_;
+  std::vector<Pair>* seen_ = &poolB_;
+  size_t seenCount_ = 0;
+  std::vector<Pair*> order_;         // the seen pairs, merged and sorted by key
+  std::vector<Pair*> currentOrder_;  // the same for the last step, into current_
   std::vector<Event> events_;
+  std::vector<Event> enters_, stays_;
+  std::vector<Event> delivering_;
+  Collision info_;  // reused for every callback of a dispatch
   std::uint64_t substep_ = 0;
 };
 

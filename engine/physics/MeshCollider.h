@@ -24,6 +24,7 @@ class MeshCollider : public Collider {
  protected:
   std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
   void releaseShapeData() override;
+  bool shapeDependsOnBody() const override { return true; }
 
  private:
   std::unique_ptr<btTriangleMesh> mesh_;

@@ -71,10 +71,8 @@ void registerPhysicsTypes(TypeRegistry& r) {
       .field("useGravity", &RigidBody::useGravity)
       .field("centerOfMass", &RigidBody::centerOfMass)
       .field("continuous", &RigidBody::continuous)
-      .custom("freezePosition",
-              [](RigidBody& b, const nlohmann::json& j, LoadContext& ctx) {
-                readAxes(j, b.constraints.freezePosition, ctx);
-              })
+      .custom("freezePosition", [](RigidBody& b, const nlohmann::json& j,
+                                   LoadContext& ctx) { readAxes(j, b.constraints.freezePosition, ctx); })
       .custom("freezeRotation", [](RigidBody& b, const nlohmann::json& j, LoadContext& ctx) {
         readAxes(j, b.constraints.freezeRotation, ctx);
       });
@@ -105,10 +103,8 @@ void registerPhysicsTypes(TypeRegistry& r) {
                   ctx.fail("substeps is an integer 1 … 16");
                 s.substeps = j.get<int>();
               })
-      .custom("ignoreLayers",
-              [](PhysicsSettings& s, const nlohmann::json& j, LoadContext& ctx) {
-                readLayerPairs(j, s.ignoreLayers, ctx);
-              })
+      .custom("ignoreLayers", [](PhysicsSettings& s, const nlohmann::json& j,
+                                 LoadContext& ctx) { readLayerPairs(j, s.ignoreLayers, ctx); })
       .custom("collideLayers", [](PhysicsSettings& s, const nlohmann::json& j, LoadContext& ctx) {
         readLayerPairs(j, s.collideLayers, ctx);
       });

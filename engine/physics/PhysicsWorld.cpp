@@ -1,9 +1,10 @@
 // The physics step: structure upkeep, transform sync both ways, Bullet stepping, contacts, queries.
 #include "engine/physics/PhysicsWorld.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -72,7 +73,8 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
+    const int child =
+        r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = physics_.colliderOf(*r.m_collisionObject, child);
     if (!queryAccepts(c, mask_, hitTriggers_, ignore_)) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -166,8 +168,9 @@ class SolidSweepCallback : public btCollisionWorld::ConvexResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normalInWorldSpace
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     // Surfaces we slide along or move away from are no obstacle.
     if (n.dot(motion_.normalized()) >= -strictness) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
@@ -209,8 +212,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   dispatcher_ = std::make_unique<PhysicsDispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(btVector3(0, btScalar(-9.81), 0));
   // Static colliders sleep; we update their boxes ourselves when their objects move.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -390,13 +393,19 @@ RigidBody* PhysicsWorld::ownerOf(const Collider& c) const {
 void PhysicsWorld::rebuildStructure() {
   structureDirty_ = false;
   ++stats_.structureRebuilds;
+  // Colliders that change owner leave first, and the bodies they leave are rebuilt before
+  // anything joins: a compound must never hold a shape that its collider rebuilds.
+  std::vector<std::pair<Collider*, RigidBody*>> moves;
   for (Collider* c : colliders_) {
     RigidBody* owner = ownerOf(*c);
     const bool placed = c->inWorld_ || c->childIndex_ >= 0;
     if (placed && owner == c->body_) continue;
     detachCollider(*c, false);
-    attachCollider(*c, owner);
+    moves.emplace_back(c, owner);
   }
+  for (RigidBody* b : bodies_)
+    if (b->shapeDirty_ && b->inWorld_) rebuildBody(*b);
+  for (auto& [c, owner] : moves) attachCollider(*c, owner);
   for (RigidBody* b : bodies_)
     if (b->shapeDirty_ || !b->inWorld_) rebuildBody(*b);
   listsDirty_ = true;
@@ -444,7 +453,7 @@ void PhysicsWorld::attachCollider(Collider& c, RigidBody* owner) {
   } else {
     obj.forceActivationState(ISLAND_SLEEPING);
     obj.setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
-    c.lastWorld_ = c.transform().localToWorld();
+    c.rememberPlacement();
   }
   dynamics_->addCollisionObject(&obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   c.inWorld_ = true;
@@ -468,14 +477,23 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     c.childIndex_ = static_cast<int>(i);
     compound->addChildShape(toBt(c.offsetPosition_, c.offsetRotation_), c.shape_.get());
   }
-  b.body_->setCollisionShape(compound.get());
   b.compound_ = std::move(compound);
+  // One convex collider centred on the centre of mass needs no compound: Bullet's box-box and
+  // convex paths are a good deal quicker than its compound one (most cars are just that).
+  btCollisionShape* shape = b.compound_.get();
+  if (b.colliders_.size() == 1 && b.colliders_[0]->shape_->isConvex() &&
+      glm::length(b.colliders_[0]->offsetPosition_) < 1e-5f &&
+      std::abs(std::abs(b.colliders_[0]->offsetRotation_.w) - 1.0f) < 1e-6f)
+    shape = b.colliders_[0]->shape_.get();
+  b.body_->setCollisionShape(shape);
 
   const float m = std::max(b.mass, 1e-4f);
   b.localInertia_ = glm::vec3(0.0f);
   b.ccdRadius_ = 0.0f;
   if (!b.colliders_.empty()) {
     btVector3 inertia;
+    // From the compound's bounding box even when Bullet gets the shape itself, so that a body's
+    // inertia does not depend on whether its collider happens to sit on the centre of mass.
     b.compound_->calculateLocalInertia(btScalar(m), inertia);
     b.localInertia_ = toGlm(inertia);
     btVector3 lo, hi;
@@ -546,7 +564,7 @@ void PhysicsWorld::placeOwnObject(Collider& c) {
   }
   wakeBodiesNear(*c.object_);  // bodies resting on it where it was
   c.object_->setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
-  c.lastWorld_ = c.transform().localToWorld();
+  c.rememberPlacement();
   dynamics_->updateSingleAabb(c.object_.get());
   wakeBodiesNear(*c.object_);  // and where it is now
 }
@@ -576,7 +594,7 @@ void PhysicsWorld::checkMovedObjects() {
   }
   for (Collider* c : staticObjects_) {
     if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
-    if (c->transform().localToWorld() != c->lastWorld_) placeOwnObject(*c);
+    if (c->movedSincePlacement()) placeOwnObject(*c);
   }
   for (Collider* c : movingTriggers_)
     if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
@@ -611,8 +629,10 @@ void PhysicsWorld::beginStepState() {
   for (RigidBody* b : bodies_) {
     const btTransform& t = b->body_->getWorldTransform();
     b->stepStartPosition_ = toGlm(t.getOrigin());
-    b->moveStartPosition_ = b->stepStartPosition_;
-    b->moveStartRotation_ = toGlm(t.getRotation());
+    if (b->pendingMove_.position || b->pendingMove_.rotation) {
+      b->moveStartPosition_ = b->stepStartPosition_;
+      b->moveStartRotation_ = toGlm(t.getRotation());
+    }
   }
 }
 
@@ -627,7 +647,8 @@ void PhysicsWorld::prepareSubstep(int index) {
       // A kinematic move spreads over the substeps, so Bullet sees a steady velocity.
       const float alpha = float(index + 1) / float(substeps_);
       const glm::quat objRot = b->pendingMove_.rotation.value_or(b->moveStartRotation_);
-      const glm::vec3 objPos = b->pendingMove_.position.value_or(b->moveStartPosition_ - b->moveStartRotation_ * b->centerOfMass);
+      const glm::vec3 objPos =
+          b->pendingMove_.position.value_or(b->moveStartPosition_ - b->moveStartRotation_ * b->centerOfMass);
       const glm::vec3 targetCom = objPos + objRot * b->centerOfMass;
       const glm::vec3 p = glm::mix(b->moveStartPosition_, targetCom, alpha);
       const glm::quat r = glm::slerp(b->moveStartRotation_, objRot, alpha);
@@ -710,10 +731,12 @@ double PhysicsWorld::shapeHitFraction(const RigidBody& b, const btVector3& from,
   const btVector3 motion = to - from;
   const btQuaternion rot = b.body_->getWorldTransform().getRotation();
   btScalar best = 1;
-  for (int i = 0; i < b.compound_->getNumChildShapes(); ++i) {
-    const btCollisionShape* child = b.compound_->getChildShape(i);
+  const bool direct = b.body_->getCollisionShape() != b.compound_.get();
+  const int parts = direct ? 1 : b.compound_->getNumChildShapes();
+  for (int i = 0; i < parts; ++i) {
+    const btCollisionShape* child = direct ? b.body_->getCollisionShape() : b.compound_->getChildShape(i);
     if (!child->isConvex()) continue;
-    const btTransform& local = b.compound_->getChildTransform(i);
+    const btTransform local = direct ? btTransform::getIdentity() : b.compound_->getChildTransform(i);
     SolidSweepCallback part(*this, *b.body_, motion);
     part.strictness = btScalar(0.2);  // resting contacts under the body are no obstacle ahead
     btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(child), btTransform(rot, from) * local,
@@ -786,7 +809,8 @@ void PhysicsWorld::sweepFastBodiesThroughTriggers() {
 // --- Queries --------------------------------------------------------------------------
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                std::uint32_t layerMask, bool hitTriggers, const RigidBody* ignoreBody) {
+                                                std::uint32_t layerMask, bool hitTriggers,
+                                                const RigidBody* ignoreBody) {
   syncTransforms();
   const float len = glm::length(direction);
   if (len < 1e-8f || !(maxDistance > 0.0f)) return std::nullopt;
@@ -808,14 +832,16 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
 }
 
 std::vector<Collider*> PhysicsWorld::overlapShape(btCollisionShape& shape, const glm::vec3& center,
-                                                  const glm::quat& rotation, std::uint32_t layerMask, bool hitTriggers) {
+                                                  const glm::quat& rotation, std::uint32_t layerMask,
+                                                  bool hitTriggers) {
   syncTransforms();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(toBt(center, rotation));
   OverlapCallback cb(*this, probe, layerMask, hitTriggers);
   dynamics_->contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
   return std::move(cb.found);
 }
 

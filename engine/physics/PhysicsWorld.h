@@ -162,8 +162,8 @@ class PhysicsWorld : public System {
   std::unique_ptr<ContactTracker> tracker_;
   std::vector<RigidBody*> bodies_;
   std::vector<Collider*> colliders_;
-  std::vector<Collider*> staticObjects_;    // colliders with an object of their own and no body
-  std::vector<Collider*> movingTriggers_;   // triggers that follow a body
+  std::vector<Collider*> staticObjects_;   // colliders with an object of their own and no body
+  std::vector<Collider*> movingTriggers_;  // triggers that follow a body
   bool listsDirty_ = true;
   bool structureDirty_ = false;
   bool stepping_ = false;

@@ -29,8 +29,8 @@ std::vector<glm::vec3> PrimitiveMesh::wedge() {
   std::vector<glm::vec3> t;
   t.reserve(24);
   quad(t, {-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h});    // slope, facing up and forward
-  quad(t, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h});       // back face (+z)
-  quad(t, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});   // floor
+  quad(t, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h});      // back face (+z)
+  quad(t, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});  // floor
   t.insert(t.end(), {{h, -h, -h}, {h, h, h}, {h, -h, h}});      // right side (+x)
   t.insert(t.end(), {{-h, -h, -h}, {-h, -h, h}, {-h, h, h}});   // left side (-x)
   return t;

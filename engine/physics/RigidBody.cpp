@@ -1,8 +1,9 @@
 // Rigid body settings, velocities and forces on top of a Bullet body.
 #include "engine/physics/RigidBody.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -99,13 +100,10 @@ void RigidBody::applyGravityFlag() {
 }
 
 void RigidBody::applyCcd() {
-  if (continuous && !isKinematic && ccdRadius_ > 0.0f) {
-    body_->setCcdMotionThreshold(btScalar(ccdRadius_));
-    body_->setCcdSweptSphereRadius(btScalar(ccdRadius_));
-  } else {
-    body_->setCcdMotionThreshold(0);
-    body_->setCcdSweptSphereRadius(0);
-  }
+  // The physics world runs its own swept test (Bullet's skips compound shapes); Bullet's stays
+  // off so that a body is never stopped twice.
+  body_->setCcdMotionThreshold(0);
+  body_->setCcdSweptSphereRadius(0);
 }
 
 void RigidBody::setKinematic(bool kinematic) {

@@ -134,7 +134,7 @@ class RigidBody : public Component {
   glm::vec3 moveStartPosition_{0.0f};  // centre-of-mass frame at the start of a kinematic move
   glm::quat moveStartRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool shapeDirty_ = true;
-  bool impactPending_ = false;  // stopped by the swept test; its next contacts start cold
+  bool impactPending_ = false;      // stopped by the swept test; its next contacts start cold
   glm::vec3 impactVelocity_{0.0f};  // its velocity before the swept stop
   // The object's local pose as last written by the physics step, to notice script moves.
   glm::vec3 syncedLocalPosition_{0.0f};

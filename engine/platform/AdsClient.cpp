@@ -1,8 +1,9 @@
 // The simulated ad network's loads, presentations and notification queue.
 #include "engine/platform/AdsClient.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/World.h"
 #include "engine/platform/AppConfig.h"
@@ -267,7 +268,7 @@ void AdsClient::present(Ad& ad) {
   double length = settings_.interstitialSeconds;
   if (ad.format() == Format::RewardedVideo)
     length = settings_.rewardedOutcome == RewardedOutcome::Closed ? settings_.rewardedSeconds / 2.0
-                                                                   : settings_.rewardedSeconds;
+                                                                  : settings_.rewardedSeconds;
   presentation_ = Presentation{ad.shared_from_this(), id, t + length};
   queue(ad, Note::Opening, t, id, true);
   if (ad.format() == Format::RewardedVideo) {

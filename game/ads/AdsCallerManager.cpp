@@ -47,7 +47,7 @@ void AdsCallerManager::awake() {
   services.applyPlatformId("appId", appId);
   services.applyPlatformId("bannerId", bannerUnitId);
   services.applyPlatformId("interstitialId", interstitialUnitId);
-  services.applyPlatformId("rewardedVideoId", rewardedVideoUnitId);
+  services.applyPlatformId("rewardedId", rewardedVideoUnitId);
   services.set(kRewardWacthed, 0);
   if (!_instance) {
     _instance = engine::refTo(this);

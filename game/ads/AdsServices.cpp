@@ -1,9 +1,10 @@
 // Lookups of the ad controllers' services, with the defaults of a bare world.
 #include "game/ads/AdsServices.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
 #include <cctype>
-#include <spdlog/spdlog.h>
 
 #include "engine/core/World.h"
 #include "engine/platform/AdsClient.h"

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"call Counter.Add many\n", ScriptRunner::ScriptError, "takes an integer"},
                       Case{"call Nope.Hit\n", ScriptRunner::ScriptError, "unknown component type Nope"},
                       Case{"hold jump 1\n", ScriptRunner::ScriptError, "unknown input jump"},
-                      Case{"expect-event playBtn_click\n", ScriptRunner::ExpectationFailed, "not sent"}));
+                      Case{"expect-event playBtn_click\n", ScriptRunner::ExpectationFailed, "not sent"},
+                      Case{"expect-log never logged\n", ScriptRunner::ExpectationFailed, "a log line containing"}));
 
 TEST_F(ScriptRunnerTest, WaitAdvancesRealTimeFrameByFrame) {
   const auto frames = host->world().time().frameCount;

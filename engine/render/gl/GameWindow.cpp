@@ -101,7 +101,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   m.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
   if (!m.imguiSdl || !m.imguiGl) return fail("Dear ImGui could not start on this window");
   if (!w->audio_->open(&why)) spdlog::info("Audio: no device ({}); running silent", why);
-  spdlog::info("Window: {}x{} on {}", options.width, options.height, w->glRenderer());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  spdlog::info("Window: {}x{} on {} ({})", options.width, options.height, w->glRenderer(), driver ? driver : "?");
   return w;
 }
 
@@ -162,7 +163,8 @@ void GameWindow::draw(World& world) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  m.uiRenderer.draw(world, *ui_, windowSize, m.input.hoveredButton(), m.input.pressedButton());
+  m.uiRenderer.draw(world, *ui_, windowSize, m.input.hoveredButton(), m.input.pressedButton(),
+                   m.input.takeFocusRequest());
   ImGui::Render();
   timing_.uiBuildMs = msSince(clock);
   m.frame.bind();

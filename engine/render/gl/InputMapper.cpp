@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/gl/UiFrame.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 
 namespace engine {
 
@@ -41,6 +42,12 @@ const char* InputMapper::drivingInputFor(SDL_Keycode key) {
     case SDLK_RSHIFT: return "nitro";
     default: return nullptr;
   }
+}
+
+InputField* InputMapper::takeFocusRequest() {
+  InputField* f = focus_.get();
+  focus_.reset();
+  return f;
 }
 
 int InputMapper::takeClicks() {
@@ -109,6 +116,10 @@ void InputMapper::handleMouse(const SDL_Event& e, World& world, const UiFrame& u
   if (e.button.button == SDL_BUTTON_LEFT && down) {
     if (Button* b = ui.buttonAt(at)) {
       pressed_ = refTo(b);
+      return;
+    }
+    if (InputField* f = ui.fieldAt(at)) {
+      focus_ = refTo(f);
       return;
     }
   }

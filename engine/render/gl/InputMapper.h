@@ -11,6 +11,7 @@
 namespace engine {
 
 class Button;
+class InputField;
 class UiFrame;
 class World;
 
@@ -32,6 +33,8 @@ class InputMapper {
   const Button* pressedButton() const { return pressed_.get(); }
   // How many buttons were clicked since the last call (the window's click sound).
   int takeClicks();
+  // The text field the player clicked since the last call, to take the keyboard.
+  InputField* takeFocusRequest();
 
   // The driving input a key stands for, or null.
   static const char* drivingInputFor(SDL_Keycode key);
@@ -45,6 +48,7 @@ class InputMapper {
   std::map<std::string, std::set<int>> sources_;  // which keys / pad parts hold each input
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   Ref<Button> pressed_, hovered_;
+  Ref<InputField> focus_;
   bool pointerDown_ = false;
   bool quit_ = false;
   int clicks_ = 0;

@@ -47,7 +47,7 @@ MeshData box() {
 MeshData wedge() {
   MeshData m;
   addQuad(m, {-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h});
-  addQuad(m, {h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h});
+  addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});
   addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
   addTriangle(m, {h, -h, -h}, {h, h, h}, {h, -h, h});
   addTriangle(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h});

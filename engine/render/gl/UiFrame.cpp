@@ -137,6 +137,15 @@ const UiElement* UiFrame::hit(const glm::vec2& p) const {
   return nullptr;
 }
 
+InputField* UiFrame::fieldAt(const glm::vec2& p) const {
+  const UiElement* top = hit(p);
+  for (const GameObject* o = top ? top->object : nullptr; o; o = o->parent()) {
+    if (auto* f = o->getComponent<InputField>(); f && f->enabled()) return f->interactable ? f : nullptr;
+    if (o->getComponent<Canvas>()) break;
+  }
+  return nullptr;
+}
+
 Button* UiFrame::buttonAt(const glm::vec2& p) const {
   const UiElement* top = hit(p);
   if (!top) return nullptr;

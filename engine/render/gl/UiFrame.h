@@ -43,6 +43,8 @@ class UiFrame {
   // graphic under it, when that button can be pressed now. Null when nothing or something
   // unpressable is on top (a full-screen loading picture blocks the menu below it).
   Button* buttonAt(const glm::vec2& windowPoint) const;
+  // The interactable input field at the top under the point, or null.
+  InputField* fieldAt(const glm::vec2& windowPoint) const;
   // The attention pulse of an element's object at time t (1 when it has none).
   static float pulseOf(const GameObject& obj, double t);
 

@@ -40,6 +40,14 @@ void bounds(const UiElement& e, glm::vec2& min, glm::vec2& max) {
   }
 }
 
+// A graphic that carries a label of its own shows the label, not a glyph under it.
+bool labelled(const GameObject& obj) {
+  if (obj.getComponent<Text>()) return true;
+  for (const auto& child : obj.children())
+    if (child->activeSelf() && child->getComponent<Text>()) return true;
+  return false;
+}
+
 glm::vec4 stateTint(const UiElement& e, const Button* hovered, const Button* pressed) {
   if (!e.button) return glm::vec4(1.0f);
   if (!e.button->interactable) return glm::vec4(0.78f, 0.78f, 0.78f, 0.5f);
@@ -63,7 +71,7 @@ void UiRenderer::init() {
 }
 
 void UiRenderer::draw(World& world, const UiFrame& frame, const glm::vec2& windowSize, const Button* hovered,
-                      const Button* pressed) {
+                      const Button* pressed, const InputField* focus) {
   const double time = world.time().unscaledTime;
   editing_ = false;
   int inputIndex = 0;
@@ -73,7 +81,7 @@ void UiRenderer::draw(World& world, const UiFrame& frame, const glm::vec2& windo
     else if (e.button && !e.text && !e.input)
       drawDefaultButton(e, hovered, pressed);
     if (e.text) drawText(e);
-    if (e.input) drawInput(e, inputIndex++);
+    if (e.input) drawInput(e, inputIndex++, e.input == focus);
   }
   for (auto it = fields_.begin(); it != fields_.end();) it = it->second.owner.expired() ? fields_.erase(it) : std::next(it);
   drawBusy(world, windowSize, time);
@@ -116,7 +124,8 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
   if (!effects && !e.turned && look.rounded) {
     const glm::vec2 a = e.windowPoint({body.min.x, body.max.y}), b = e.windowPoint({body.max.x, body.min.y});
     const glm::vec2 mn = glm::min(a, b), mx = glm::max(a, b);
-    const float rounding = std::min(mx.x - mn.x, mx.y - mn.y) * 0.18f;
+    // Small things get round ends; big panels only softened corners.
+    const float rounding = std::min(std::min(mx.x - mn.x, mx.y - mn.y) * 0.18f, 16.0f * e.pixelScale);
     dl.AddRectFilled(im(mn), im(mx), packed(color), rounding);
     if (e.button) dl.AddRect(im(mn), im(mx), packed(glm::vec4(glm::vec3(color) * 0.6f, color.a)), rounding, 0, 1.5f);
   } else {
@@ -131,7 +140,7 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
     dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + 2));
     dl.PrimWriteIdx(static_cast<ImDrawIdx>(base + 3));
   }
-  if (look.glyph != SpriteLook::Glyph::None) {
+  if (look.glyph != SpriteLook::Glyph::None && !labelled(*e.object)) {
     glm::vec2 mn, mx;
     bounds(e, mn, mx);
     SpriteLook::drawGlyph(dl, look.glyph, mn, mx, IM_COL32(255, 255, 255, static_cast<int>(235 * std::min(1.0f, color.a))),
@@ -144,7 +153,7 @@ void UiRenderer::drawDefaultButton(const UiElement& e, const Button* hovered, co
   glm::vec2 mn, mx;
   bounds(e, mn, mx);
   const glm::vec4 color = glm::vec4(0.92f, 0.93f, 0.96f, 1.0f) * stateTint(e, hovered, pressed);
-  const float rounding = std::min(mx.x - mn.x, mx.y - mn.y) * 0.2f;
+  const float rounding = std::min(std::min(mx.x - mn.x, mx.y - mn.y) * 0.2f, 16.0f * e.pixelScale);
   dl.AddRectFilled(im(mn), im(mx), packed(color), rounding);
   dl.AddRect(im(mn), im(mx), packed(glm::vec4(0.3f, 0.35f, 0.45f, color.a)), rounding, 0, 2.0f);
 }
@@ -162,7 +171,7 @@ void UiRenderer::drawText(const UiElement& e) {
   dl.AddText(font_, size, pos, packed(t.color), t.text.c_str(), nullptr, wrap);
 }
 
-void UiRenderer::drawInput(const UiElement& e, int index) {
+void UiRenderer::drawInput(const UiElement& e, int index, bool focus) {
   InputField& field = *e.input;
   glm::vec2 mn, mx;
   bounds(e, mn, mx);
@@ -183,6 +192,7 @@ void UiRenderer::drawInput(const UiElement& e, int index) {
   ImGui::SetWindowFontScale(fontSize / font_->FontSize);
   ImGui::SetNextItemWidth(mx.x - mn.x);
   if (!field.interactable) ImGui::BeginDisabled();
+  if (focus && field.interactable) ImGui::SetKeyboardFocusHere();
   ImGui::InputTextWithHint("##text", field.placeholder.c_str(), &state.buffer);
   const bool active = ImGui::IsItemActive();
   if (ImGui::IsItemDeactivatedAfterEdit()) field.typeText(state.buffer);

@@ -21,8 +21,9 @@ class UiRenderer {
   // once after the ImGui context exists and before its first frame.
   void init();
   // Draws into the current ImGui frame. hovered / pressed tint those buttons.
+  // focus is a text field the player just clicked: it takes the keyboard.
   void draw(World& world, const UiFrame& frame, const glm::vec2& windowSize, const Button* hovered,
-            const Button* pressed);
+            const Button* pressed, const InputField* focus);
   // True while a text field has the keyboard (the game's keys stay quiet then).
   bool editingText() const { return editing_; }
 
@@ -34,7 +35,7 @@ class UiRenderer {
   void drawImage(const UiElement& e, const Button* hovered, const Button* pressed, double time);
   void drawDefaultButton(const UiElement& e, const Button* hovered, const Button* pressed);
   void drawText(const UiElement& e);
-  void drawInput(const UiElement& e, int index);
+  void drawInput(const UiElement& e, int index, bool focus);
   void drawBusy(World& world, const glm::vec2& windowSize, double time);
 
   ImFont* font_ = nullptr;

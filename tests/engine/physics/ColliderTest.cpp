@@ -126,20 +126,32 @@ TEST_F(ColliderTest, AMeshOnAMovingBodyIsItsConvexHull) {
 }
 
 TEST_F(ColliderTest, AddingAndRemovingABodyTurnsCollidersDynamicAndStaticAgain) {
-  ground();
-  GameObject& wheel = staticBox("Wheel", {0, 3, 0}, {1, 1, 1});
-  step(10);
-  EXPECT_NEAR(wheel.transform().position().y, 3.0f, 1e-6f);
-  auto& rb = wheel.addComponent<RigidBody>();  // a wreck's wheel falls off
-  stepSeconds(1.5);
-  EXPECT_NEAR(wheel.transform().position().y, 0.5f, 0.05f);
-  world_.destroy(&rb);
-  step();
-  wheel.transform().setPosition({0, 3, 0});
-  step(20);
-  EXPECT_NEAR(wheel.transform().position().y, 3.0f, 1e-6f);
-  EXPECT_EQ(nameAt(0, 0), "Wheel") << "a static collider again, where its object is";
-  EXPECT_NEAR(heightAt(0, 0), 3.5f, 1e-3f);
+  for (bool mesh : {false, true}) {
+    SCOPED_TRACE(mesh ? "mesh" : "box");
+    ground();
+    GameObject& wheel = mesh ? world_.createObject("Wheel") : staticBox("Wheel", {0, 3, 0}, {1, 1, 1});
+    if (mesh) {
+      // A mesh turns from a triangle mesh into a hull and back.
+      wheel.transform().setPosition({0, 3, 0});
+      wheel.addComponent<MeshRenderer>().shape = MeshShape::Box;
+      wheel.addComponent<MeshCollider>();
+    }
+    step(10);
+    EXPECT_NEAR(wheel.transform().position().y, 3.0f, 1e-6f);
+    auto& rb = wheel.addComponent<RigidBody>();  // a wreck's wheel falls off
+    stepSeconds(1.5);
+    EXPECT_NEAR(wheel.transform().position().y, 0.5f, 0.05f);
+    world_.destroy(&rb);
+    step();
+    wheel.transform().setPosition({0, 3, 0});
+    step(20);
+    EXPECT_NEAR(wheel.transform().position().y, 3.0f, 1e-6f);
+    EXPECT_EQ(nameAt(0, 0), "Wheel") << "a static collider again, where its object is";
+    EXPECT_NEAR(heightAt(0, 0), 3.5f, 1e-3f);
+    world_.destroy(&wheel);
+    world_.destroy(world_.find("Ground"));
+    step();
+  }
 }
 
 TEST_F(ColliderTest, ChangingATriggerOrASizeAtRunTimeTakesEffect) {

@@ -54,7 +54,7 @@ TEST_F(CollisionTest, ContactPointsLieOnTheTouchingFacesWithNormalsTowardTheRece
   ASSERT_FALSE(hit->contacts.empty());
   for (const ContactPoint& cp : hit->contacts) {
     EXPECT_NEAR(cp.point.z, 10.0f, 8.0f * 0.02f);  // at most one step's travel deep
-    EXPECT_LE(std::abs(cp.point.x), 1.06f);  // within the car's front face
+    EXPECT_LE(std::abs(cp.point.x), 1.06f);        // within the car's front face
     EXPECT_LE(std::abs(cp.point.y), 0.56f);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(cp.normal, glm::vec3(0, 0, -1), 0.01f)));
   }
@@ -107,6 +107,53 @@ TEST_F(CollisionTest, KinematicBodiesPushingStaticsReportNothing) {
   }
   EXPECT_TRUE(wallLog.log.empty());
   EXPECT_NEAR(gate.position().z, 3.8f, 1e-4f) << "kinematic bodies go where they are moved";
+}
+
+TEST_F(CollisionTest, AMovingKinematicBodyPushesDynamicOnesAndBothAreTold) {
+  ground();
+  RigidBody& pusher = bodyBox("Gate", {0, 0.5f, -3}, {4, 1, 1});
+  pusher.isKinematic = true;
+  Recorder& gateLog = pusher.gameObject().addComponent<Recorder>();
+  RigidBody& crate = bodyBox("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5.0f);
+  Recorder& crateLog = crate.gameObject().addComponent<Recorder>();
+  step(5);
+  for (int i = 1; i <= 100; ++i) {
+    pusher.movePosition({0, 0.5f, -3.0f + 0.05f * float(i)});  // 2.5 m/s
+    step();
+  }
+  EXPECT_GT(crate.position().z, 1.5f) << "the crate was pushed along";
+  EXPECT_GE(gateLog.count("enter"), 1);
+  bool metGate = false;
+  for (auto& e : crateLog.log) metGate = metGate || (e.kind == "enter" && e.otherName == "Gate");
+  EXPECT_TRUE(metGate);
+}
+
+TEST_F(CollisionTest, CallbacksComeExitsFirstThenEntersThenStaysEachInCreationOrder) {
+  // Three triggers entered at the same step, created in the order C, A, B; one pair that stays
+  // (resting on the ground) and one that ends in the same step.
+  ground();
+  staticBox("C", {0, 0.5f, 0}, {1, 1, 1}, true);
+  staticBox("A", {0.2f, 0.5f, 0}, {1, 1, 1}, true);
+  staticBox("B", {-0.2f, 0.5f, 0}, {1, 1, 1}, true);
+  GameObject& old = staticBox("Old", {0, 0.5f, 0}, {1, 1, 1}, true);
+  RigidBody& crate = bodyBox("Crate", {0, 0.5f, 20}, {1, 1, 1}, 5.0f);
+  Recorder& log = crate.gameObject().addComponent<Recorder>();
+  std::vector<std::string> order;
+  step(10);
+  crate.teleport({0, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+  step();
+  old.setActive(false);
+  log.onEvent = [&](const std::string& kind, const Collision& c) { order.push_back(kind + ":" + c.other->name()); };
+  step();
+  // Old left; nothing new came; the ground contact stays.
+  EXPECT_EQ(order, (std::vector<std::string>{"trigger-exit:Old", "stay:Ground"}));
+  order.clear();
+  crate.teleport({0, 0.5f, 20}, glm::quat(1, 0, 0, 0));
+  step();
+  crate.teleport({0, 0.5f, 0}, glm::quat(1, 0, 0, 0));
+  step();
+  EXPECT_EQ(order, (std::vector<std::string>{"trigger-exit:C", "trigger-exit:A", "trigger-exit:B", "stay:Ground",
+                                             "trigger-enter:C", "trigger-enter:A", "trigger-enter:B", "stay:Ground"}));
 }
 
 }  // namespace physics_test

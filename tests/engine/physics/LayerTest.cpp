@@ -35,7 +35,6 @@ TEST_F(LayerTest, Layers8And10IgnoreEachOtherWhenToldAndCollideAgainWhenTold) {
   physics_->ignoreLayerCollision(8, 10, false);
   EXPECT_FALSE(physics_->layersIgnored(8, 10));
   EXPECT_TRUE(carsMeet());
-
 }
 
 TEST_F(LayerTest, OtherLayerPairsAreUntouched) {

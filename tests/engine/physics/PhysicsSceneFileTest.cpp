@@ -65,8 +65,8 @@ class PhysicsBadFieldTest : public PhysicsSceneFileTest, public ::testing::WithP
 
 TEST_P(PhysicsBadFieldTest, BadValuesAreLoadErrorsThatNameTheField) {
   const BadField bad = GetParam();
-  writeScene("Bad", std::string(R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [)") + bad.component +
-                        "]}]}");
+  writeScene("Bad",
+             std::string(R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [)") + bad.component + "]}]}");
   EXPECT_FALSE(world_.loadSceneNow("Bad"));
   EXPECT_NE(world_.lastLoadError().find(bad.problem), std::string::npos) << world_.lastLoadError();
   EXPECT_NE(world_.lastLoadError().find("Thing"), std::string::npos) << "the error names the object";
@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PhysicsSceneFileTest, AFailedLoadLeavesThePhysicsWorkingAndItsSettingsAlone) {
   physics_->ignoreLayerCollision(8, 10);
-  writeScene("Bad", R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [{"type": "RigidBody", "fields": {"mass": -3}}]}]})");
+  writeScene(
+      "Bad",
+      R"({"scene": "Bad", "objects": [{"name": "Thing", "components": [{"type": "RigidBody", "fields": {"mass": -3}}]}]})");
   EXPECT_FALSE(world_.loadSceneNow("Bad"));
   EXPECT_TRUE(physics_->layersIgnored(8, 10));
   ground();

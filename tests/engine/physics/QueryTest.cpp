@@ -36,7 +36,9 @@ TEST_F(QueryTest, OverlapBoxFindsEveryTouchedColliderOnceInCreationOrder) {
 TEST_F(QueryTest, OverlapBoxHonoursItsRotation) {
   staticBox("Post", {2.5f, 0, 0}, {0.2f, 4, 0.2f});
   EXPECT_TRUE(physics_->overlapBox({0, 0, 0}, {0.5f, 0.5f, 3}).empty());
-  EXPECT_EQ(physics_->overlapBox({0, 0, 0}, {0.5f, 0.5f, 3}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))).size(), 1u);
+  EXPECT_EQ(
+      physics_->overlapBox({0, 0, 0}, {0.5f, 0.5f, 3}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))).size(),
+      1u);
 }
 
 TEST_F(QueryTest, RaysReportTheClosestHitAndCanSkipABody) {

@@ -35,8 +35,7 @@ TEST_P(ForceModeTest, EachModeChangesVelocityAsDocumented) {
   EXPECT_TRUE(glm::all(glm::epsilonEqual(rb.velocity(), fc.expectedVelocity, 1e-3f)))
       << rb.velocity().x << " " << rb.velocity().y << " " << rb.velocity().z;
   step();
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(rb.velocity(), fc.expectedVelocity, 1e-3f)))
-      << "a force lasts one step only";
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(rb.velocity(), fc.expectedVelocity, 1e-3f))) << "a force lasts one step only";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +84,8 @@ TEST_F(RigidBodyTest, ExplosionsPushAwayWithinTheirRadiusOnly) {
   RigidBody& far = floatingBox({60, 1, 0});
   RigidBody& beyond = floatingBox({150, 1, 0});
   step();
-  for (RigidBody* rb : {&near, &far, &beyond}) rb->addExplosionForce(100.0f, {0, 1, 0}, 100.0f, 0.0f, ForceMode::Impulse);
+  for (RigidBody* rb : {&near, &far, &beyond})
+    rb->addExplosionForce(100.0f, {0, 1, 0}, 100.0f, 0.0f, ForceMode::Impulse);
   EXPECT_GT(near.velocity().x, 0.0f);
   EXPECT_GT(near.velocity().x, far.velocity().x) << "weaker farther out";
   EXPECT_GT(far.velocity().x, 0.0f);

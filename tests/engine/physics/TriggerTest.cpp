@@ -139,9 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](World&, GameObject& p, GameObject&) { p.getComponent<Collider>()->setEnabled(false); }, true},
         WorldChange{"DestroyTheVolume", [](World& w, GameObject& p, GameObject&) { w.destroy(&p); }, false},
         WorldChange{"TeleportTheCarAway",
-                    [](World&, GameObject&, GameObject& car) { car.transform().setPosition({50, 0, 0}); }, true},
-        WorldChange{"LoadAnotherScene",
-                    [](World& w, GameObject&, GameObject&) { w.loadScene("Empty"); }, false}),
+                    [](World&, GameObject&, GameObject& car) {
+                      car.transform().setPosition({50, 0, 0});
+                    },
+                    true},
+        WorldChange{"LoadAnotherScene", [](World& w, GameObject&, GameObject&) { w.loadScene("Empty"); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TriggerTest, AVolumeThatComesBackIsEnteredAgain) {

@@ -61,17 +61,17 @@ TEST_P(TunnellingTest, FastBodiesStopAtThinObstacles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shots, TunnellingTest,
-    ::testing::Values(Shot{"WallAtTopSpeed", Obstacle::Wall, kTopSpeed, true, true},
-                      Shot{"BoxDeckAtTopSpeed", Obstacle::BoxDeck, kTopSpeed, true, true},
-                      Shot{"MeshDeckAtTopSpeed", Obstacle::MeshDeck, kTopSpeed, true, true},
-                      Shot{"MeshDeckAtRaceSpeed", Obstacle::MeshDeck, 60.0f, true, true},
-                      // Without the swept test the same shots go straight through, which is
-                      // what makes the cases above meaningful.
-                      Shot{"WallWithoutContinuous", Obstacle::Wall, kTopSpeed, false, false},
-                      Shot{"MeshDeckWithoutContinuous", Obstacle::MeshDeck, kTopSpeed, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shots, TunnellingTest,
+                         ::testing::Values(Shot{"WallAtTopSpeed", Obstacle::Wall, kTopSpeed, true, true},
+                                           Shot{"BoxDeckAtTopSpeed", Obstacle::BoxDeck, kTopSpeed, true, true},
+                                           Shot{"MeshDeckAtTopSpeed", Obstacle::MeshDeck, kTopSpeed, true, true},
+                                           Shot{"MeshDeckAtRaceSpeed", Obstacle::MeshDeck, 60.0f, true, true},
+                                           // Without the swept test the same shots go straight through, which is
+                                           // what makes the cases above meaningful.
+                                           Shot{"WallWithoutContinuous", Obstacle::Wall, kTopSpeed, false, false},
+                                           Shot{"MeshDeckWithoutContinuous", Obstacle::MeshDeck, kTopSpeed, false,
+                                                false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TunnellingTest, DrivingAlongADeckAtTopSpeedNeitherSinksNorSnags) {
   staticBox("Deck", {0, -0.5f, 0}, {40, 1, 8000});

@@ -135,8 +135,8 @@ TEST_F(AdsClientTest, FillRateAndNetworkDecideTheAnswer) {
     bool reachable;
     const char* heard;
   };
-  for (const Case c : {Case{1.0, true, "loaded"}, Case{0.0, true, "failed:No fill"},
-                       Case{1.0, false, "failed:Network Error"}}) {
+  for (const Case c :
+       {Case{1.0, true, "loaded"}, Case{0.0, true, "failed:No fill"}, Case{1.0, false, "failed:Network Error"}}) {
     client->settings().fillRate = c.fill;
     device->networkReachable = c.reachable;
     auto ad = client->createInterstitial("inter");
@@ -218,12 +218,12 @@ TEST_P(AdsClientOutcomes, ARewardedVideoEndsAsTheSettingsSay) {
   EXPECT_EQ(client->shownCount(Format::RewardedVideo), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, AdsClientOutcomes,
-    ::testing::Values(
-        OutcomeCase{Outcome::Watched, {"loaded", "opening", "started", "rewarded:1 coins", "closed"}, 120},
-        OutcomeCase{Outcome::Closed, {"loaded", "opening", "started", "closed"}, 60},
-        OutcomeCase{Outcome::Failed, {"loaded", "failed:Video playback failed"}, 1}));
+INSTANTIATE_TEST_SUITE_P(Outcomes, AdsClientOutcomes,
+                         ::testing::Values(
+                             OutcomeCase{
+                                 Outcome::Watched, {"loaded", "opening", "started", "rewarded:1 coins", "closed"}, 120},
+                             OutcomeCase{Outcome::Closed, {"loaded", "opening", "started", "closed"}, 60},
+                             OutcomeCase{Outcome::Failed, {"loaded", "failed:Video playback failed"}, 1}));
 
 TEST_F(AdsClientTest, TheOverlayCountsDownAndItsCloseButtonEndsAVideoWithoutReward) {
   auto video = client->rewardedVideo();

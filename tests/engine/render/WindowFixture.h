@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -118,6 +120,16 @@ class WindowTest : public ::testing::Test {
       world.input().beginFrame();
       window->draw(world);
     }
+  }
+
+  // With AEROTRACK_TEST_SHOTS set, a copy of a screenshot stays there for a person to look at.
+  static void keep(const std::filesystem::path& shot) {
+    const char* dir = std::getenv("AEROTRACK_TEST_SHOTS");
+    if (!dir || !*dir) return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::copy_file(shot, std::filesystem::path(dir) / shot.filename(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
   }
 
   World world{WorldConfig{"", 5}};

@@ -15,7 +15,7 @@ using game::RewardOccasion;
 namespace {
 
 const std::vector<std::string> kResultKeys = {"RewardWacthed", "RewardWacthed_For_Fuel",
-                                               "Reward_AD_Wacthed_For_Car_Buy", "SkinBuy", "WindowColorBuy"};
+                                              "Reward_AD_Wacthed_For_Car_Buy", "SkinBuy", "WindowColorBuy"};
 
 class AdsCallerManagerTest : public AdsTestGame {
  protected:
@@ -59,8 +59,8 @@ TEST_F(AdsCallerManagerTest, StartsTheClientWithTheRunningPlatformsIdsAndTheGame
     const char* os;
     const char* prefix;
   };
-  for (const Case c : {Case{"Android OS 10 / API-29", "and-"}, Case{"iPhone OS 17.2", "ios-"},
-                       Case{"Windows 11", "scene-"}}) {
+  for (const Case c :
+       {Case{"Android OS 10 / API-29", "and-"}, Case{"iPhone OS 17.2", "ios-"}, Case{"Windows 11", "scene-"}}) {
     SCOPED_TRACE(c.os);
     options.device.osDescription = c.os;
     makeHost();
@@ -277,7 +277,8 @@ TEST_F(AdsCallerManagerTest, NetworkUnreachableAtStartMakesNoClientObjectsAndDro
   setKey("LvlFailedAdCallDB", 1);
   setKey("RewardAdCallDB", 1);
   frames(3);
-  for (const char* k : {"LoadAdCallDB", "LvlFailedAdCallDB", "RewardAdCallDB", "RewardWacthed"}) EXPECT_EQ(key(k), 0) << k;
+  for (const char* k : {"LoadAdCallDB", "LvlFailedAdCallDB", "RewardAdCallDB", "RewardWacthed"})
+    EXPECT_EQ(key(k), 0) << k;
   manager()->RequestBanner();
   manager()->HideBanner();
   manager()->LevelFailedAdCall();
@@ -348,8 +349,8 @@ TEST_F(AdsCallerManagerTest, EveryNotificationWritesItsLogLineAndActs) {
   manager()->RequestBanner();
   manager()->bannerView->click();
   frames(1);
-  for (const char* line : {"HandleAdOpened event received", "HandleAdClosed event received",
-                           "HandleAdLeftApplication event received"})
+  for (const char* line :
+       {"HandleAdOpened event received", "HandleAdClosed event received", "HandleAdLeftApplication event received"})
     EXPECT_TRUE(logged(line)) << line;
 
   setKey("LoadAdCallDB", 1);
@@ -357,8 +358,9 @@ TEST_F(AdsCallerManagerTest, EveryNotificationWritesItsLogLineAndActs) {
   client().clickShowing();
   const int before = created(Format::Interstitial);
   host->advance(1.1);
-  for (const char* line : {"HandleInterstitialOpened event received", "HandleInterstitialLeftApplication event received",
-                           "HandleInterstitialClosed event received"})
+  for (const char* line :
+       {"HandleInterstitialOpened event received", "HandleInterstitialLeftApplication event received",
+        "HandleInterstitialClosed event received"})
     EXPECT_TRUE(logged(line)) << line;
   EXPECT_EQ(created(Format::Interstitial), before + 1) << "a closed interstitial is replaced";
 
@@ -366,10 +368,10 @@ TEST_F(AdsCallerManagerTest, EveryNotificationWritesItsLogLineAndActs) {
   frames(1);
   client().clickShowing();
   host->advance(1.0);
-  for (const char* line : {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-                           "HandleRewardBasedVideoLeftApplication event received",
-                           "HandleRewardBasedVideoRewarded event received for 10 coins",
-                           "HandleRewardBasedVideoClosed event received"})
+  for (const char* line :
+       {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
+        "HandleRewardBasedVideoLeftApplication event received",
+        "HandleRewardBasedVideoRewarded event received for 10 coins", "HandleRewardBasedVideoClosed event received"})
     EXPECT_TRUE(logged(line)) << line;
 }
 

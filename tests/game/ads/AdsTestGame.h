@@ -30,9 +30,9 @@ inline const char* kAppJson = R"({"ads": {
   "fillRate": 1, "loadLatency": 0, "rewardedOutcome": "watched",
   "interstitialSeconds": 1, "rewardedSeconds": 0.5, "rewardType": "coins", "rewardAmount": 10,
   "android": {"appId": "and-app", "bannerId": "and-banner", "interstitialId": "and-inter",
-              "rewardedVideoId": "and-video", "rectangleBannerId": "and-rect"},
+              "rewardedId": "and-video", "rectangleBannerId": "and-rect"},
   "ios": {"appId": "ios-app", "bannerId": "ios-banner", "interstitialId": "ios-inter",
-          "rewardedVideoId": "ios-video", "rectangleBannerId": "ios-rect"}}})";
+          "rewardedId": "ios-video", "rectangleBannerId": "ios-rect"}}})";
 
 inline const char* kSplash = R"({"scene": "Splash", "objects": [
   {"name": "AdsManager", "components": [{"type": "AdsCallerManager", "fields": {

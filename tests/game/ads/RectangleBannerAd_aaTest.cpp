@@ -141,8 +141,8 @@ TEST_F(RectangleBannerTest, ItsNotificationsAreLogged) {
   rectangle()->RequestBanner();
   rectangle()->bannerView->click();
   frames(1);
-  for (const char* line : {"HandleAdOpened event received", "HandleAdClosed event received",
-                           "HandleAdLeftApplication event received"})
+  for (const char* line :
+       {"HandleAdOpened event received", "HandleAdClosed event received", "HandleAdLeftApplication event received"})
     EXPECT_TRUE(logged(line)) << line;
 }
 

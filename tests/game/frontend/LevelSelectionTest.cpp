@@ -95,7 +95,7 @@ TEST_P(LevelButtonsForProgress, OpenUpToTheStoredLevel) {
       EXPECT_EQ(g.activeSelf(lockName(c.prefix, n)), n > open) << c.prefix << n;
     }
     const bool picture = n == c.pictureAt;
-    EXPECT_EQ(g.sprite(levelName(c.prefix, n)) == "level_current", picture) << c.prefix << n;
+    EXPECT_EQ(g.sprite(levelName(c.prefix, n)) == g.menu().currentLevel, picture) << c.prefix << n;
     EXPECT_EQ(b.pulse, picture && c.pulses) << c.prefix << n;
   }
 }

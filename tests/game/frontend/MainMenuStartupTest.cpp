@@ -76,8 +76,8 @@ TEST(MainMenuStartupTest, AFreshStoreShowsTheDefaults) {
   Game g;
   g.bootMenu();
   EXPECT_EQ(g.text("TotalCoins"), "700");
-  EXPECT_EQ(g.sprite("SoundBtn"), "sound_on");
-  EXPECT_EQ(g.sprite("ButtonsControlIMG"), "controls_buttons_on");
+  EXPECT_EQ(g.sprite("SoundBtn"), "SoundOn");
+  EXPECT_EQ(g.sprite("ButtonsControlIMG"), "ButtonsSelected");
   EXPECT_EQ(g.menu().currentVehicle, 0);
   EXPECT_TRUE(g.activeSelf("HighlitedImg"));
   EXPECT_FALSE(g.activeSelf("HighlitedImg2"));
@@ -87,11 +87,11 @@ TEST(MainMenuStartupTest, AFreshStoreShowsTheDefaults) {
 
 TEST(MainMenuStartupTest, TheStoredControlChoiceIsShownAndAnyOtherValueMeansButtons) {
   const std::pair<int, std::array<const char*, 3>> cases[] = {
-      {0, {"controls_buttons_on", "controls_steering_off", "controls_tilt_off"}},
-      {1, {"controls_buttons_off", "controls_steering_on", "controls_tilt_off"}},
-      {2, {"controls_buttons_off", "controls_steering_off", "controls_tilt_on"}},
-      {7, {"controls_buttons_on", "controls_steering_off", "controls_tilt_off"}},
-      {-3, {"controls_buttons_on", "controls_steering_off", "controls_tilt_off"}},
+      {0, {"ButtonsSelected", "SteeringUnselected", "TiltUnselected"}},
+      {1, {"ButtonsUnselected", "SteeringSelected", "TiltUnselected"}},
+      {2, {"ButtonsUnselected", "SteeringUnselected", "TiltSelected"}},
+      {7, {"ButtonsSelected", "SteeringUnselected", "TiltUnselected"}},
+      {-3, {"ButtonsSelected", "SteeringUnselected", "TiltUnselected"}},
   };
   for (const auto& [stored, sprites] : cases) {
     Game g;
@@ -107,17 +107,17 @@ TEST(MainMenuStartupTest, TheThreeControlButtonsWriteTheirChoice) {
   Game g;
   g.bootMenu();
   g.press("SettingsBtn");
-  const std::tuple<const char*, int, const char*> presses[] = {
-      {"TiltControlsIMG", 2, "TiltControlsIMG"},
-      {"SteeringControlsIMG", 1, "SteeringControlsIMG"},
-      {"ButtonsControlIMG", 0, "ButtonsControlIMG"},
-  };
-  for (const auto& [button, value, selected] : presses) {
-    g.press(button);
+  // Each control image with the name stem of its two sprites.
+  const std::pair<const char*, const char*> images[] = {
+      {"ButtonsControlIMG", "Buttons"}, {"SteeringControlsIMG", "Steering"}, {"TiltControlsIMG", "Tilt"}};
+  const std::pair<const char*, int> presses[] = {
+      {"TiltControlsIMG", 2}, {"SteeringControlsIMG", 1}, {"ButtonsControlIMG", 0}};
+  for (const auto& [pressed, value] : presses) {
+    g.press(pressed);
     EXPECT_EQ(g.setting("Controls"), value);
-    for (const char* img : {"ButtonsControlIMG", "SteeringControlsIMG", "TiltControlsIMG"}) {
-      const bool on = std::string(img) == selected;
-      EXPECT_EQ(g.sprite(img).ends_with(on ? "_on" : "_off"), true) << button << " → " << img << " " << g.sprite(img);
+    for (const auto& [img, stem] : images) {
+      const bool chosen = std::string(img) == pressed;
+      EXPECT_EQ(g.sprite(img), std::string(stem) + (chosen ? "Selected" : "Unselected")) << pressed << " → " << img;
     }
   }
 }
@@ -127,13 +127,13 @@ TEST(MainMenuStartupTest, TheSoundButtonTurnsSoundOffAndOnAgain) {
   g.bootMenu();
   g.press("SoundBtn");
   EXPECT_EQ(g.setting("SoundControl"), 0);
-  EXPECT_EQ(g.sprite("SoundBtn"), "sound_off");
+  EXPECT_EQ(g.sprite("SoundBtn"), "SoundOff");
   EXPECT_EQ(volumeOf(g, "BackGroundMusic"), 0.0f);
   EXPECT_EQ(volumeOf(g, "ButtonClickSound"), 0.0f);
   EXPECT_FALSE(g.menu().CheckSound);
   g.press("SoundBtn");
   EXPECT_EQ(g.setting("SoundControl"), 1);
-  EXPECT_EQ(g.sprite("SoundBtn"), "sound_on");
+  EXPECT_EQ(g.sprite("SoundBtn"), "SoundOn");
   EXPECT_FLOAT_EQ(volumeOf(g, "BackGroundMusic"), 0.8f);
   EXPECT_FLOAT_EQ(volumeOf(g, "ButtonBackSound"), 1.0f);
 }
@@ -144,14 +144,14 @@ TEST(MainMenuStartupTest, SoundOffIsRestoredAndAnOddValueLeavesTheSceneAsItIs) {
     g.settings().setInt("FirstTime", 1);
     g.settings().setInt("SoundControl", 0);
     g.bootMenu();
-    EXPECT_EQ(g.sprite("SoundBtn"), "sound_off");
+    EXPECT_EQ(g.sprite("SoundBtn"), "SoundOff");
     EXPECT_EQ(volumeOf(g, "BackGroundMusic"), 0.0f);
   }
   Game g;
   g.settings().setInt("FirstTime", 1);
   g.settings().setInt("SoundControl", 4);
   g.bootMenu();
-  EXPECT_EQ(g.sprite("SoundBtn"), "sound_on");
+  EXPECT_EQ(g.sprite("SoundBtn"), "SoundOn");
   EXPECT_FLOAT_EQ(volumeOf(g, "BackGroundMusic"), 0.8f);
   EXPECT_TRUE(g.menu().CheckSound);
 }
