@@ -2,6 +2,7 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
 
@@ -11,6 +12,7 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerUiTypes(registry);
   registerAudioTypes(registry);
   registerRenderTypes(registry);
+  registerPhysicsTypes(registry);
 }
 
 }  // namespace engine

@@ -1,0 +1,54 @@
+// Collider lifecycle: joining and leaving the physics world, shape building.
+#include "engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+  // Objects destroyed without hooks (the world shutting down) still leave Bullet cleanly.
+  if (physics_) physics_->removeCollider(*this);
+}
+
+int Collider::layer() const { return gameObject().layer(); }
+
+void Collider::setTrigger(bool trigger) {
+  if (isTrigger == trigger) return;
+  isTrigger = trigger;
+  refresh();
+}
+
+void Collider::refresh() {
+  if (!physics_) return;
+  PhysicsWorld* p = physics_;
+  p->removeCollider(*this);
+  p->addCollider(*this);
+}
+
+glm::vec3 Collider::worldCenter() const { return transform().transformPoint(center); }
+
+void Collider::onEnable() { PhysicsWorld::install(world()).addCollider(*this); }
+
+void Collider::onDisable() {
+  if (physics_) physics_->removeCollider(*this);
+}
+
+void Collider::buildShape() {
+  const glm::vec3 s = glm::abs(transform().lossyScale());
+  const bool forBody = body_ != nullptr;
+  if (shape_ && s == shapeScale_ && forBody == shapeForBody_) return;
+  shapeForBody_ = forBody;
+  shape_.reset();
+  releaseShapeData();
+  shapeScale_ = s;
+  shape_ = makeShape(s);
+}
+
+}  // namespace engine
