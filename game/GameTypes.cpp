@@ -2,11 +2,13 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/presentation/PresentationTypes.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
+  registerPresentationTypes(registry);
 }
 
 }  // namespace game

@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// What the camera paints before the scene: the scene's sky or its background colour.
+enum class CameraClear { Sky, SolidColor };
+
 class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
@@ -13,6 +16,9 @@ class Camera : public Component {
   float farClip = 1000.0f;    // fog closes in towards it
   float depth = 0.0f;
   glm::vec4 background{0.45f, 0.65f, 0.9f, 1.0f};
+  CameraClear clearMode = CameraClear::Sky;
+  bool orthographic = false;
+  float orthographicSize = 5.0f;  // half the view height in metres, when orthographic
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MaterialSet.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Skybox.h"
 
 namespace engine {
 
@@ -19,6 +21,32 @@ void readField(const nlohmann::json& j, MeshShape& out, LoadContext& ctx) {
   ctx.fail("mesh must be one of box, wedge, cylinder, sphere, plane, capsule, custom");
 }
 
+void readField(const nlohmann::json& j, CameraClear& out, LoadContext& ctx) {
+  if (j == "sky") return void(out = CameraClear::Sky);
+  if (j == "color") return void(out = CameraClear::SolidColor);
+  ctx.fail("clearMode must be \"sky\" or \"color\"");
+}
+
+// A material entry of a MaterialSet: {"name", "color", "texture", "textureOffset",
+// "textureScale", "transparent", "emission", "horizonColor", "rotation", "reflective"}.
+void readField(const nlohmann::json& j, Material& out, LoadContext& ctx) {
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+    ctx.fail("a material is an object with a \"name\"");
+  for (auto& [key, value] : j.items()) {
+    if (key == "name") FieldIO<std::string>::read(value, out.name, ctx);
+    else if (key == "color") FieldIO<glm::vec4>::read(value, out.color, ctx);
+    else if (key == "texture") FieldIO<std::string>::read(value, out.texture, ctx);
+    else if (key == "textureOffset") FieldIO<glm::vec2>::read(value, out.textureOffset, ctx);
+    else if (key == "textureScale") FieldIO<glm::vec2>::read(value, out.textureScale, ctx);
+    else if (key == "transparent") FieldIO<bool>::read(value, out.transparent, ctx);
+    else if (key == "emission") FieldIO<float>::read(value, out.emission, ctx);
+    else if (key == "horizonColor") FieldIO<glm::vec4>::read(value, out.horizonColor, ctx);
+    else if (key == "rotation") FieldIO<float>::read(value, out.rotation, ctx);
+    else if (key == "reflective") FieldIO<bool>::read(value, out.reflective, ctx);
+    else ctx.fail("unknown material key \"" + key + "\"");
+  }
+}
+
 void registerRenderTypes(TypeRegistry& r) {
   r.add<MeshRenderer>("MeshRenderer")
       .field("mesh", &MeshRenderer::shape)
@@ -30,7 +58,12 @@ void registerRenderTypes(TypeRegistry& r) {
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("depth", &Camera::depth)
-      .field("background", &Camera::background);
+      .field("background", &Camera::background)
+      .field("clearMode", &Camera::clearMode)
+      .field("orthographic", &Camera::orthographic)
+      .field("orthographicSize", &Camera::orthographicSize);
+  r.add<Skybox>("Skybox").field("material", &Skybox::material);
+  r.add<MaterialSet>("MaterialSet").field("materials", &MaterialSet::materials);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
 }
 

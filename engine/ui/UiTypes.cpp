@@ -13,7 +13,11 @@
 namespace engine {
 
 void registerUiTypes(TypeRegistry& r) {
-  r.add<Canvas>("Canvas").field("referenceSize", &Canvas::referenceSize).field("sortOrder", &Canvas::sortOrder);
+  r.add<Canvas>("Canvas")
+      .field("referenceSize", &Canvas::referenceSize)
+      .field("sortOrder", &Canvas::sortOrder)
+      .field("worldSpace", &Canvas::worldSpace)
+      .field("worldScale", &Canvas::worldScale);
   r.add<UiRect>("UiRect")
       .field("anchor", &UiRect::anchor)
       .field("pivot", &UiRect::pivot)

@@ -1,0 +1,2 @@
+// The empty behaviour has no code; this file keeps its pair complete.
+#include "game/presentation/NewBehaviourScript.h"
