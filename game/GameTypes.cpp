@@ -2,12 +2,14 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/modes/stunt/StuntTypes.h"
 #include "game/presentation/PresentationTypes.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
+  registerStuntTypes(registry);
   registerPresentationTypes(registry);
 }
 
