@@ -7,6 +7,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/track/TrackTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/vehicles/VehicleTypes.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerPhysicsTypes(registry);
   registerEffectsTypes(registry);
   registerTrackTypes(registry);
+  registerVehicleTypes(registry);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/frontend/FrontendTypes.h"
 #include "game/modes/stunt/StuntTypes.h"
 #include "game/presentation/PresentationTypes.h"
 
@@ -10,6 +11,7 @@ namespace game {
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
   registerStuntTypes(registry);
+  registerFrontendTypes(registry);
   registerPresentationTypes(registry);
 }
 

@@ -1,41 +1,104 @@
 // Running the game headless or in a window.
 #include "apps/aerotrack/GameApp.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <spdlog/spdlog.h>
 
+#include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/ScriptRunner.h"
+#include "engine/render/gl/GameWindow.h"
 
 namespace aerotrack {
+
+GameApp::GameApp(AppOptions options) : options_(std::move(options)) {}
+GameApp::~GameApp() = default;
 
 int GameApp::run() {
   if (!options_.headless) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) options_.headless = true;
   }
+  if (!options_.screenshotFile.empty() && options_.headless) {
+    std::cerr << "--screenshot needs a window (a display, and no --headless)\n";
+    return 2;
+  }
   if (!options_.script.empty()) options_.host.echoLog = true;
+  if (!options_.headless) {
+    std::string why;
+    window_ = engine::GameWindow::open(engine::WindowOptions{}, &why);
+    if (!window_) {
+      std::cerr << "No window (" << why << "); running headless\n";
+      options_.headless = true;
+      if (!options_.screenshotFile.empty()) return 1;
+    }
+  }
   GameHost host(options_.host);
   std::string error;
   if (!host.boot(&error)) {
     std::cerr << "Aerotrack cannot start: " << error << "\n";
     return 1;
   }
-  if (!options_.headless) spdlog::warn("No window support in this build yet; running headless");
-  return runHeadless(host);
+  return options_.script.empty() ? runFree(host) : runScript(host);
 }
 
-int GameApp::runHeadless(GameHost& host) {
-  if (!options_.script.empty()) {
-    ScriptRunner runner(host);
-    const int status = runner.runFile(options_.script);
-    std::cout << "Script " << (status == 0 ? "passed" : "failed") << " with status " << status << std::endl;
-    return status;
+bool GameApp::takeScreenshot(const std::string& file, std::string* error) {
+  if (!window_) {
+    if (error) *error = "no window";
+    return false;
   }
-  host.advance(options_.seconds);
-  engine::Scene* s = host.world().activeScene();
-  std::cout << "Ran " << options_.seconds << " s headless; scene " << (s ? s->name() : "none") << std::endl;
-  return host.world().quitStatus();
+  return window_->saveScreenshot(file, error);
+}
+
+int GameApp::runScript(GameHost& host) {
+  ScriptRunner runner(host);
+  runner.screenshot = [this](const std::string& file, std::string* error) { return takeScreenshot(file, error); };
+  runner.autopilot = [&host](bool on, std::string* why) { return Autopilot::set(host.world(), on, why); };
+  if (window_) {
+    runner.afterFrame = [this, &host] {
+      if (!window_->pollEvents(host.world())) host.world().requestQuit(0);
+      window_->draw(host.world());
+    };
+  }
+  const int status = runner.runFile(options_.script);
+  std::cout << "Script " << (status == 0 ? "passed" : "failed") << " with status " << status << std::endl;
+  return status;
+}
+
+int GameApp::runFree(GameHost& host) {
+  engine::World& world = host.world();
+  if (!window_) {
+    const double seconds = options_.seconds < 0 ? 3.0 : options_.seconds;
+    host.advance(seconds);
+    engine::Scene* s = world.activeScene();
+    std::cout << "Ran " << seconds << " s headless; scene " << (s ? s->name() : "none") << std::endl;
+    return world.quitStatus();
+  }
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const double start = world.time().unscaledTime;
+  while (!world.quitRequested()) {
+    if (!window_->pollEvents(world)) break;
+    const auto now = Clock::now();
+    // A long hitch (a debugger stop, a dragged window) counts as one slow frame.
+    const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+    last = now;
+    host.frame(dt);
+    window_->draw(world);
+    const double elapsed = world.time().unscaledTime - start;
+    if (!options_.screenshotFile.empty() && elapsed >= options_.screenshotAfter) {
+      std::string why;
+      if (!takeScreenshot(options_.screenshotFile, &why)) {
+        std::cerr << "Screenshot failed: " << why << "\n";
+        return 1;
+      }
+      std::cout << "Saved " << options_.screenshotFile << std::endl;
+      break;
+    }
+    if (options_.seconds >= 0 && elapsed >= options_.seconds) break;
+  }
+  return world.quitStatus();
 }
 
 }  // namespace aerotrack

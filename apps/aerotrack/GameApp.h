@@ -1,9 +1,14 @@
 // One run of the game from the command line: headless with or without a script, or windowed.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "apps/aerotrack/GameHost.h"
+
+namespace engine {
+class GameWindow;
+}
 
 namespace aerotrack {
 
@@ -11,20 +16,25 @@ struct AppOptions {
   HostOptions host;
   bool headless = false;
   std::string script;
-  double seconds = 3.0;
+  double seconds = -1.0;  // headless without a script: 3 s; windowed: until closed
   std::string screenshotFile;
   double screenshotAfter = 3.0;
 };
 
 class GameApp {
  public:
-  explicit GameApp(AppOptions options) : options_(std::move(options)) {}
+  explicit GameApp(AppOptions options);
+  ~GameApp();
   // Returns the process exit status.
   int run();
 
  private:
-  int runHeadless(GameHost& host);
+  int runScript(GameHost& host);
+  int runFree(GameHost& host);
+  bool takeScreenshot(const std::string& file, std::string* error);
+
   AppOptions options_;
+  std::unique_ptr<engine::GameWindow> window_;
 };
 
 }  // namespace aerotrack

@@ -8,6 +8,8 @@
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AdsClient.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/BusyIndicator.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/GameTypes.h"
@@ -20,6 +22,14 @@ std::string newSessionId(std::uint64_t seed) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
          std::to_string(seed);
+}
+
+engine::AdsClient::Settings adsSettings(const engine::AppConfig& config, const HostOptions& o) {
+  auto s = engine::AdsClient::settingsFrom(config);
+  if (o.adFillRate) s.fillRate = *o.adFillRate;
+  if (o.adLoadLatency) s.loadLatency = *o.adLoadLatency;
+  if (auto outcome = engine::AdsClient::parseOutcome(o.adRewardedOutcome.value_or(""))) s.rewardedOutcome = *outcome;
+  return s;
 }
 
 }  // namespace
@@ -44,7 +54,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 
   settings_ = persistent ? std::make_shared<engine::SettingsStore>(options_.dataDir / "settings.db")
                          : std::make_shared<engine::SettingsStore>();
-  analytics_ = std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir / "analytics" : "",
+  analytics_ = std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir : "",
                                                          newSessionId(options_.seed));
   links_ = std::make_shared<engine::LinkOpener>(options_.launchLinks);
   device_ = std::make_shared<engine::DeviceProfile>(options_.device);
@@ -55,10 +65,15 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.setService(analytics_);
   w.setService(links_);
   w.setService(device_);
-  w.setService(std::make_shared<engine::AppConfig>(engine::AppConfig::load(options_.contentDir / "app.json")));
+  auto config = std::make_shared<engine::AppConfig>(engine::AppConfig::load(options_.contentDir / "app.json"));
+  w.setService(config);
+  auto ads = std::make_shared<engine::AdsClient>(w, adsSettings(*config, options_));
+  w.setService(ads);
+  w.addSystem(ads.get());
   w.setService(std::make_shared<engine::BusyIndicator>());
   w.setService(std::make_shared<engine::AudioMixer>());
   w.setService(std::make_shared<engine::MaterialLibrary>());
+  engine::PhysicsWorld::install(w);
   w.input().setTouchDevice(options_.device.touchScreen);
   engine::registerEngineTypes(w.registry());
   game::registerGameTypes(w.registry());

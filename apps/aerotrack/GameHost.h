@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/World.h"
@@ -23,6 +24,10 @@ struct HostOptions {
   engine::DeviceProfile device;
   bool echoLog = false;    // info lines on the console too
   bool launchLinks = false;  // hand links to the desktop's opener
+  // The ad simulation as the command line sets it; unset values come from app.json.
+  std::optional<double> adFillRate;
+  std::optional<double> adLoadLatency;
+  std::optional<std::string> adRewardedOutcome;  // watched, closed or failed
 };
 
 class GameHost {

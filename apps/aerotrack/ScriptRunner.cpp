@@ -1,6 +1,7 @@
 // The script commands of a headless run.
 #include "apps/aerotrack/ScriptRunner.h"
 
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -192,7 +193,13 @@ int ScriptRunner::execute(const Line& l) {
   }
   if (c == "expect-log") {
     if (l.rest.empty()) return error(l, "usage: expect-log TEXT");
-    return engine::Log::contains(l.rest) ? Ok : fail(l, "a log line containing \"" + l.rest + "\"", "none");
+    // The runner's own echo of script lines ("Script 7: expect-log TEXT") does not count.
+    auto isEcho = [](const std::string& line) {
+      return line.starts_with("Script ") && line.size() > 7 && std::isdigit(static_cast<unsigned char>(line[7]));
+    };
+    for (const auto& line : engine::Log::lines())
+      if (line.find(l.rest) != std::string::npos && !isEcho(line)) return Ok;
+    return fail(l, "a log line containing \"" + l.rest + "\"", "none");
   }
   if (c == "network") {
     if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return error(l, "usage: network on|off");

@@ -22,10 +22,15 @@ int main(int argc, char** argv) {
   cli.add_flag("--no-store-app", noStore, "the device has no app-store application");
   cli.add_flag("--offline", offline, "no network is reachable");
   cli.add_flag("--touch", opts.host.device.touchScreen, "the device has a touch screen");
-  cli.add_option("--seconds", opts.seconds, "without a script: stop after this much real time (headless)");
+  cli.add_option("--seconds", opts.seconds, "without a script: stop after this much real time (headless default 3)");
   cli.add_option("--screenshot", opts.screenshotFile, "save a PNG of the window after --screenshot-after seconds");
   cli.add_option("--screenshot-after", opts.screenshotAfter, "seconds before the --screenshot is taken");
   cli.add_flag("--verbose", opts.host.echoLog, "print every log line");
+  cli.add_option("--ad-fill", opts.host.adFillRate, "share of ad loads that get an ad")->check(CLI::Range(0.0, 1.0));
+  cli.add_option("--ad-latency", opts.host.adLoadLatency, "seconds until an ad load is answered")
+      ->check(CLI::Range(0.0, 600.0));
+  cli.add_option("--ad-reward", opts.host.adRewardedOutcome, "how a rewarded video ends: watched, closed or failed")
+      ->check(CLI::IsMember({"watched", "closed", "failed"}));
   CLI11_PARSE(cli, argc, argv);
   opts.host.device.storeAppInstalled = !noStore;
   opts.host.device.networkReachable = !offline;

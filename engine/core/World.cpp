@@ -160,15 +160,12 @@ bool World::hasInvoke(const Component& owner, const std::string& name) const {
 
 void World::runInvokes() {
   const double now = time_.time + 1e-6;
-  std::vector<std::uint64_t> due;
+  // Due calls run in order of their due time, then of scheduling.
+  std::vector<std::pair<double, std::uint64_t>> due;
   for (auto& e : invokes_)
-    if (e.fn && e.due <= now) due.push_back(e.seq);
-  std::sort(due.begin(), due.end(), [&](std::uint64_t a, std::uint64_t b) {
-    auto ea = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == a; });
-    auto eb = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == b; });
-    return ea->due != eb->due ? ea->due < eb->due : a < b;
-  });
-  for (std::uint64_t seq : due) {
+    if (e.fn && e.due <= now) due.emplace_back(e.due, e.seq);
+  std::sort(due.begin(), due.end());
+  for (auto [when, seq] : due) {
     auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == seq; });
     if (it == invokes_.end() || !it->fn || !it->owner) continue;
     std::function<void()> fn = it->fn;
@@ -176,7 +173,7 @@ void World::runInvokes() {
       it->due += it->interval;
     else
       it->fn = nullptr;
-    fn();  // may add or cancel entries; iterators are looked up again
+    fn();  // may add or cancel entries, so the entry is looked up again each time
   }
   std::erase_if(invokes_, [](const InvokeEntry& e) { return !e.fn || !e.owner; });
 }
@@ -443,8 +440,14 @@ void World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
   if (makeActive) active_ = &ref;
   ref.attached_ = true;
   spdlog::info("Scene loaded: {}", ref.name());
-  // Index loop: an awake may add roots (spawned objects) to this scene.
-  for (size_t i = 0; i < ref.roots_.size(); ++i) awakenTree(*ref.roots_[i]);
+  // Over a copy of the roots: an awake may move its own root to the kept scene (a
+  // scene-surviving controller), which must not make the walk skip the next root. Roots an
+  // awake adds (spawned objects) are woken by adopt.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(ref.roots_.size());
+  for (auto& r : ref.roots_) roots.push_back(r->ref());
+  for (auto& r : roots)
+    if (GameObject* o = r.get()) awakenTree(*o);
 }
 
 void World::teardownScene(Scene& scene) {

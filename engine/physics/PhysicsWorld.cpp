@@ -24,6 +24,8 @@ namespace {
 // Manifold points closer than this count as touching (Bullet keeps points a little apart too).
 constexpr btScalar kTouchDistance = btScalar(0.01);
 constexpr float kMaxRayLength = 1.0e5f;
+// How deep a fast body stopped by the swept test is left in the surface it hit.
+constexpr btScalar kSweptSink = btScalar(0.01);
 
 struct ObjectInfo {
   bool known = false;
@@ -148,6 +150,40 @@ class TriggerSweepCallback : public btCollisionWorld::ConvexResultCallback {
  private:
   const PhysicsWorld& physics_;
   const btCollisionObject& mover_;
+};
+
+// The first solid surface a fast body's inscribed sphere runs into (our continuous collision:
+// Bullet's own skips compound shapes, and every body here is one).
+class SolidSweepCallback : public btCollisionWorld::ConvexResultCallback {
+ public:
+  SolidSweepCallback(const PhysicsWorld& physics, const btCollisionObject& mover, const btVector3& motion)
+      : physics_(physics), mover_(mover), motion_(motion) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (obj == &mover_ || !obj->hasContactResponse()) return false;
+    return physics_.collidesForPairs(mover_, *obj);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Surfaces we slide along or move away from are no obstacle.
+    if (n.dot(motion_.normalized()) >= -strictness) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    hitObject = r.m_hitCollisionObject;
+    hitNormal = n;
+    return r.m_hitFraction;
+  }
+
+  const btCollisionObject* hitObject = nullptr;
+  btVector3 hitNormal{0, 0, 0};
+  btScalar strictness = btScalar(0.001);  // how squarely a surface must face the motion to count
+
+ private:
+  const PhysicsWorld& physics_;
+  const btCollisionObject& mover_;
+  btVector3 motion_;
 };
 
 class WakeCallback : public btBroadphaseAabbCallback {
@@ -558,6 +594,8 @@ void PhysicsWorld::fixedStep(double dt) {
     prepareSubstep(i);
     tracker_->beginSubstep();
     dynamics_->stepSimulation(h, 0, h);
+    forgetImpactImpulses();
+    stopFastBodiesAtSurfaces();
     scanContacts();
   }
   writeBackPoses();
@@ -595,9 +633,95 @@ void PhysicsWorld::prepareSubstep(int index) {
       const glm::quat r = glm::slerp(b->moveStartRotation_, objRot, alpha);
       rb.setWorldTransform(toBt(p, r));
     }
-    b->preSubstepVelocity_ = toGlm(rb.getLinearVelocity());
+    b->preSubstepVelocity_ = b->impactPending_ ? b->impactVelocity_ : toGlm(rb.getLinearVelocity());
+    b->preSubstepPosition_ = toGlm(rb.getWorldTransform().getOrigin());
   }
   for (Collider* c : movingTriggers_) followBody(*c);
+}
+
+void PhysicsWorld::stopFastBodiesAtSurfaces() {
+  // A body that moved farther than its inscribed sphere in this substep may have skipped a wall:
+  // sweep the sphere along the move and, on a hit, put the body back where the sphere touched.
+  // Its velocity stays, so the next substep meets the surface and the solver stops or deflects it.
+  for (RigidBody* b : bodies_) {
+    if (!b->inWorld_ || b->isKinematic || !b->continuous || b->ccdRadius_ <= 0.0f) continue;
+    btRigidBody& rb = *b->body_;
+    const btVector3 from = toBt(b->preSubstepPosition_);
+    const btVector3 to = rb.getWorldTransform().getOrigin();
+    const btVector3 motion = to - from;
+    if (motion.length2() <= btScalar(b->ccdRadius_) * btScalar(b->ccdRadius_)) continue;
+    btSphereShape sphere(btScalar(b->ccdRadius_));
+    SolidSweepCallback sweep(*this, rb, motion);
+    const btQuaternion rot = rb.getWorldTransform().getRotation();
+    dynamics_->convexSweepTest(&sphere, btTransform(rot, from), btTransform(rot, to), sweep);
+    if (!sweep.hitObject) continue;
+    const btScalar fraction =
+        std::min(sweep.m_closestHitFraction, btScalar(shapeHitFraction(*b, from, to, *sweep.hitObject)));
+    // A little into the surface: Bullet makes contacts for overlaps, so the next substep's solver
+    // meets the surface (and the contact callbacks see the impact speed).
+    const btScalar sink = std::min(fraction + kSweptSink / motion.length(), sweep.m_closestHitFraction);
+    btTransform clamped = rb.getWorldTransform();
+    clamped.setOrigin(from + motion * sink);
+    rb.setWorldTransform(clamped);
+    rb.setInterpolationWorldTransform(clamped);
+    dynamics_->updateSingleAabb(&rb);
+    // The contact callbacks of the next substep report the speed it hit with.
+    b->impactVelocity_ = toGlm(rb.getLinearVelocity());
+    b->impactPending_ = true;
+    if (sweep.hitObject->isStaticOrKinematicObject()) {
+      // An immovable surface: take the speed into it here. Left to the solver, one impulse
+      // that size lands unevenly on the contact points and sets the body spinning.
+      const btVector3 n = sweep.hitNormal.normalized();
+      const btScalar into = rb.getLinearVelocity().dot(n);
+      if (into < 0) rb.setLinearVelocity(rb.getLinearVelocity() - n * into);
+    }
+    ++stats_.sweptStops;
+  }
+}
+
+void PhysicsWorld::forgetImpactImpulses() {
+  // The substep after a swept stop absorbs the whole impact in one huge impulse. Bullet would
+  // warm-start the next substep with most of it and not quite take it back, so the body would
+  // bounce off at a few m/s: those contacts start the next substep cold.
+  bool any = false;
+  for (RigidBody* b : bodies_) any = any || b->impactPending_;
+  if (!any) return;
+  auto impacted = [](const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyTag && static_cast<const RigidBody*>(o->getUserPointer())->impactPending_;
+  };
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (!impacted(m->getBody0()) && !impacted(m->getBody1())) continue;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      btManifoldPoint& pt = m->getContactPoint(j);
+      pt.m_appliedImpulse = 0;
+      pt.m_appliedImpulseLateral1 = 0;
+      pt.m_appliedImpulseLateral2 = 0;
+    }
+  }
+  for (RigidBody* b : bodies_) b->impactPending_ = false;
+}
+
+double PhysicsWorld::shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
+                                      const btCollisionObject& obstacle) const {
+  // The sphere sits inside the body, so where it touches, the body's own faces are already deep
+  // in the obstacle: sweep the real (convex) parts against that obstacle for the first touch.
+  const btVector3 motion = to - from;
+  const btQuaternion rot = b.body_->getWorldTransform().getRotation();
+  btScalar best = 1;
+  for (int i = 0; i < b.compound_->getNumChildShapes(); ++i) {
+    const btCollisionShape* child = b.compound_->getChildShape(i);
+    if (!child->isConvex()) continue;
+    const btTransform& local = b.compound_->getChildTransform(i);
+    SolidSweepCallback part(*this, *b.body_, motion);
+    part.strictness = btScalar(0.2);  // resting contacts under the body are no obstacle ahead
+    btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(child), btTransform(rot, from) * local,
+                                        btTransform(rot, to) * local, const_cast<btCollisionObject*>(&obstacle),
+                                        obstacle.getCollisionShape(), obstacle.getWorldTransform(), part, 0);
+    if (part.hitObject) best = std::min(best, part.m_closestHitFraction);
+  }
+  return double(best);
 }
 
 void PhysicsWorld::scanContacts() {

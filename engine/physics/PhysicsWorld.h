@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 
 class btActionInterface;
+class btVector3;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionObject;
@@ -32,6 +33,8 @@ class World;
 // them). Each engine fixed step (0.02 s) runs `substeps()` Bullet steps, then the frame's
 // contact callbacks are delivered from dispatchEvents().
 //
+// Callbacks are per collider pair: a body made of three colliders that crosses a trigger gives
+// three enters (so a vehicle that must meet a finish line once keeps one solid collider).
 // Callback order: after each step, first every exit, then every enter, then every stay; within
 // each kind pairs go by the colliders' serials (creation order). Each callback goes to every
 // enabled component of the collider's object and, when the collider sits on a child of its
@@ -100,6 +103,7 @@ class PhysicsWorld : public System {
     std::uint64_t steps = 0;
     std::uint64_t structureRebuilds = 0;
     std::uint64_t teleports = 0;
+    std::uint64_t sweptStops = 0;  // fast bodies stopped at a surface they would have skipped
   };
   const Stats& stats() const { return stats_; }
 
@@ -135,6 +139,10 @@ class PhysicsWorld : public System {
   void checkMovedObjects();
   void beginStepState();
   void prepareSubstep(int index);
+  void stopFastBodiesAtSurfaces();
+  void forgetImpactImpulses();
+  double shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
+                          const btCollisionObject& obstacle) const;
   void scanContacts();
   void writeBackPoses();
   void sweepFastBodiesThroughTriggers();

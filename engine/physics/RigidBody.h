@@ -134,12 +134,15 @@ class RigidBody : public Component {
   glm::vec3 moveStartPosition_{0.0f};  // centre-of-mass frame at the start of a kinematic move
   glm::quat moveStartRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool shapeDirty_ = true;
+  bool impactPending_ = false;  // stopped by the swept test; its next contacts start cold
+  glm::vec3 impactVelocity_{0.0f};  // its velocity before the swept stop
   // The object's local pose as last written by the physics step, to notice script moves.
   glm::vec3 syncedLocalPosition_{0.0f};
   glm::quat syncedLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   const void* syncedParent_ = nullptr;
   glm::vec3 stepStartPosition_{0.0f};  // centre of mass at the start of the step (swept triggers)
   glm::vec3 preSubstepVelocity_{0.0f};
+  glm::vec3 preSubstepPosition_{0.0f};
   int cachedLayer_ = 0;
 };
 

@@ -1,16 +1,113 @@
-// Analytics client (interim in-memory version until the spool lands).
+// The analytics client: events spooled as JSON lines, and the asynchronous dependency check.
 #include "engine/platform/AnalyticsClient.h"
 
+#include <spdlog/spdlog.h>
+
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <system_error>
 
 namespace engine {
 
-AnalyticsClient::AnalyticsClient(const std::filesystem::path&, std::string sessionId) : sessionId_(std::move(sessionId)) {}
-void AnalyticsClient::checkAndFixDependencies(std::function<void(const std::string&)> done) { done(dependencyStatus_); }
-void AnalyticsClient::logEvent(const std::string& name, double) {
-  ++seq_;
-  sent_.push_back(name);
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the end of an existing spool says: the sequence number to go on with, and whether the
+// last line was cut short (a crash in the middle of a write), so the next event starts a new line.
+struct SpoolTail {
+  std::int64_t nextSeq = 0;
+  bool endsMidLine = false;
+};
+
+SpoolTail readTail(const fs::path& file) {
+  SpoolTail tail;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return tail;
+  const std::streamoff size = in.tellg();
+  // Lines are short; the last few kilobytes hold the last whole ones.
+  const std::streamoff start = std::max<std::streamoff>(0, size - 16384);
+  std::string text(static_cast<std::size_t>(size - start), '\0');
+  in.seekg(start);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.empty()) return tail;
+  tail.endsMidLine = text.back() != '\n';
+  std::size_t end = text.rfind('\n');
+  while (end != std::string::npos && end > 0) {
+    std::size_t begin = text.rfind('\n', end - 1);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    auto line = nlohmann::json::parse(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                                      text.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
+    if (!line.is_discarded() && line.is_object() && line.contains("seq") && line["seq"].is_number_integer()) {
+      tail.nextSeq = line["seq"].get<std::int64_t>() + 1;
+      return tail;
+    }
+    if (begin == 0) break;
+    end = begin - 1;
+  }
+  return tail;
 }
+
+}  // namespace
+
+AnalyticsClient::AnalyticsClient(const fs::path& dataDir, std::string sessionId) : sessionId_(std::move(sessionId)) {
+  if (dataDir.empty()) return;
+  spoolFile_ = dataDir / "analytics" / "events.jsonl";
+  openSpool();
+}
+
+AnalyticsClient::~AnalyticsClient() {
+  if (checker_.joinable()) checker_.join();
+}
+
+void AnalyticsClient::openSpool() {
+  std::error_code ec;
+  fs::create_directories(spoolFile_.parent_path(), ec);
+  const SpoolTail tail = readTail(spoolFile_);
+  seq_ = tail.nextSeq;
+  out_.open(spoolFile_, std::ios::binary | std::ios::app);
+  if (!out_) {
+    spdlog::error("Analytics client: cannot open {}; events are kept for this run only", spoolFile_.string());
+    writeFailing_ = true;
+    return;
+  }
+  if (tail.endsMidLine) writeLine("");
+}
+
+void AnalyticsClient::checkAndFixDependencies(std::function<void(const std::string& status)> done) {
+  if (!done) return;
+  if (checker_.joinable()) checker_.join();
+  // The worker gets its own copy of everything it uses, so it shares nothing with the game.
+  checker_ = std::thread([status = dependencyStatus_, done = std::move(done)] { done(status); });
+}
+
+void AnalyticsClient::logEvent(const std::string& name, double gameTime) {
+  sent_.push_back(name);
+  nlohmann::ordered_json event = {{"name", name}, {"seq", seq_}, {"time", gameTime}, {"session", sessionId_}};
+  ++seq_;
+  if (!out_.is_open()) return;
+  // Bytes that are not UTF-8 (a name built from odd data) become U+FFFD instead of throwing.
+  writeLine(event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+void AnalyticsClient::writeLine(const std::string& line) {
+  // One write per line, flushed at once: the kernel has it when logEvent returns, so a quit or a
+  // crash right after loses nothing.
+  std::string text = line + '\n';
+  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out_.flush();
+  if (out_) {
+    if (writeFailing_) spdlog::info("Analytics client: writing to {} works again", spoolFile_.string());
+    writeFailing_ = false;
+    return;
+  }
+  out_.clear();
+  if (!writeFailing_)
+    spdlog::error("Analytics client: could not write to {}; events are kept for this run only", spoolFile_.string());
+  writeFailing_ = true;
+}
+
 bool AnalyticsClient::wasSent(const std::string& name) const {
   return std::find(sent_.begin(), sent_.end(), name) != sent_.end();
 }

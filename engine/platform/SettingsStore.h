@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -15,6 +16,8 @@ namespace engine {
 // write is committed (durable) before setInt returns; reads come from an in-memory copy.
 // A file that cannot be read as such a store is moved aside under a new name
 // (settings.db.corrupt-<time>) and a fresh store is started, never silently overwritten.
+// Rows that cannot hold a setting (not an integer, outside 32 bits) are skipped instead, after
+// a byte-identical copy of the file has been kept aside. Use from one thread (the main thread).
 class SettingsStore {
  public:
   // Opens or creates the store; never throws. Check ok() and lastError().
@@ -35,17 +38,37 @@ class SettingsStore {
   const std::unordered_map<std::string, std::int32_t>& snapshot() const { return values_; }
   bool ok() const { return db_ != nullptr; }
   const std::string& lastError() const { return lastError_; }
-  // Where a damaged file was moved, if one was.
+  // Where a damaged file was moved (or, for skipped rows, copied), if one was.
   const std::filesystem::path& quarantinedFile() const { return quarantined_; }
 
  private:
+  // What opening an existing or new file found.
+  enum class Verdict { Usable, Damaged, Unavailable };
+
   bool openDatabase(const std::filesystem::path& file);
-  bool loadAll();
+  Verdict attach(const std::filesystem::path& file, std::string& reason);
+  Verdict startAfresh(const std::filesystem::path& file, std::string& reason);
+  void dropBadRows();
+  Verdict checkSchema(std::string& reason, bool& hasTable);
+  Verdict loadAll(std::string& reason);
+  bool prepareForWrites(std::string& reason);
+  bool keepCopyOfBadRows(const std::filesystem::path& file);
+  void runFromMemory(const std::filesystem::path& file, const std::string& reason);
+  bool persist(const std::string& key, std::int32_t value);
+  void retryUnsaved();
+  void reportWriteFailure(const std::string& what, int rc);
   void closeDatabase();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  std::filesystem::path file_;
   std::unordered_map<std::string, std::int32_t> values_;
+  // Keys whose last write did not reach the file; retried after the next write that does.
+  std::unordered_set<std::string> unsaved_;
+  std::size_t skippedRows_ = 0;
+  std::string firstSkipped_;
+  bool writesFailing_ = false;
   std::string lastError_;
   std::filesystem::path quarantined_;
 };

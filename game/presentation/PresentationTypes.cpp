@@ -12,6 +12,7 @@
 #include "game/presentation/RotatingPropeller.h"
 #include "game/presentation/RotatingTextures.h"
 #include "game/presentation/RotatingTyres.h"
+#include "game/presentation/ScriptForRotatingCar_Axis.h"
 #include "game/presentation/UIrotate.h"
 #include "game/presentation/textureMoving.h"
 
@@ -57,6 +58,7 @@ void registerPresentationTypes(engine::TypeRegistry& r) {
       .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
       .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
   r.add<OrvanUiAnchor>("OrvanUiAnchor").op("setanchors", &OrvanUiAnchor::setanchors);
+  r.add<ScriptForRotatingCar_Axis>("ScriptForRotatingCar_Axis").field("torque", &ScriptForRotatingCar_Axis::torque);
   r.add<NewBehaviourScript>("NewBehaviourScript");
 }
 

@@ -1,0 +1,45 @@
+// Finding the player's vehicle and its bot.
+#include "apps/aerotrack/Autopilot.h"
+
+#include "engine/core/World.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/DrivingBot.h"
+
+namespace aerotrack {
+
+namespace {
+
+engine::CarController* playerCar(engine::World& world) {
+  for (engine::GameObject* o : world.findAllWithTag("Player")) {
+    if (auto* car = o->getComponentInParent<engine::CarController>()) return car;
+    if (auto* car = o->getComponentInChildren<engine::CarController>()) return car;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Autopilot::set(engine::World& world, bool on, std::string* why) {
+  engine::CarController* car = playerCar(world);
+  if (!car) {
+    if (why) *why = "no vehicle tagged Player";
+    return false;
+  }
+  auto* bot = car->gameObject().getComponent<engine::DrivingBot>();
+  if (!on) {
+    if (bot) bot->setEnabled(false);
+    return true;
+  }
+  if (!bot) bot = &car->gameObject().addComponent<engine::DrivingBot>();
+  if (bot->path().empty()) {
+    if (engine::GameObject* path = world.find("BotPath")) bot->setPathFrom(path);
+  }
+  if (bot->path().empty()) {
+    if (why) *why = "no path for the bot (no BotPath object in the running scenes)";
+    return false;
+  }
+  bot->setEnabled(true);
+  return true;
+}
+
+}  // namespace aerotrack

@@ -1,0 +1,73 @@
+// The desktop window: SDL2 + OpenGL 3.3 core + Dear ImGui, drawing the world and feeding its input.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class World;
+class UiFrame;
+class AudioOutput;
+class SceneRenderer;
+struct SceneView;
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  std::string title = "Aerotrack";
+};
+
+// One frame of a windowed run: pollEvents (feeds world.input(); clicks on buttons run
+// them), then the world's frame and Input::beginFrame, then draw. Without an audio device
+// the window runs silent.
+class GameWindow {
+ public:
+  // Null (and the reason in error) when no display or no OpenGL 3.3 can be had.
+  static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string* error);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Feeds world.input(); false when the player closes the window.
+  bool pollEvents(World& world);
+  // Renders the active camera's view and the UI of all loaded scenes, and updates the sound.
+  void draw(World& world);
+  // PNG of the last drawn frame.
+  bool saveScreenshot(const std::filesystem::path& file, std::string* error);
+
+  // --- For tools, tests and benchmarks ---
+  glm::ivec2 size() const;  // drawable pixels
+  void setSize(int width, int height);
+  const UiFrame& ui() const { return *ui_; }
+  const SceneRenderer& renderer() const { return *renderer_; }
+  const SceneView& lastView() const { return *view_; }
+  const AudioOutput& audio() const { return *audio_; }
+  // Waits until the GPU has finished the frame (timing).
+  void finish();
+  // Where the last draw spent its time: our code (gathering the scene, laying out and
+  // building the UI) and the OpenGL side (issuing calls, rasterising, presenting).
+  struct FrameTiming {
+    double collectMs = 0, uiLayoutMs = 0, uiBuildMs = 0;  // ours
+    double sceneGlMs = 0, presentGlMs = 0;                // OpenGL
+    double oursMs() const { return collectMs + uiLayoutMs + uiBuildMs; }
+    double glMs() const { return sceneGlMs + presentGlMs; }
+  };
+  const FrameTiming& timing() const { return timing_; }
+  std::string glRenderer() const;
+
+ private:
+  struct Impl;
+  GameWindow();
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<UiFrame> ui_;
+  std::unique_ptr<SceneRenderer> renderer_;
+  std::unique_ptr<SceneView> view_;
+  std::unique_ptr<AudioOutput> audio_;
+  FrameTiming timing_;
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+// Primitive shape generation.
+#include "engine/render/gl/PrimitiveMeshes.h"
+
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+namespace engine {
+
+namespace {
+
+constexpr float h = 0.5f;
+
+void addTriangle(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+  glm::vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  if (len < 1e-12f) return;  // degenerate: nothing to see
+  n /= len;
+  const auto base = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.push_back({a, n});
+  m.vertices.push_back({b, n});
+  m.vertices.push_back({c, n});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+}
+
+void addQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+  addTriangle(m, a, b, c);
+  addTriangle(m, a, c, d);
+}
+
+void finish(MeshData& m) {
+  float r = 0.0f;
+  for (const auto& v : m.vertices) r = std::max(r, glm::length(v.position));
+  m.boundingRadius = r;
+}
+
+MeshData box() {
+  MeshData m;
+  addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});
+  addQuad(m, {h, -h, -h}, {-h, -h, -h}, {-h, h, -h}, {h, h, -h});
+  addQuad(m, {h, -h, h}, {h, -h, -h}, {h, h, -h}, {h, h, h});
+  addQuad(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h});
+  addQuad(m, {-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h});
+  addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
+  return m;
+}
+
+MeshData wedge() {
+  MeshData m;
+  addQuad(m, {-h, -h, -h}, {-h, h, h}, {h, h, h}, {h, -h, -h});
+  addQuad(m, {-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});
+  addQuad(m, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
+  addTriangle(m, {h, -h, -h}, {h, h, h}, {h, -h, h});
+  addTriangle(m, {-h, -h, -h}, {-h, -h, h}, {-h, h, h});
+  return m;
+}
+
+MeshData plane() {
+  MeshData m;
+  addQuad(m, {-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h});
+  return m;
+}
+
+// A surface of revolution about y: profile points (radius, height, normal in the rz plane).
+struct ProfilePoint {
+  float radius, y;
+  glm::vec2 normal;  // (outward, up)
+};
+
+MeshData revolve(const std::vector<ProfilePoint>& profile, int segments) {
+  MeshData m;
+  const int rings = static_cast<int>(profile.size());
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s <= segments; ++s) {
+      const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+      const float c = std::cos(a), sn = std::sin(a);
+      const auto& p = profile[static_cast<size_t>(r)];
+      m.vertices.push_back({{p.radius * c, p.y, p.radius * sn},
+                            glm::normalize(glm::vec3(p.normal.x * c, p.normal.y, p.normal.x * sn) + glm::vec3(1e-9f))});
+    }
+  const auto stride = static_cast<std::uint32_t>(segments + 1);
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const std::uint32_t i0 = static_cast<std::uint32_t>(r) * stride + static_cast<std::uint32_t>(s);
+      const std::uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+      // Rings go upward and segments turn from +x towards +z: this order faces outward.
+      m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
+    }
+  return m;
+}
+
+void addDisc(MeshData& m, float y, float radius, int segments, bool up) {
+  const glm::vec3 n(0, up ? 1.0f : -1.0f, 0);
+  const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.push_back({{0, y, 0}, n});
+  for (int s = 0; s <= segments; ++s) {
+    const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+    m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n});
+  }
+  for (int s = 0; s < segments; ++s) {
+    const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(s), b = a + 1;
+    if (up)
+      m.indices.insert(m.indices.end(), {centre, b, a});
+    else
+      m.indices.insert(m.indices.end(), {centre, a, b});
+  }
+}
+
+MeshData cylinder() {
+  const int seg = 24;
+  MeshData m = revolve({{h, -h, {1, 0}}, {h, h, {1, 0}}}, seg);
+  addDisc(m, h, h, seg, true);
+  addDisc(m, -h, h, seg, false);
+  return m;
+}
+
+std::vector<ProfilePoint> sphereProfile(float radius, float centreY, float fromAngle, float toAngle, int steps) {
+  std::vector<ProfilePoint> p;
+  for (int i = 0; i <= steps; ++i) {
+    const float a = fromAngle + (toAngle - fromAngle) * static_cast<float>(i) / static_cast<float>(steps);
+    p.push_back({radius * std::cos(a), centreY + radius * std::sin(a), {std::cos(a), std::sin(a)}});
+  }
+  return p;
+}
+
+MeshData sphere() { return revolve(sphereProfile(h, 0, -glm::half_pi<float>(), glm::half_pi<float>(), 12), 24); }
+
+MeshData capsule() {
+  const float r = 0.25f, c = h - r;
+  auto profile = sphereProfile(r, -c, -glm::half_pi<float>(), 0, 6);
+  auto top = sphereProfile(r, c, 0, glm::half_pi<float>(), 6);
+  profile.insert(profile.end(), top.begin(), top.end());
+  return revolve(profile, 20);
+}
+
+}  // namespace
+
+MeshData PrimitiveMeshes::build(MeshShape shape) {
+  MeshData m;
+  switch (shape) {
+    case MeshShape::Box: m = box(); break;
+    case MeshShape::Wedge: m = wedge(); break;
+    case MeshShape::Cylinder: m = cylinder(); break;
+    case MeshShape::Sphere: m = sphere(); break;
+    case MeshShape::Plane: m = plane(); break;
+    case MeshShape::Capsule: m = capsule(); break;
+    case MeshShape::Custom: break;
+  }
+  finish(m);
+  return m;
+}
+
+MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t) {
+  MeshData m;
+  m.vertices.reserve(t.size());
+  m.indices.reserve(t.size());
+  for (size_t i = 0; i + 2 < t.size(); i += 3) addTriangle(m, t[i], t[i + 1], t[i + 2]);
+  finish(m);
+  return m;
+}
+
+}  // namespace engine

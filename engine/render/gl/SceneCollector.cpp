@@ -1,0 +1,164 @@
+// Building a frame's scene view.
+#include "engine/render/gl/SceneCollector.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/World.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/Light.h"
+#include "engine/render/MaterialLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ReflectionSource.h"
+#include "engine/render/Skybox.h"
+
+namespace engine {
+
+namespace {
+
+// The radius of the unit-cube primitives around their origin.
+constexpr float kPrimitiveRadius = 0.8661f;
+
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool sees(const glm::vec3& c, float r) const {
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+const Skybox* findSky(World& world, const Camera& cam) {
+  if (auto* own = cam.gameObject().getComponent<Skybox>(); own && own->enabled() && !own->material.empty()) return own;
+  const Skybox* found = nullptr;
+  Scene* active = world.activeScene();
+  for (Skybox* s : world.findObjectsOfType<Skybox>()) {
+    if (s->material.empty()) continue;
+    if (s->gameObject().scene() == active) return s;
+    if (!found) found = s;
+  }
+  return found;
+}
+
+void collectSky(World& world, const Camera& cam, SceneView& v) {
+  v.skyRotation = 0.0f;
+  v.skyPattern = 0;
+  const Skybox* sky = findSky(world, cam);
+  MaterialLibrary* lib = world.service<MaterialLibrary>();
+  if (sky && lib) {
+    const std::shared_ptr<Material> m = lib->get(sky->material);
+    v.zenith = glm::vec3(m->color);
+    v.horizon = glm::vec3(m->horizonColor);
+    v.skyRotation = m->rotation;
+    v.skyPattern = m->texture.find("cloud") != std::string::npos ? 1 : 0;
+  } else {
+    v.zenith = glm::vec3(cam.background);
+    v.horizon = glm::mix(glm::vec3(cam.background), glm::vec3(1.0f), 0.55f);
+  }
+  v.fogColor = v.clear == CameraClear::Sky ? v.horizon : glm::vec3(v.background);
+}
+
+void collectLight(World& world, SceneView& v) {
+  float ambient = 0.35f;
+  v.lightDirection = glm::normalize(glm::vec3(0.35f, -0.8f, 0.5f));
+  v.lightColor = glm::vec3(1.0f);
+  if (const Light* light = world.findObjectOfType<Light>()) {
+    v.lightDirection = glm::normalize(light->transform().forward());
+    v.lightColor = light->color * light->intensity;
+    ambient = light->ambient;
+  }
+  v.skyAmbient = glm::mix(v.horizon, v.zenith, 0.5f) * ambient * 1.4f;
+  v.groundAmbient = glm::vec3(0.5f, 0.45f, 0.4f) * ambient;
+}
+
+void collectShadowMatrix(const Camera& cam, SceneView& v) {
+  if (v.quality.shadowMapSize <= 0) return;
+  const float r = v.quality.shadowDistance * 0.5f;
+  const glm::vec3 focus = v.cameraPosition + cam.transform().forward() * r;
+  const glm::vec3 up = std::abs(v.lightDirection.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 lightView = glm::lookAt(focus - v.lightDirection * (r * 3.0f), focus, up);
+  v.lightViewProjection = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * lightView;
+}
+
+}  // namespace
+
+Camera* SceneCollector::activeCamera(const World& world) {
+  Camera* best = nullptr;
+  for (Camera* c : world.findObjectsOfType<Camera>())
+    if (!best || c->depth > best->depth) best = c;
+  return best;
+}
+
+void SceneCollector::collect(World& world, float aspect, SceneView& v) {
+  v.opaque.clear();
+  v.transparent.clear();
+  v.shadowCasters.clear();
+  v.reflections.clear();
+  v.quality = QualityPreset::forLevel(world.qualityLevel());
+  v.aspect = aspect;
+  Camera* cam = activeCamera(world);
+  v.camera = cam;
+  v.valid = cam != nullptr;
+  if (!cam) {
+    v.background = glm::vec4(0, 0, 0, 1);
+    return;
+  }
+  v.drawDistance = std::max(cam->farClip * v.quality.drawDistance, cam->nearClip + 1.0f);
+  v.view = viewMatrix(cam->transform());
+  v.projection = projectionMatrix(*cam, aspect, v.drawDistance);
+  v.viewProjection = v.projection * v.view;
+  v.cameraPosition = cam->transform().position();
+  v.fog = glm::vec2(v.drawDistance * 0.4f, v.drawDistance);
+  v.clear = cam->clearMode;
+  v.background = cam->background;
+  collectSky(world, *cam, v);
+  collectLight(world, v);
+  collectShadowMatrix(*cam, v);
+
+  const Frustum frustum(v.viewProjection);
+  const bool shadows = v.quality.shadowMapSize > 0;
+  const float shadowReach = v.quality.shadowDistance;
+  world.forEachObject([&](GameObject& obj) {
+    for (auto& c : obj.components()) {
+      auto* r = dynamic_cast<MeshRenderer*>(c.get());
+      if (!r || !r->enabled()) continue;
+      if (r->shape == MeshShape::Custom && r->vertices.size() < 3) continue;
+      DrawItem item;
+      item.renderer = r;
+      item.model = obj.transform().localToWorld();
+      item.scale = obj.transform().lossyScale();
+      const glm::vec3 centre(item.model[3]);
+      const float maxScale = std::max({std::abs(item.scale.x), std::abs(item.scale.y), std::abs(item.scale.z)});
+      // Track pieces are big and oddly shaped: they are drawn whenever the camera looks their way.
+      const float radius = r->shape == MeshShape::Custom ? 1e9f : kPrimitiveRadius * maxScale;
+      item.distance = glm::distance(centre, v.cameraPosition);
+      if (item.distance - radius > v.drawDistance) continue;
+      item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+      item.material = r->sharedMaterial();
+      item.color = item.material ? item.material->color : r->color;
+      item.layer = obj.layer();
+      item.castShadows = r->castShadows;
+      if (shadows && item.castShadows && item.distance - radius < shadowReach) v.shadowCasters.push_back(item);
+      if (!frustum.sees(centre, radius)) continue;
+      const bool seeThrough = (item.material && item.material->transparent) || item.color.a < 0.999f;
+      (seeThrough ? v.transparent : v.opaque).push_back(item);
+    }
+  });
+  std::sort(v.transparent.begin(), v.transparent.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  if (v.quality.reflections)
+    for (ReflectionSource* s : world.findObjectsOfType<ReflectionSource>())
+      if (glm::distance(s->transform().position(), v.cameraPosition) < v.drawDistance) v.reflections.push_back(s);
+}
+
+}  // namespace engine

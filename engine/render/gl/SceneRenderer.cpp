@@ -1,0 +1,271 @@
+// Scene drawing passes.
+#include "engine/render/gl/SceneRenderer.h"
+
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ReflectionSource.h"
+#include "engine/render/gl/ProceduralTexture.h"
+#include "engine/render/gl/SceneShaders.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kUnitTexture = 0, kUnitShadow = 1, kUnitReflection = 2;
+
+std::uint64_t sampleOf(const std::vector<glm::vec3>& v) {
+  // A few vertices stand for the whole list: track meshes change by being rebuilt.
+  std::uint64_t h = v.size();
+  const size_t step = v.size() / 7 + 1;
+  for (size_t i = 0; i < v.size(); i += step) {
+    std::uint32_t bits[3];
+    std::memcpy(bits, &v[i], sizeof(bits));
+    h = (h * 1099511628211ULL) ^ bits[0] ^ (std::uint64_t(bits[1]) << 21) ^ (std::uint64_t(bits[2]) << 42);
+  }
+  return h;
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::init(std::string* error) {
+  if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
+  if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+  const GLuint p = mesh_.id();
+  u_ = MeshUniforms{glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uNormalMat"),
+                    glGetUniformLocation(p, "uScale"),     glGetUniformLocation(p, "uColor"),
+                    glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uHasTex"),
+                    glGetUniformLocation(p, "uTexOffset"), glGetUniformLocation(p, "uTexScale"),
+                    glGetUniformLocation(p, "uHasRefl"),   glGetUniformLocation(p, "uReflProj")};
+  mesh_.use();
+  mesh_.set("uTex", kUnitTexture);
+  mesh_.set("uShadow", kUnitShadow);
+  mesh_.set("uRefl", kUnitReflection);
+  glGenVertexArrays(1, &emptyVao_);
+  for (MeshShape s : {MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane,
+                      MeshShape::Capsule})
+    primitives_[static_cast<int>(s)] = std::make_unique<GlMesh>(PrimitiveMeshes::build(s));
+  return true;
+}
+
+GLuint SceneRenderer::texture(const std::string& name) {
+  if (auto m = mirrors_.find(name); m != mirrors_.end()) return m->second.target->colorTexture();
+  auto it = textures_.find(name);
+  if (it != textures_.end()) return it->second;
+  const TextureImage img = ProceduralTexture::generate(name);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  textures_.emplace(name, id);
+  return id;
+}
+
+const GlMesh* SceneRenderer::meshFor(const MeshRenderer& r) {
+  if (r.shape != MeshShape::Custom) return primitives_[static_cast<int>(r.shape)].get();
+  CustomMesh& c = custom_[&r];
+  const std::uint64_t sample = sampleOf(r.vertices);
+  // A renderer that died and left its address to a new one must not reuse the old mesh.
+  const bool stale = c.owner.expired() || c.owner.lock() != r.lifeToken();
+  if (!c.mesh || stale || c.count != r.vertices.size() || c.sample != sample) {
+    c.mesh = std::make_unique<GlMesh>(PrimitiveMeshes::fromTriangles(r.vertices));
+    c.owner = r.lifeToken();
+    c.count = r.vertices.size();
+    c.sample = sample;
+  }
+  c.lastUsed = frame_;
+  return c.mesh.get();
+}
+
+void SceneRenderer::pruneCaches() {
+  for (auto it = custom_.begin(); it != custom_.end();)
+    it = frame_ - it->second.lastUsed > 120 ? custom_.erase(it) : std::next(it);
+  for (auto it = mirrors_.begin(); it != mirrors_.end();)
+    it = frame_ - it->second.lastUsed > 120 ? mirrors_.erase(it) : std::next(it);
+}
+
+void SceneRenderer::render(const SceneView& v, RenderTarget& out) {
+  ++frame_;
+  stats_ = Stats{};
+  if (!v.valid) {
+    out.bind();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  renderShadows(v);
+  renderReflections(v);
+  PassSetup main;
+  main.view = v.view;
+  main.projection = v.projection;
+  main.sky = v.clear == CameraClear::Sky;
+  main.background = v.background;
+  drawPass(v, main, out);
+  glBindVertexArray(0);
+  if (frame_ % 60 == 0) pruneCaches();
+}
+
+void SceneRenderer::renderShadows(const SceneView& v) {
+  shadowsReady_ = false;
+  if (v.quality.shadowMapSize <= 0) return;
+  if (!shadowMap_.ensure(v.quality.shadowMapSize, v.quality.shadowMapSize, RenderTarget::Kind::ShadowDepth)) return;
+  shadowMap_.bind();
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  shadow_.use();
+  shadow_.set("uLightViewProj", v.lightViewProjection);
+  const GLint model = glGetUniformLocation(shadow_.id(), "uModel");
+  for (const DrawItem& item : v.shadowCasters) {
+    if (item.material && item.material->transparent) continue;
+    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
+    meshFor(*item.renderer)->draw();
+    ++stats_.drawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  stats_.shadowCasters = static_cast<int>(v.shadowCasters.size());
+  shadowsReady_ = true;
+}
+
+void SceneRenderer::renderReflections(const SceneView& v) {
+  for (ReflectionSource* source : v.reflections) {
+    ReflectionPass pass;
+    if (!source->beginReflection(*v.camera, v.view, v.projection, v.aspect, pass)) continue;
+    MirrorTarget& m = mirrors_[pass.texture];
+    if (!m.target) m.target = std::make_unique<RenderTarget>();
+    m.lastUsed = frame_;
+    const int size = std::max(16, static_cast<int>(static_cast<float>(pass.size) * v.quality.reflectionScale));
+    if (m.target->ensure(size, size, RenderTarget::Kind::ColorDepth, 16)) {
+      PassSetup setup;
+      setup.view = pass.view;
+      setup.projection = pass.projection;
+      setup.layerMask = pass.layerMask;
+      setup.reverseWinding = pass.reverseWinding;
+      setup.pixelLights = pass.pixelLights;
+      setup.sky = pass.clearWithSky;
+      setup.background = pass.background;
+      setup.exclude = &source->gameObject();
+      drawPass(v, setup, *m.target);
+      ++stats_.reflectionPasses;
+    }
+    source->endReflection();
+  }
+}
+
+void SceneRenderer::drawSky(const SceneView& v, const PassSetup& pass) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  sky_.use();
+  sky_.set("uInvViewProj", glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view))));
+  sky_.set("uZenith", v.zenith);
+  sky_.set("uHorizon", v.horizon);
+  sky_.set("uGround", v.horizon * 0.55f);
+  sky_.set("uRotation", v.skyRotation);
+  sky_.set("uPattern", v.skyPattern);
+  sky_.set("uSunDir", -v.lightDirection);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target) {
+  target.bind();
+  const glm::vec3 bg = pass.sky ? v.horizon : glm::vec3(pass.background);
+  glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (pass.sky) drawSky(v, pass);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // The view flips handedness, so outward faces turn clockwise; a mirror turns them back.
+  glFrontFace(pass.reverseWinding ? GL_CCW : GL_CW);
+  mesh_.use();
+  mesh_.set("uViewProj", pass.projection * pass.view);
+  mesh_.set("uLightViewProj", v.lightViewProjection);
+  mesh_.set("uLightDir", v.lightDirection);
+  mesh_.set("uLightColor", v.lightColor);
+  mesh_.set("uPixelLights", pass.pixelLights ? 1.0f : 0.0f);
+  mesh_.set("uSkyAmbient", pass.pixelLights ? v.skyAmbient : v.skyAmbient * 1.6f);
+  mesh_.set("uGroundAmbient", v.groundAmbient);
+  mesh_.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
+  mesh_.set("uFogColor", pass.sky ? v.fogColor : glm::vec3(pass.background));
+  mesh_.set("uFog", v.fog);
+  const bool shadows = shadowsReady_ && pass.layerMask == 0xFFFFFFFFu && !pass.reverseWinding;
+  mesh_.set("uShadowTaps", shadows ? v.quality.shadowFilterTaps : 0);
+  mesh_.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, v.quality.shadowMapSize)));
+  glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
+  glActiveTexture(GL_TEXTURE0 + kUnitTexture);
+
+  auto visible = [&](const DrawItem& item) {
+    return (pass.layerMask >> (item.layer & 31) & 1u) && &item.renderer->gameObject() != pass.exclude;
+  };
+  for (const DrawItem& item : v.opaque)
+    if (visible(item)) drawItem(item);
+  if (!v.transparent.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : v.transparent)
+      if (visible(item)) drawItem(item);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CCW);
+}
+
+void SceneRenderer::drawItem(const DrawItem& item) {
+  const Material* m = item.material;
+  if (item.renderer->shape == MeshShape::Plane)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
+  glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+  glUniform3fv(u_.scale, 1, glm::value_ptr(item.scale));
+  glUniform4fv(u_.color, 1, glm::value_ptr(item.color));
+  glUniform1f(u_.emission, m ? m->emission : 0.0f);
+  const bool textured = m && !m->texture.empty();
+  glUniform1i(u_.hasTex, textured ? 1 : 0);
+  if (textured) {
+    glBindTexture(GL_TEXTURE_2D, texture(m->texture));
+    glUniform2fv(u_.texOffset, 1, glm::value_ptr(m->textureOffset));
+    glUniform2fv(u_.texScale, 1, glm::value_ptr(m->textureScale));
+  }
+  auto mirror = m && m->reflective ? mirrors_.find(m->reflectionTexture) : mirrors_.end();
+  const bool reflected = mirror != mirrors_.end() && mirror->second.lastUsed == frame_;
+  glUniform1i(u_.hasRefl, reflected ? 1 : 0);
+  if (reflected) {
+    glActiveTexture(GL_TEXTURE0 + kUnitReflection);
+    glBindTexture(GL_TEXTURE_2D, mirror->second.target->colorTexture());
+    glActiveTexture(GL_TEXTURE0 + kUnitTexture);
+    glUniformMatrix4fv(u_.reflProj, 1, GL_FALSE, glm::value_ptr(m->projMatrix));
+  }
+  meshFor(*item.renderer)->draw();
+  ++stats_.drawCalls;
+}
+
+}  // namespace engine

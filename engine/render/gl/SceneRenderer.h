@@ -1,0 +1,87 @@
+// Draws a scene view with OpenGL: mirrors first, then the shadow map, the sky and the meshes.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Ref.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/RenderTarget.h"
+#include "engine/render/gl/SceneView.h"
+
+namespace engine {
+
+class GameObject;
+
+class SceneRenderer {
+ public:
+  SceneRenderer() = default;
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Compiles the shaders; needs a current GL context. False with the reason.
+  bool init(std::string* error);
+  // Draws v into out (which has v's aspect). The view's reflection sources are asked first.
+  void render(const SceneView& v, RenderTarget& out);
+
+  struct Stats {
+    int drawCalls = 0;
+    int reflectionPasses = 0;
+    int shadowCasters = 0;
+  };
+  const Stats& stats() const { return stats_; }
+  // A named texture: a mirror's render texture when one of that name exists, else the
+  // procedural texture of that name.
+  GLuint texture(const std::string& name);
+
+ private:
+  struct PassSetup {
+    glm::mat4 view{1.0f}, projection{1.0f};
+    std::uint32_t layerMask = 0xFFFFFFFFu;
+    bool reverseWinding = false;
+    bool pixelLights = true;
+    bool sky = true;
+    glm::vec4 background{0.0f};
+    const GameObject* exclude = nullptr;
+  };
+  struct CustomMesh {
+    std::weak_ptr<const char> owner;
+    size_t count = 0;
+    std::uint64_t sample = 0;
+    std::unique_ptr<GlMesh> mesh;
+    std::int64_t lastUsed = 0;
+  };
+  struct MirrorTarget {
+    std::unique_ptr<RenderTarget> target;
+    std::int64_t lastUsed = 0;
+  };
+  struct MeshUniforms {
+    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj;
+  };
+
+  void drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target);
+  void drawSky(const SceneView& v, const PassSetup& pass);
+  void drawItem(const DrawItem& item);
+  void renderShadows(const SceneView& v);
+  void renderReflections(const SceneView& v);
+  const GlMesh* meshFor(const MeshRenderer& r);
+  void pruneCaches();
+
+  GlProgram mesh_, shadow_, sky_;
+  MeshUniforms u_{};
+  GLuint emptyVao_ = 0;
+  std::map<int, std::unique_ptr<GlMesh>> primitives_;
+  std::unordered_map<const MeshRenderer*, CustomMesh> custom_;
+  std::unordered_map<std::string, GLuint> textures_;
+  std::unordered_map<std::string, MirrorTarget> mirrors_;
+  RenderTarget shadowMap_;
+  bool shadowsReady_ = false;
+  std::int64_t frame_ = 0;
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// The script driver: commands, exit statuses and the messages of failures.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "apps/aerotrack/GameHost.h"
+#include "apps/aerotrack/ScriptRunner.h"
+#include "engine/core/TypeRegistry.h"
+#include "support/TempDir.h"
+
+using aerotrack::GameHost;
+using aerotrack::ScriptRunner;
+
+namespace {
+
+struct Counter : engine::Component {
+  int hits = 0;
+  void Hit() { ++hits; }
+  void Add(int n) { hits += n; }
+  void GoNext() { world().loadScene(1); }
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+ protected:
+  testing_support::TempDir content;
+  std::unique_ptr<GameHost> host;
+  void SetUp() override {
+    content.write("build.json", R"({"scenes": ["Boot", "Menu"]})");
+    content.write("scenes/Boot.json", R"({"objects": [
+      {"name": "Counter", "components": [{"type": "Counter"}]},
+      {"name": "Canvas", "children": [
+        {"name": "Go", "components": [{"type": "Button", "fields": {"onClick": [
+           {"target": "@Counter", "component": "Counter", "operation": "GoNext"}]}}]},
+        {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false}}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Button"}]},
+        {"name": "Label", "components": [{"type": "Text", "fields": {"text": "Total 700"}}]}]}]})");
+    content.write("scenes/Menu.json", R"({"objects": [{"name": "MenuRoot"}]})");
+    aerotrack::HostOptions opts;
+    opts.contentDir = content.path();
+    host = std::make_unique<GameHost>(opts);
+    host->world().registry().add<Counter>("Counter").op("Hit", &Counter::Hit).op("Add", &Counter::Add).op("GoNext", &Counter::GoNext);
+    std::string err;
+    ASSERT_TRUE(host->boot(&err)) << err;
+  }
+  int run(const std::string& script, std::string* failure = nullptr) {
+    ScriptRunner runner(*host);
+    std::istringstream in(script);
+    const int status = runner.run(in, "t.script");
+    if (failure) *failure = runner.failure();
+    return status;
+  }
+};
+
+}  // namespace
+
+TEST_F(ScriptRunnerTest, PlaysAFlowAcrossScenes) {
+  EXPECT_EQ(run("# a comment\nexpect-text Label Total 700\ncall Counter.Add 5\nset-setting TotalPoints 12\n"
+                "expect-setting TotalPoints 12\npress Canvas/Go\nwait-scene Menu 1\nexpect-scene Menu\n"
+                "expect-active MenuRoot true\n"),
+            ScriptRunner::Ok);
+}
+
+struct Case {
+  const char* script;
+  int status;
+  const char* message;
+};
+
+class ScriptRunnerCases : public ScriptRunnerTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ScriptRunnerCases, ExitStatusAndMessage) {
+  std::string failure;
+  EXPECT_EQ(run(GetParam().script, &failure), GetParam().status);
+  EXPECT_NE(failure.find(GetParam().message), std::string::npos) << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ScriptRunnerCases,
+    ::testing::Values(Case{"wait 1\nfly away\n", ScriptRunner::ScriptError, "t.script:2: unknown command fly"},
+                      Case{"wait soon\n", ScriptRunner::ScriptError, "usage: wait SECONDS"},
+                      Case{"press Locked\n", ScriptRunner::ExpectationFailed, "not interactable"},
+                      Case{"press Hidden\n", ScriptRunner::ExpectationFailed, "inactive"},
+                      Case{"press Nobody\n", ScriptRunner::ExpectationFailed, "no such object"},
+                      Case{"expect-setting TotalPoints 700\n", ScriptRunner::ExpectationFailed,
+                           "expected TotalPoints = 700, saw 0"},
+                      Case{"wait-scene Menu 0.5\n", ScriptRunner::ExpectationFailed, "saw Boot"},
+                      Case{"expect-text Label Total 800\n", ScriptRunner::ExpectationFailed, "saw \"Total 700\""},
+                      Case{"call Counter.Add many\n", ScriptRunner::ScriptError, "takes an integer"},
+                      Case{"call Nope.Hit\n", ScriptRunner::ScriptError, "unknown component type Nope"},
+                      Case{"hold jump 1\n", ScriptRunner::ScriptError, "unknown input jump"},
+                      Case{"expect-event playBtn_click\n", ScriptRunner::ExpectationFailed, "not sent"},
+                      Case{"expect-log never logged\n", ScriptRunner::ExpectationFailed, "a log line containing"}));
+
+TEST_F(ScriptRunnerTest, WaitAdvancesRealTimeFrameByFrame) {
+  const auto frames = host->world().time().frameCount;
+  EXPECT_EQ(run("wait 2.5\n"), ScriptRunner::Ok);
+  EXPECT_EQ(host->world().time().frameCount - frames, 150);
+}

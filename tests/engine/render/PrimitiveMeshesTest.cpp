@@ -1,0 +1,85 @@
+// Primitive shapes and track triangles: inside the unit cube, faces turned outward.
+#include <gtest/gtest.h>
+
+#include "engine/render/gl/PrimitiveMeshes.h"
+#include "engine/render/gl/ProceduralTexture.h"
+
+using namespace engine;
+
+namespace {
+
+class PrimitiveTest : public ::testing::TestWithParam<MeshShape> {};
+
+TEST_P(PrimitiveTest, FitsTheUnitCubeWithOutwardFaces) {
+  const MeshData m = PrimitiveMeshes::build(GetParam());
+  ASSERT_FALSE(m.indices.empty());
+  ASSERT_EQ(m.indices.size() % 3, 0u);
+  for (const auto& v : m.vertices) {
+    EXPECT_LE(glm::length(glm::max(glm::abs(v.position) - glm::vec3(0.5f + 1e-5f), glm::vec3(0))), 0.0f);
+    EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+  }
+  const bool flat = GetParam() == MeshShape::Plane;
+  glm::vec3 inside(0.0f);  // the average vertex lies inside a convex shape
+  for (const auto& v : m.vertices) inside += v.position / static_cast<float>(m.vertices.size());
+  for (size_t i = 0; i < m.indices.size(); i += 3) {
+    const glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                    c = m.vertices[m.indices[i + 2]].position;
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    if (glm::length(n) < 1e-6f) continue;  // the poles of round shapes
+    const glm::vec3 centroid = (a + b + c) / 3.0f - inside;
+    // Convex shapes: the winding's normal points away from the inside.
+    if (flat)
+      EXPECT_GT(n.y, 0.0f);
+    else
+      EXPECT_GT(glm::dot(n, centroid), 0.0f) << "triangle " << i / 3;
+    EXPECT_GT(glm::dot(n, m.vertices[m.indices[i]].normal), 0.0f) << "normal and winding disagree, triangle " << i / 3;
+  }
+  EXPECT_GT(m.boundingRadius, 0.4f);
+  EXPECT_LE(m.boundingRadius, 0.8661f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
+                         ::testing::Values(MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere,
+                                           MeshShape::Plane, MeshShape::Capsule));
+
+TEST(PrimitiveMeshes, WedgeRisesTowardsTheBack) {
+  const MeshData m = PrimitiveMeshes::build(MeshShape::Wedge);
+  float frontTop = -1, backTop = -1;
+  for (const auto& v : m.vertices) {
+    if (v.position.z < -0.49f) frontTop = std::max(frontTop, v.position.y);
+    if (v.position.z > 0.49f) backTop = std::max(backTop, v.position.y);
+  }
+  EXPECT_FLOAT_EQ(frontTop, -0.5f);
+  EXPECT_FLOAT_EQ(backTop, 0.5f);
+}
+
+TEST(PrimitiveMeshes, TrackTrianglesDropDegenerateAndIncompleteOnes) {
+  const std::vector<glm::vec3> tris = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0},  // a floor triangle, facing up
+                                       {0, 0, 0}, {1, 1, 1}, {2, 2, 2},  // a line: no face
+                                       {5, 5, 5}};                       // a stray vertex
+  const MeshData m = PrimitiveMeshes::fromTriangles(tris);
+  ASSERT_EQ(m.indices.size(), 3u);
+  EXPECT_GT(m.vertices[0].normal.y, 0.99f);
+  EXPECT_TRUE(PrimitiveMeshes::fromTriangles({}).indices.empty());
+}
+
+TEST(ProceduralTexture, NamesPickStablePatterns) {
+  const auto checker = ProceduralTexture::generate("Checker");
+  ASSERT_EQ(checker.rgba.size(), static_cast<size_t>(ProceduralTexture::kSize * ProceduralTexture::kSize * 4));
+  EXPECT_EQ(checker.rgba, ProceduralTexture::generate("checker").rgba) << "names are case-blind";
+  EXPECT_NE(checker.rgba, ProceduralTexture::generate("stripes").rgba);
+  EXPECT_NE(checker.rgba, ProceduralTexture::generate("camo").rgba);
+  EXPECT_EQ(ProceduralTexture::generate("MyOwnSkin").rgba, ProceduralTexture::generate("MyOwnSkin").rgba);
+  EXPECT_NE(ProceduralTexture::generate("MyOwnSkin").rgba, ProceduralTexture::generate("AnotherSkin").rgba);
+  // The camo is coloured and the checker is grey, so a paint colour tints it.
+  const auto camo = ProceduralTexture::generate("desert_camo");
+  bool coloured = false;
+  for (size_t i = 0; i < camo.rgba.size(); i += 4) coloured |= camo.rgba[i] != camo.rgba[i + 2];
+  EXPECT_TRUE(coloured);
+  for (size_t i = 0; i < checker.rgba.size(); i += 4) {
+    EXPECT_EQ(checker.rgba[i], checker.rgba[i + 1]);
+    EXPECT_EQ(checker.rgba[i + 3], 255);
+  }
+}
+
+}  // namespace
