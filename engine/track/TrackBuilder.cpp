@@ -1,24 +1,23 @@
-// Track pieces as child objects: a rendered unit box and a box collider each.
+// Track building: the layout's box pieces merged into a few meshes with static mesh colliders.
 #include "engine/track/TrackBuilder.h"
 
+#include <map>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PrimitiveMesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
 namespace {
 
-const char* roleName(TrackPiece::Role r) {
-  switch (r) {
-    case TrackPiece::Role::Deck: return "Deck";
-    case TrackPiece::Role::Rail: return "Rail";
-    case TrackPiece::Role::Wall: return "Wall";
-  }
-  return "Piece";
+// The unit cube's triangles placed as the piece: scaled, turned and moved.
+void appendBox(const TrackPiece& p, std::vector<glm::vec3>& out) {
+  static const std::vector<glm::vec3> unit = PrimitiveMesh::box();
+  for (const glm::vec3& v : unit) out.push_back(p.center + p.rotation * (v * p.size));
 }
 
 }  // namespace
@@ -40,26 +39,35 @@ void TrackBuilder::awake() { buildPieces(); }
 
 void TrackBuilder::buildPieces() {
   if (built_ > 0) return;
-  const TrackLayout& l = layout();
-  std::vector<int> counts(segments.size() + 1, 0);
-  for (const TrackPiece& p : l.pieces()) {
-    const std::string name = std::string(roleName(p.role)) + "_" + std::to_string(p.segment) + "_" +
-                             std::to_string(counts[static_cast<size_t>(p.segment)]++);
-    auto obj = std::make_unique<GameObject>(world(), name);
-    obj->setLayer(gameObject().layer());
-    obj->transform().setLocalPosition(p.center);
-    obj->transform().setLocalRotation(p.rotation);
-    obj->transform().setLocalScale(p.size);
-    auto& mesh = obj->addComponent<MeshRenderer>();
-    mesh.shape = MeshShape::Box;
-    const bool deck = p.role == TrackPiece::Role::Deck;
-    const std::string& segMaterial = segments[static_cast<size_t>(p.segment)].material;
-    mesh.material = deck ? (segMaterial.empty() ? material : segMaterial) : railMaterial;
-    mesh.color = deck ? deckColor : railColor;
-    obj->addComponent<BoxCollider>();
-    world().adopt(std::move(obj), &gameObject());
+  // Deck pieces by material (segments may have their own), rails and walls together.
+  std::map<std::string, std::vector<glm::vec3>> decks;
+  std::vector<glm::vec3> rails;
+  for (const TrackPiece& p : layout().pieces()) {
+    if (p.role == TrackPiece::Role::Deck) {
+      const std::string& own = segments[static_cast<size_t>(p.segment)].material;
+      appendBox(p, decks[own.empty() ? material : own]);
+    } else {
+      appendBox(p, rails);
+    }
     ++built_;
   }
+  for (const auto& [mat, tris] : decks)
+    buildObject(mat == material ? "Deck" : "Deck_" + mat, mat, deckColor, tris);
+  if (!rails.empty()) buildObject("Rails", railMaterial, railColor, rails);
+}
+
+void TrackBuilder::buildObject(const std::string& name, const std::string& materialName, const glm::vec4& color,
+                               const std::vector<glm::vec3>& triangles) {
+  auto obj = std::make_unique<GameObject>(world(), name);
+  obj->setLayer(gameObject().layer());
+  auto& mesh = obj->addComponent<MeshRenderer>();
+  mesh.shape = MeshShape::Custom;
+  mesh.vertices = triangles;
+  mesh.material = materialName;
+  mesh.color = color;
+  obj->addComponent<MeshCollider>();  // takes the renderer's triangles
+  world().adopt(std::move(obj), &gameObject());
+  ++objects_;
 }
 
 }  // namespace engine

@@ -10,9 +10,11 @@
 
 namespace engine {
 
-// The track starts at this object's pose and runs along its +Z. Pieces become child objects
-// ("Deck_<segment>_<n>", "Rail_…", "Wall_…") on this object's layer, each a unit box scaled to
-// size with a box collider, so a level file describes a track in a few lines.
+// The track starts at this object's pose and runs along its +Z, so a level file describes a
+// track in a few lines. Its box pieces are merged into a handful of child objects on this
+// object's layer: "Deck" (and "Deck_<material>" for segments with a material of their own) and
+// "Rails" (rails and walls), each one mesh of all its pieces' triangles with a static mesh
+// collider of the same triangles. Few objects keep the per-frame and per-step walks short.
 class TrackBuilder : public Component {
  public:
   std::vector<TrackSegment> segments;
@@ -30,15 +32,19 @@ class TrackBuilder : public Component {
   // World pose of a point on the centre line: segment index and fraction along it.
   glm::vec3 worldPosition(int segment, float along);
   glm::quat worldRotation(int segment, float along);
-  // Built pieces (empty before awake).
+  // Box pieces merged into the built objects, and those objects (0 before awake).
   size_t pieceCount() const { return built_; }
+  size_t builtObjects() const { return objects_; }
 
   void awake() override;
 
  private:
   void buildPieces();
+  void buildObject(const std::string& name, const std::string& materialName, const glm::vec4& color,
+                   const std::vector<glm::vec3>& triangles);
   std::unique_ptr<TrackLayout> layout_;
   size_t built_ = 0;
+  size_t objects_ = 0;
 };
 
 }  // namespace engine

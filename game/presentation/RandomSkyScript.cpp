@@ -3,7 +3,6 @@
 
 #include "engine/core/World.h"
 #include "engine/render/MaterialLibrary.h"
-#include "engine/render/Skybox.h"
 #include "game/modes/stunt/IngameManager.h"
 
 namespace game {
@@ -23,6 +22,11 @@ engine::Skybox* skyOf(const engine::World& w) {
 
 }  // namespace
 
+engine::Skybox* RandomSkyScript::sky() {
+  if (!sky_) sky_ = engine::refTo(skyOf(world()));
+  return sky_.get();
+}
+
 void RandomSkyScript::start() {
   if (!GM) GM = engine::refTo(world().findObjectOfType<IngameManager>());
   const engine::Scene* active = world().activeScene();
@@ -32,14 +36,14 @@ void RandomSkyScript::start() {
 
 void RandomSkyScript::SetSkyBoxAccordingToLevel() {
   IngameManager* gm = GM.get();
-  engine::Skybox* sky = skyOf(world());
+  engine::Skybox* sky = this->sky();
   if (!gm || !sky) return;
   const int level = gm->currentLevel;
   if (level == 1 || level == 2 || level == 5) sky->material = SkyboxObj2;
 }
 
 void RandomSkyScript::lateUpdate() {
-  engine::Skybox* sky = skyOf(world());
+  engine::Skybox* sky = this->sky();
   auto* library = world().service<engine::MaterialLibrary>();
   if (!sky || sky->material.empty() || !library) return;
   library->get(sky->material)->rotation = static_cast<float>(world().time().time * 2.0);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Skybox.h"
 
 namespace engine {
 class GameObject;
@@ -24,6 +25,11 @@ class RandomSkyScript : public engine::Component {
   void start() override;
   void lateUpdate() override;
   void SetSkyBoxAccordingToLevel();
+
+ private:
+  // The active scene's sky, looked up once: the turn is set every frame.
+  engine::Skybox* sky();
+  engine::Ref<engine::Skybox> sky_;
 };
 
 }  // namespace game

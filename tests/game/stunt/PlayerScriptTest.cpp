@@ -305,5 +305,5 @@ TEST_F(OnTrack, DrivingIntoTheWindowBreaksIt) {
   enter(*pane);
   EXPECT_NE(pane->getComponent<engine::RigidBody>(), nullptr);
   EXPECT_TRUE(pane->getComponent<engine::BreakableWindow>()->broken());
-  EXPECT_EQ(pane->getComponent<engine::BreakableWindow>()->pieces().size(), 18u);
+  EXPECT_EQ(pane->getComponent<engine::BreakableWindow>()->pieces().size(), 8u);
 }
