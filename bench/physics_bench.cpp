@@ -150,12 +150,14 @@ void BM_RawBulletStep(benchmark::State& state) {
 // Side by side: each engine figure next to the raw Bullet figure for the same number of cars.
 BENCHMARK(BM_EnginePhysicsFrame)->Arg(1)->Arg(8);
 BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(8);
-void BM_RawCompound(benchmark::State& state) {
+// The same raw world with every car box inside a compound shape: what Bullet itself costs for
+// bodies whose collider sits off the centre of mass (the engine uses compounds for those).
+void BM_RawBulletCompoundStep(benchmark::State& state) {
   RawWorld raw(static_cast<int>(state.range(0)), true);
   long tick = 0;
   for (int i = 0; i < kSettleSteps; ++i) raw.step(++tick);
   for (auto _ : state) raw.step(++tick);
 }
-BENCHMARK(BM_RawCompound)->Arg(1)->Arg(8);
+BENCHMARK(BM_RawBulletCompoundStep)->Arg(1)->Arg(8);
 
 BENCHMARK_MAIN();

@@ -2,8 +2,10 @@
 #include "engine/EngineTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/effects/EffectsTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/track/TrackTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/vehicles/VehicleTypes.h"
 
@@ -14,6 +16,8 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerAudioTypes(registry);
   registerRenderTypes(registry);
   registerPhysicsTypes(registry);
+  registerEffectsTypes(registry);
+  registerTrackTypes(registry);
   registerVehicleTypes(registry);
 }
 

@@ -3,12 +3,14 @@
 
 #include "game/ads/AdsTypes.h"
 #include "game/frontend/FrontendTypes.h"
+#include "game/modes/stunt/StuntTypes.h"
 #include "game/presentation/PresentationTypes.h"
 
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
+  registerStuntTypes(registry);
   registerFrontendTypes(registry);
   registerPresentationTypes(registry);
 }

@@ -138,6 +138,7 @@ int ScriptRunner::execute(const Line& l) {
     auto isThere = [&] { return w.activeScene() && w.activeScene()->name() == name && !w.sceneLoadPending(); };
     if (!advanceUntil(isThere, seconds))
       return fail(l, "scene " + name + " within " + a.back() + " s", w.activeScene() ? w.activeScene()->name() : "none");
+    step();  // the new scene's start hooks and first update have run, as a player would see it
     return Ok;
   }
   if (c == "expect-scene") {

@@ -50,8 +50,13 @@ struct FieldIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   }
 };
 
+// An enum with a readField of its own (names in the file, like "box") is read by it; any
+// other enum is read as its integer value.
 template <class T>
-struct FieldIO<T, std::enable_if_t<std::is_enum_v<T>>> {
+concept ReadsItself = requires(const nlohmann::json& j, T& out, LoadContext& ctx) { readField(j, out, ctx); };
+
+template <class T>
+struct FieldIO<T, std::enable_if_t<std::is_enum_v<T> && !ReadsItself<T>>> {
   static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.fail("expected an integer");
     out = static_cast<T>(j.get<int>());

@@ -1,4 +1,6 @@
 // Ray casts and overlap queries: what they report and what they skip.
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 
 #include "PhysicsFixture.h"
@@ -69,6 +71,38 @@ TEST_F(QueryTest, QueriesSeeObjectsCreatedAndMovedThisFrame) {
   post.transform().setPosition({5, 0, 0});
   EXPECT_FALSE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20.0f));
   EXPECT_TRUE(physics_->raycast({5, 10, 0}, {0, -1, 0}, 20.0f));
+}
+
+// A vehicle controller's shape of work: an action that casts a ray from inside the step.
+class ProbeAction : public btActionInterface {
+ public:
+  ProbeAction(PhysicsWorld& physics, RigidBody& car) : physics_(physics), car_(car) {}
+  void updateAction(btCollisionWorld*, btScalar dt) override {
+    steps.push_back(float(dt));
+    auto hit = physics_.raycast(car_.worldCenterOfMass(), {0, -1, 0}, 5.0f, PhysicsWorld::kAllLayers, false, &car_);
+    lastGround = hit ? hit->gameObject->name() : "";
+  }
+  void debugDraw(btIDebugDraw*) override {}
+  std::vector<float> steps;
+  std::string lastGround;
+
+ private:
+  PhysicsWorld& physics_;
+  RigidBody& car_;
+};
+
+TEST_F(QueryTest, ActionsRunInEverySubstepAndMayCastRays) {
+  ground();
+  RigidBody& car = bodyBox("Car", {0, 1, 0});
+  ProbeAction action(*physics_, car);
+  physics_->addAction(&action);
+  physics_->setSubsteps(2);
+  step(3);
+  EXPECT_EQ(action.steps, std::vector<float>(6, 0.01f));
+  EXPECT_EQ(action.lastGround, "Ground") << "the car's own body is skipped";
+  physics_->removeAction(&action);
+  step();
+  EXPECT_EQ(action.steps.size(), 6u);
 }
 
 }  // namespace physics_test

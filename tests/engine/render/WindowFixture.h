@@ -105,6 +105,11 @@ class SmallScene {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa and ALSA leave allocations behind when SDL unloads them at exit, in code the leak
+    // checker can no longer name; the window is covered by the normal build.
+    GTEST_SKIP() << "window tests run in the normal build";
+#endif
     std::string why;
     WindowOptions o;
     o.vsync = false;

@@ -1,0 +1,74 @@
+// Type registration of the track components, and how a segment is read from a level file.
+#include "engine/track/TrackTypes.h"
+
+#include <utility>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/track/TrackAnchor.h"
+#include "engine/track/TrackBuilder.h"
+
+namespace engine {
+
+namespace {
+
+TrackSegment::Kind readKind(const nlohmann::json& j, LoadContext& ctx) {
+  static const std::pair<const char*, TrackSegment::Kind> kKinds[] = {
+      {"straight", TrackSegment::Kind::Straight}, {"ramp", TrackSegment::Kind::Ramp},
+      {"curve", TrackSegment::Kind::Curve},       {"gap", TrackSegment::Kind::Gap},
+      {"loop", TrackSegment::Kind::Loop},         {"wall", TrackSegment::Kind::Wall}};
+  if (j.is_string())
+    for (auto& [name, kind] : kKinds)
+      if (j.get<std::string>() == name) return kind;
+  ctx.fail("segment kind must be one of straight, ramp, curve, gap, loop, wall");
+}
+
+template <class T>
+void readKey(const nlohmann::json& j, const char* key, T& out, LoadContext& ctx) {
+  if (j.contains(key)) FieldIO<T>::read(j[key], out, ctx);
+}
+
+}  // namespace
+
+// {"kind": "ramp", "length": 20, "rise": 4, "rails": true}
+void readField(const nlohmann::json& j, TrackSegment& out, LoadContext& ctx) {
+  if (!j.is_object() || !j.contains("kind")) ctx.fail("a segment is {\"kind\": …, …}");
+  static const char* const kKeys[] = {"kind", "length", "rise", "angle", "radius", "height", "width", "rails", "material"};
+  for (auto& [k, v] : j.items()) {
+    bool known = false;
+    for (const char* key : kKeys) known = known || k == key;
+    if (!known) ctx.fail("unknown segment key \"" + k + "\"");
+  }
+  out.kind = readKind(j["kind"], ctx);
+  readKey(j, "length", out.length, ctx);
+  readKey(j, "rise", out.rise, ctx);
+  readKey(j, "angle", out.angle, ctx);
+  readKey(j, "radius", out.radius, ctx);
+  readKey(j, "height", out.height, ctx);
+  readKey(j, "width", out.width, ctx);
+  readKey(j, "rails", out.rails, ctx);
+  readKey(j, "material", out.material, ctx);
+  if (out.length < 0.0f || out.radius <= 0.0f || out.width < 0.0f) ctx.fail("segment sizes must be positive");
+}
+
+void registerTrackTypes(TypeRegistry& r) {
+  r.add<TrackBuilder>("TrackBuilder")
+      .field("segments", &TrackBuilder::segments)
+      .field("width", &TrackBuilder::width)
+      .field("thickness", &TrackBuilder::thickness)
+      .field("railHeight", &TrackBuilder::railHeight)
+      .field("railThickness", &TrackBuilder::railThickness)
+      .field("material", &TrackBuilder::material)
+      .field("railMaterial", &TrackBuilder::railMaterial)
+      .field("deckColor", &TrackBuilder::deckColor)
+      .field("railColor", &TrackBuilder::railColor);
+  r.add<TrackAnchor>("TrackAnchor")
+      .field("track", &TrackAnchor::track)
+      .field("segment", &TrackAnchor::segment)
+      .field("along", &TrackAnchor::along)
+      .field("offset", &TrackAnchor::offset)
+      .field("rotation", &TrackAnchor::rotation)
+      .field("followSlope", &TrackAnchor::followSlope)
+      .op("Apply", &TrackAnchor::apply);
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Level data: picks the fuel gauge of the running mode scene.
+#include "game/modes/stunt/LevelDataScript.h"
+
+#include <spdlog/spdlog.h>
+
+#include "engine/core/World.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+
+namespace {
+
+engine::Image* fuelBarOfScene(const engine::World& w) {
+  engine::GameObject* bar = w.findAnywhere("FuelBar");
+  return bar ? bar->getComponent<engine::Image>() : nullptr;
+}
+
+}  // namespace
+
+void LevelDataScript::start() {
+  const engine::Scene* active = world().activeScene();
+  if (active && active->name() == "Game") {
+    FuelImg = engine::refTo(fuelBarOfScene(world()));
+  } else if (!FuelImg) {
+    // A level scene serves every mode scene and cannot point into them; the hurdle scene's
+    // gauge carries the same name.
+    FuelImg = engine::refTo(fuelBarOfScene(world()));
+  }
+  if (!FuelImg) spdlog::warn("LevelDataScript: no fuel gauge in scene {}", active ? active->name() : "none");
+}
+
+}  // namespace game

@@ -1,0 +1,30 @@
+// The data of one stunt level, on the root object (tagged "level") of its level scene.
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class LevelDataScript : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> finishCameraTargetPosition;
+  engine::Ref<engine::GameObject> checkpoints;
+  engine::Ref<engine::GameObject> spawnPoint;
+  std::vector<engine::Ref<engine::GameObject>> CheckPointsArea;
+  engine::Ref<engine::GameObject> CameraPosition;
+  float LevelTimer = 120.0f;
+  float FuelTime = 100.0f;
+  std::vector<engine::Ref<engine::GameObject>> MOveUpwards;
+  engine::Ref<engine::Image> FuelImg;
+
+  void start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+// The player vehicle on a stunt track: checkpoint path, respawn, and every trigger and obstacle.
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldIO.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class CarController;
+class GameObject;
+class RigidBody;
+}  // namespace engine
+
+namespace game {
+
+class IngameManager;
+
+class PlayerScript : public engine::Component {
+ public:
+  engine::Ref<engine::CarController> carController;
+  engine::Ref<IngameManager> managerScript;
+  engine::Ref<engine::RigidBody> RB;
+  std::vector<engine::Ref<engine::GameObject>> path;
+  engine::Ref<engine::GameObject> PathGroup;
+  engine::Ref<engine::GameObject> Target;
+  int counter = 0;
+  float DstanceFromPoint = 1.0f;
+  bool ExplodeDrumsbool = false;
+  engine::Ref<engine::GameObject> SecondCam;
+  engine::Ref<engine::GameObject> ActionCam;
+  engine::Ref<engine::GameObject> mainCamera;
+  engine::Ref<engine::GameObject> Window;
+  bool changed = false;
+  bool freeze = false;
+  bool usevelocity = false;
+  engine::TemplateRef ShatterBox;
+  engine::Ref<engine::GameObject> shatterprefab;
+  engine::Ref<engine::GameObject> NOS;
+  engine::Ref<engine::GameObject> CHeckPointImage;
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(const engine::Collision& c) override;
+  void onCollisionEnter(const engine::Collision& c) override;
+
+  void Respawn();
+  void removeWaypoint();
+  void ShowingCheckPoint();
+  void HidingCHeckPointImage();
+  void HideThisActionCam();
+  void NextPoint();
+  void Explode(engine::GameObject& hit);
+  void ThrowForward();
+  void ExplodeDrums();
+
+ private:
+  void buildPath();
+  void findSceneObjects();
+  void launch(engine::GameObject& launcher);
+  void breakWindow();
+  void showMainCamera(bool on);
+  // Bodies whose colliders overlap the box around the vehicle (twice its scale each way).
+  std::vector<engine::GameObject*> objectsAround() const;
+  // A vehicle has several colliders; one volume entered by all of them in the same physics
+  // step is acted on once.
+  bool firstContactThisStep(const engine::GameObject* other);
+
+  double contactStep_ = -1.0;
+  std::vector<const engine::GameObject*> contactsThisStep_;
+  bool shatterRemovalScheduled_ = false;
+};
+
+}  // namespace game

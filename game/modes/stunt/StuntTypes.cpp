@@ -1,0 +1,241 @@
+// Type registration of the stunt mode: fields for the scene files, operations for the buttons.
+#include "game/modes/stunt/StuntTypes.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/effects/RadialBlur.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/AttentionAnimation.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/ChaseCamera.h"
+#include "engine/vehicles/DrivingButtons.h"
+#include "game/modes/stunt/AIStuntControl.h"
+#include "game/modes/stunt/CameraAngleChange.h"
+#include "game/modes/stunt/CameraShake.h"
+#include "game/modes/stunt/ControllingAssets.h"
+#include "game/modes/stunt/ControllingCameraMovement.h"
+#include "game/modes/stunt/FollowTarget.h"
+#include "game/modes/stunt/HurdleCourse.h"
+#include "game/modes/stunt/IngameManager.h"
+#include "game/modes/stunt/LevelDataScript.h"
+#include "game/modes/stunt/MainCameraFollowController.h"
+#include "game/modes/stunt/PlayerScript.h"
+#include "game/modes/stunt/StuntAnimation.h"
+#include "game/modes/stunt/StuntCameraController.h"
+#include "game/modes/stunt/animationHandler.h"
+#include "game/modes/stunt/controls_script.h"
+#include "game/presentation/RandomSkyScript.h"
+#include "game/presentation/pathFollow.h"
+
+namespace game {
+
+namespace {
+
+void registerIngameManager(engine::TypeRegistry& r) {
+  using M = IngameManager;
+  r.add<M>("IngameManager")
+      .field("rateUs", &M::rateUs)
+      .field("loadingScreen", &M::loadingScreen)
+      .field("tutoObjects", &M::tutoObjects)
+      .field("modeDialogue", &M::modeDialogue)
+      .field("ownAd", &M::ownAd)
+      .field("camAngle", &M::camAngle)
+      .field("MainCamera", &M::MainCamera)
+      .field("CarCamera", &M::CarCamera)
+      .field("LevlesScript", &M::LevlesScript)
+      .field("PlayerVehicles", &M::PlayerVehicles)
+      .field("OptionalItems", &M::OptionalItems)
+      .field("MissionCompletePanel", &M::MissionCompletePanel)
+      .field("MissionFailPanel", &M::MissionFailPanel)
+      .field("timeFinishedPanel", &M::timeFinishedPanel)
+      .field("FuelFinishedPanel", &M::FuelFinishedPanel)
+      .field("RewardAdPanel", &M::RewardAdPanel)
+      .field("noRewardPanel", &M::noRewardPanel)
+      .field("No_Money_For_Time", &M::No_Money_For_Time)
+      .field("SkipButton", &M::SkipButton)
+      .field("currentPoints", &M::currentPoints)
+      .field("TotalPoints", &M::TotalPoints)
+      .field("TimeShow", &M::TimeShow)
+      .field("BackGroundMusic", &M::BackGroundMusic)
+      .field("ButtonClickSound", &M::ButtonClickSound)
+      .field("ButtonBackSound", &M::ButtonBackSound)
+      .field("oldCarShowDialogue", &M::oldCarShowDialogue)
+      .field("SetControls1stTime", &M::SetControls1stTime)
+      .field("FuelFull", &M::FuelFull)
+      .field("mobilebuttons", &M::mobilebuttons)
+      .field("blurradial", &M::blurradial)
+      .field("NOS", &M::NOS)
+      .field("powersound", &M::powersound)
+      .field("CHeckPointImage", &M::CHeckPointImage)
+      .field("randomscript", &M::randomscript)
+      .op("LevelFinished", &M::LevelFinished)
+      .op("IncreasingFuelOfCar", &M::IncreasingFuelOfCar)
+      .op("HideObjects", &M::HideObjects)
+      .op("ShowObjects", &M::ShowObjects)
+      .op("ReactivateMoveUpwards", &M::ReactivateMoveUpwards)
+      .op("SkipBtn", &M::SkipBtn)
+      .op("ShowNosButton", &M::ShowNosButton)
+      .op("HidingCHeckPointImage", &M::HidingCHeckPointImage)
+      .op("ShowLevelComplete", &M::ShowLevelComplete)
+      .op("RestartLevel", &M::RestartLevel)
+      .op("NextLevel", &M::NextLevel)
+      .op("LoadScene", &M::LoadScene)
+      .op("modeSelectionClick", &M::modeSelectionClick)
+      .op("LoadSceneOldcar", &M::LoadSceneOldcar)
+      .op("oldcarpanel_hide", &M::oldcarpanel_hide)
+      .op("ActivatePanel", &M::ActivatePanel)
+      .op("DeactivatePanel", &M::DeactivatePanel)
+      .op("playButtonSound", &M::playButtonSound)
+      .op("playButtonBackSound", &M::playButtonBackSound)
+      .op("PauseButton", &M::PauseButton)
+      .op("ResumeButton", &M::ResumeButton)
+      .op("ExtraTimeBTN", &M::ExtraTimeBTN)
+      .op("Extra_FuelBtn", &M::Extra_FuelBtn)
+      .op("GettingExtra_Time_After_PayingMoney", &M::GettingExtra_Time_After_PayingMoney)
+      .op("GettingExtra_Fuel_ForCarByMoney", &M::GettingExtra_Fuel_ForCarByMoney)
+      .op("ShowRewardAd", &M::ShowRewardAd)
+      .op("ShowNoRewardAd", &M::ShowNoRewardAd)
+      .op("LevelFail", &M::LevelFail)
+      .op("ResetCar", &M::ResetCar)
+      .op("camAngleChange", &M::camAngleChange)
+      .op("UseNitro", &M::UseNitro)
+      .op("UseNitroStop", &M::UseNitroStop)
+      .op("SetSteeringControls", &M::SetSteeringControls)
+      .op("SettiltControls", &M::SettiltControls)
+      .op("SetButtonControls", &M::SetButtonControls)
+      .op("SetControls", &M::SetControls)
+      .op("rateUS", &M::rateUS)
+      .op("ownadClick", &M::ownadClick)
+      .op("ownadCloseClick", &M::ownadCloseClick);
+}
+
+void registerLevelAndVehicle(engine::TypeRegistry& r) {
+  r.add<LevelDataScript>("LevelDataScript")
+      .field("finishCameraTargetPosition", &LevelDataScript::finishCameraTargetPosition)
+      .field("checkpoints", &LevelDataScript::checkpoints)
+      .field("spawnPoint", &LevelDataScript::spawnPoint)
+      .field("CheckPointsArea", &LevelDataScript::CheckPointsArea)
+      .field("CameraPosition", &LevelDataScript::CameraPosition)
+      .field("LevelTimer", &LevelDataScript::LevelTimer)
+      .field("FuelTime", &LevelDataScript::FuelTime)
+      .field("MOveUpwards", &LevelDataScript::MOveUpwards)
+      .field("FuelImg", &LevelDataScript::FuelImg);
+  r.add<PlayerScript>("PlayerScript")
+      .field("DstanceFromPoint", &PlayerScript::DstanceFromPoint)
+      .field("ShatterBox", &PlayerScript::ShatterBox)
+      .field("NOS", &PlayerScript::NOS)
+      .op("Respawn", &PlayerScript::Respawn)
+      .op("removeWaypoint", &PlayerScript::removeWaypoint)
+      .op("ShowingCheckPoint", &PlayerScript::ShowingCheckPoint)
+      .op("HidingCHeckPointImage", &PlayerScript::HidingCHeckPointImage)
+      .op("HideThisActionCam", &PlayerScript::HideThisActionCam);
+  r.add<CameraShake>("CameraShake")
+      .field("shakeMagnetude", &CameraShake::shakeMagnetude)
+      .field("shakeTime", &CameraShake::shakeTime)
+      .field("mainCamera", &CameraShake::mainCamera)
+      .op("ShakeIt", &CameraShake::ShakeIt);
+  r.add<animationHandler>("animationHandler")
+      .field("cameraObj", &animationHandler::cameraObj)
+      .field("camobj2", &animationHandler::camobj2)
+      .field("changeCamera", &animationHandler::changeCamera)
+      .field("freeze", &animationHandler::freeze)
+      .field("UseVelocity", &animationHandler::UseVelocity)
+      .field("Speed", &animationHandler::Speed)
+      .field("spineController", &animationHandler::spineController)
+      .field("AddVelocity", &animationHandler::AddVelocity);
+  r.add<StuntAnimation>("StuntAnimation")
+      .field("duration", &StuntAnimation::duration)
+      .field("travel", &StuntAnimation::travel)
+      .field("turn", &StuntAnimation::turn)
+      .field("endsStunt", &StuntAnimation::endsStunt);
+}
+
+void registerZones(engine::TypeRegistry& r) {
+  using Z = MainCameraFollowController;
+  r.add<Z>("MainCameraFollowController")
+      .field("carCamera", &Z::carCamera)
+      .field("speed", &Z::speed)
+      .field("MoveCamUpward_Script", &Z::MoveCamUpward_Script)
+      .field("MoveCamDownWard_Script", &Z::MoveCamDownWard_Script)
+      .field("MoveCamUpwardForRace", &Z::MoveCamUpwardForRace);
+  r.add<StuntCameraController>("StuntCameraController")
+      .field("StuntCamera", &StuntCameraController::StuntCamera)
+      .field("mainCamera", &StuntCameraController::mainCamera);
+  r.add<CameraAngleChange>("CameraAngleChange")
+      .field("camDistance", &CameraAngleChange::camDistance)
+      .field("camAngle", &CameraAngleChange::camAngle)
+      .field("changeDistance", &CameraAngleChange::changeDistance)
+      .field("changeHeight", &CameraAngleChange::changeHeight);
+  r.add<HurdleCourse>("HurdleCourse")
+      .field("level", &HurdleCourse::level)
+      .field("hurdle", &HurdleCourse::hurdle)
+      .field("hurdles", &HurdleCourse::hurdles)
+      .field("obstacle", &HurdleCourse::obstacle)
+      .field("obstacles", &HurdleCourse::obstacles);
+  r.add<AIStuntControl>("AIStuntControl")
+      .field("RaceManager", &AIStuntControl::RaceManager);
+}
+
+void registerSceneBehaviours(engine::TypeRegistry& r) {
+  using C = controls_script;
+  r.add<C>("controls_script")
+      .field("ButtonsSelected", &C::ButtonsSelected)
+      .field("ButtonsUnselected", &C::ButtonsUnselected)
+      .field("SteeringSelected", &C::SteeringSelected)
+      .field("SteeringUnselected", &C::SteeringUnselected)
+      .field("TiltSelected", &C::TiltSelected)
+      .field("TiltUnselected", &C::TiltUnselected)
+      .field("ButtonsControlIMG", &C::ButtonsControlIMG)
+      .field("SteeringControlsIMG", &C::SteeringControlsIMG)
+      .field("TiltControlsIMG", &C::TiltControlsIMG)
+      .op("SetButtonControls", &C::SetButtonControls)
+      .op("SetSteeringControls", &C::SetSteeringControls)
+      .op("SettiltControls", &C::SettiltControls);
+  r.add<ControllingAssets>("ControllingAssets")
+      .field("Objects", &ControllingAssets::Objects)
+      .field("Target", &ControllingAssets::Target);
+  using T = ControllingCameraMovement;
+  r.add<T>("ControllingCameraMovement")
+      .field("MainMenuCam", &T::MainMenuCam)
+      .field("currentPathObject", &T::currentPathObject)
+      .field("path", &T::path)
+      .field("DistanceFrompoint", &T::DistanceFrompoint)
+      .field("BlackImage", &T::BlackImage)
+      .op("increasingPathNu", &T::increasingPathNu);
+  r.add<FollowTarget>("FollowTarget")
+      .field("target", &FollowTarget::target)
+      .field("lookat", &FollowTarget::lookat)
+      .field("distance", &FollowTarget::distance)
+      .field("HealthImage", &FollowTarget::HealthImage);
+}
+
+void registerIntroAndSky(engine::TypeRegistry& r) {
+  r.add<pathFollow>("pathFollow")
+      .field("PathGroup", &pathFollow::PathGroup)
+      .field("RestartingPoint", &pathFollow::RestartingPoint)
+      .field("movingSpeed", &pathFollow::movingSpeed)
+      .field("damping", &pathFollow::damping)
+      .field("DistanceFrompoint", &pathFollow::DistanceFrompoint);
+  r.add<RandomSkyScript>("RandomSkyScript")
+      .field("SkyboxObj1", &RandomSkyScript::SkyboxObj1)
+      .field("SkyboxObj2", &RandomSkyScript::SkyboxObj2)
+      .field("SkyboxObj3", &RandomSkyScript::SkyboxObj3)
+      .field("SkyboxObj4", &RandomSkyScript::SkyboxObj4)
+      .field("SkyboxObj5", &RandomSkyScript::SkyboxObj5)
+      .field("GM", &RandomSkyScript::GM)
+      .field("loadingAd", &RandomSkyScript::loadingAd)
+      .op("SetSkyBoxAccordingToLevel", &RandomSkyScript::SetSkyBoxAccordingToLevel);
+}
+
+}  // namespace
+
+void registerStuntTypes(engine::TypeRegistry& r) {
+  registerIngameManager(r);
+  registerLevelAndVehicle(r);
+  registerZones(r);
+  registerSceneBehaviours(r);
+  registerIntroAndSky(r);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+// The sky of a stunt level, its slow turn, and the scene's loading-advertisement overlay.
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Skybox.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class IngameManager;
+
+class RandomSkyScript : public engine::Component {
+ public:
+  std::string SkyboxObj1, SkyboxObj2, SkyboxObj3, SkyboxObj4, SkyboxObj5;
+  engine::Ref<IngameManager> GM;
+  // Shown by the level controllers before an interstitial, hidden by the ad controller once
+  // the interstitial has loaded.
+  engine::Ref<engine::GameObject> loadingAd;
+
+  void start() override;
+  void lateUpdate() override;
+  void SetSkyBoxAccordingToLevel();
+
+ private:
+  // The active scene's sky, looked up once: the turn is set every frame.
+  engine::Skybox* sky();
+  engine::Ref<engine::Skybox> sky_;
+};
+
+}  // namespace game

@@ -1,0 +1,113 @@
+// A headless game on the real content, started straight into a stunt level, for the stunt tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "apps/aerotrack/GameHost.h"
+#include "tests/support/TempDir.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Image.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/DrivingBot.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/modes/stunt/IngameManager.h"
+#include "game/modes/stunt/LevelDataScript.h"
+#include "game/modes/stunt/PlayerScript.h"
+
+namespace stunt_test {
+
+inline aerotrack::HostOptions options(int memoryMB, const std::filesystem::path& content) {
+  aerotrack::HostOptions o;
+  o.device.memoryMB = memoryMB;
+  o.contentDir = content;
+  return o;
+}
+
+// The game's content with an empty stand-in for each named scene the content lacks (the scenes
+// other modes bring), so leaving a stunt level can be followed to where it goes.
+class StubbedContent {
+ public:
+  explicit StubbedContent(std::initializer_list<const char*> scenes) {
+    namespace fs = std::filesystem;
+    const fs::path real = aerotrack::GameHost::defaultContentDir();
+    for (const auto& e : fs::directory_iterator(real))
+      if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir.path() / e.path().filename());
+    fs::create_directories(dir.path() / "scenes");
+    for (const auto& e : fs::directory_iterator(real / "scenes"))
+      fs::create_symlink(e.path(), dir.path() / "scenes" / e.path().filename());
+    for (const char* name : scenes)
+      if (!fs::exists(dir.path() / "scenes" / (std::string(name) + ".json")))
+        dir.write("scenes/" + std::string(name) + ".json", "{\"scene\": \"" + std::string(name) + "\", \"objects\": []}");
+  }
+  const std::filesystem::path& path() const { return dir.path(); }
+
+ private:
+  testing_support::TempDir dir;
+};
+
+class StuntHost {
+ public:
+  explicit StuntHost(int memoryMB = 4096, const std::filesystem::path& content = {})
+      : host(options(memoryMB, content)) {
+    // Class-wide values outlive scenes; every test starts from an app launch that is not the first.
+    game::LevelLoadAd::LoadAdBool = false;
+    game::IngameManager::LevelCompleteboolad = false;
+    game::RewardOccasion::clearAll();
+  }
+
+  engine::World& world() { return host.world(); }
+  engine::SettingsStore& settings() { return host.settings(); }
+  int key(const std::string& k) { return host.settings().getInt(k, 0); }
+  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
+
+  // Boots into the mode scene with level n and waits through the 3 s loading screen.
+  game::IngameManager& start(int level, const std::string& scene = "Game", int vehicle = 0) {
+    settings().setInt("CurrentLevel", level);
+    settings().setInt("mode", scene == "Game" ? 0 : 1);
+    settings().setInt("SelectedVehicle", vehicle);
+    std::string err;
+    EXPECT_TRUE(host.bootInto(scene, &err)) << err;
+    manager = world().findObjectOfType<game::IngameManager>();
+    EXPECT_NE(manager, nullptr);
+    advanceUntil([this] { return manager->Player.get() != nullptr; }, 4.0);
+    EXPECT_TRUE(manager->Player) << "no vehicle spawned";
+    frames(1);  // the vehicle's own scripts start
+    return *manager;
+  }
+  game::IngameManager& m() { return *manager; }
+  game::PlayerScript& player() { return *manager->playerScript(); }
+  engine::RigidBody& body() { return *manager->Player->getComponent<engine::RigidBody>(); }
+  engine::Image& gauge() { return *manager->levelscript->FuelImg; }
+  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) host.frame();
+  }
+  void advance(double seconds) { host.advance(seconds); }
+  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
+
+  // The bot drives the player's car along the level's checkpoint path.
+  engine::DrivingBot& autopilot(float cruiseKmh = 0.0f) {
+    auto& bot = manager->Player->addComponent<engine::DrivingBot>();
+    bot.cruiseSpeed = cruiseKmh;
+    bot.setPathFrom(manager->levelscript->checkpoints.get());
+    return bot;
+  }
+  // Drives until the finish is crossed or the run stops on a panel; true when finished.
+  bool driveToFinish(double maxSeconds = 200.0) {
+    autopilot();
+    advanceUntil([this] { return manager->GameFinished || showing(manager->timeFinishedPanel) ||
+                                 showing(manager->FuelFinishedPanel); },
+                 maxSeconds);
+    return manager->GameFinished;
+  }
+
+  aerotrack::GameHost host;
+  game::IngameManager* manager = nullptr;
+};
+
+}  // namespace stunt_test
