@@ -156,6 +156,8 @@ TEST_F(GameScreenshotTest, StuntLevelOneWhileDriving) {
   ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "Game"; }, 5.0)) << "still in " << scene();
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 5.0)) << "no intro to skip";
   press("SkipButton");
+  // A first play asks for the steering controls: the driving buttons.
+  if (visible("ButtonsBtn")) press("ButtonsBtn");
   world().input().setHeld("accelerate", true);
   host_->advance(3.0);
   EXPECT_TRUE(visible("TimerBack"));
