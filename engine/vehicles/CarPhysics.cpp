@@ -17,19 +17,21 @@ constexpr float kGravity = 9.81f;
 constexpr float kDegToRad = 0.017453292f;
 const btVector3 kWorldUp(0, 1, 0);
 
-// The tunnelling guard only looks for the static world (walls, decks, ramps); moving bodies
-// are slow enough for the solver.
+// The tunnelling guard only looks for the static world (walls, decks, ramps) that the car
+// collides with; moving bodies are slow enough for the solver.
 struct StaticSweep : btCollisionWorld::ClosestConvexResultCallback {
-  StaticSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self)
-      : ClosestConvexResultCallback(from, to), self_(self) {}
+  StaticSweep(const btVector3& from, const btVector3& to, const btCollisionObject* self,
+              const SolidRaycaster::Filter* accept)
+      : ClosestConvexResultCallback(from, to), self_(self), accept_(accept) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (obj == self_ || !obj->hasContactResponse() || !obj->isStaticOrKinematicObject()) return false;
+    if (accept_ && !(*accept_)(*obj)) return false;
     return ClosestConvexResultCallback::needsCollision(proxy);
   }
   const btCollisionObject* self_;
+  const SolidRaycaster::Filter* accept_;
 };
-
 
 btVector3 velocityAt(const btCollisionObject* obj, const btVector3& point) {
   const btRigidBody* rb = obj ? btRigidBody::upcast(obj) : nullptr;
@@ -350,7 +352,7 @@ void CarPhysics::preventTunnelling(const Frame& f, float dt) {
   from.setOrigin(from * sweepCenter_);
   btTransform to = from;
   to.setOrigin(from.getOrigin() + motion);
-  StaticSweep sweep(from.getOrigin(), to.getOrigin(), &body_);
+  StaticSweep sweep(from.getOrigin(), to.getOrigin(), &body_, rayFilter_ ? &rayFilter_ : nullptr);
   world_.convexSweepTest(&sweepBox_, from, to, sweep);
   if (!sweep.hasHit()) return;
   btVector3 n = sweep.m_hitNormalWorld;
