@@ -74,6 +74,27 @@ TEST_F(StuntLevel, TimerAndFuelStandStillThroughTheIntroAndRunOnlyAfterIt) {
   EXPECT_NEAR(h.gauge().fillAmount, 1.0f - 2.0f * m.Fuel, 0.01f);
 }
 
+TEST(StuntSound, TheStoredSoundSwitchSetsTheLevelsVolumes) {
+  struct Case {
+    int stored;
+    float music, buttons;
+  };
+  for (const Case c : {Case{1, 0.02f, 1.0f}, Case{0, 0.0f, 0.0f}, Case{7, 0.5f, 0.5f}}) {
+    StuntHost h;
+    h.settings().setInt("SoundControl", c.stored);
+    h.settings().setInt("CurrentLevel", 1);
+    std::string err;
+    ASSERT_TRUE(h.host.bootInto("Game", &err)) << err;
+    game::IngameManager& m = *h.world().findObjectOfType<game::IngameManager>();
+    // Scene values that only a known switch value replaces.
+    for (auto* a : {&m.BackGroundMusic, &m.ButtonClickSound, &m.ButtonBackSound}) (*a)->volume = 0.5f;
+    h.advance(3.1);
+    EXPECT_EQ(m.BackGroundMusic->volume, c.music) << c.stored;
+    EXPECT_EQ(m.ButtonClickSound->volume, c.buttons) << c.stored;
+    EXPECT_EQ(m.ButtonBackSound->volume, c.buttons) << c.stored;
+  }
+}
+
 TEST_F(StuntLevel, TheFlyThroughEndsTheIntroByItself) {
   game::IngameManager& m = h.start(1);
   EXPECT_TRUE(h.advanceUntil([&] { return m.useTimer; }, 90.0));
@@ -512,7 +533,9 @@ TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack
   game::IngameManager& m = driving();
   h.advance(1.0);
   engine::GameObject* panel = h.world().findAnywhere("PausePanel");
+  EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
   m.PauseButton(panel);
+  EXPECT_FALSE(m.hasRoutine("bannerHideRectanlgeRepeat"));
   EXPECT_TRUE(h.sent("stunt1_pause"));
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(h.key("LoadAdCallDB"), 1);
@@ -525,6 +548,8 @@ TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack
   EXPECT_EQ(h.world().time().timeScale, 0.0);
   EXPECT_EQ(m.timer, timer);
   m.ResumeButton(panel);
+  m.ResumeButton(panel);  // a second resume still leaves one banner-hiding routine
+  EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
   EXPECT_TRUE(h.sent("stunt1_resume"));
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(h.world().service<engine::AudioMixer>()->globalVolume(), 1.0f);

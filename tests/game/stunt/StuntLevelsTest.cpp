@@ -73,17 +73,24 @@ TEST_P(EveryLevel, TheBotFinishesWithinTheTimerAndTheFuel) {
   EXPECT_EQ(h.key("UnlockedLevels"), GetParam() < kLevels ? GetParam() + 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stunt, EveryLevel, ::testing::Range(1, kLevels + 1));
-
-TEST(StuntLevels, ASlowRunRunsOutOfTimeOrFuel) {
+TEST_P(EveryLevel, ASlowRunRunsOutOfTimeOrFuel) {
   StuntHost h;
-  game::IngameManager& m = h.start(1);
+  game::IngameManager& m = h.start(GetParam());
   m.SkipBtn();
   h.autopilot(45.0f);
   h.advanceUntil([&] { return m.GameFinished || h.showing(m.timeFinishedPanel) || h.showing(m.FuelFinishedPanel); },
                  200.0);
   EXPECT_FALSE(m.GameFinished);
   EXPECT_TRUE(h.showing(m.timeFinishedPanel) || h.showing(m.FuelFinishedPanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stunt, EveryLevel, ::testing::Range(1, kLevels + 1));
+
+TEST(StuntLevels, TheHurdleTracksCanBeDrivenThroughTheirHurdles) {
+  StuntHost h;
+  game::IngameManager& m = h.start(2, "HurdelMode");
+  m.SkipBtn();
+  EXPECT_TRUE(h.driveToFinish());
 }
 
 TEST(StuntLevels, TogetherTheyUseEveryVolumeObstacleAndZone) {
