@@ -86,6 +86,18 @@ TEST_P(EveryLevel, ASlowRunRunsOutOfTimeOrFuel) {
 
 INSTANTIATE_TEST_SUITE_P(Stunt, EveryLevel, ::testing::Range(1, kLevels + 1));
 
+// Level 4 is the first where the oldest car loses the launchers' lift: every car still makes it.
+class EveryVehicle : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryVehicle, FinishesTheFirstLauncherLevel) {
+  StuntHost h;
+  game::IngameManager& m = h.start(4, "Game", GetParam());
+  m.SkipBtn();
+  EXPECT_TRUE(h.driveToFinish()) << "timer " << m.timer << ", fuel " << h.gauge().fillAmount;
+}
+
+INSTANTIATE_TEST_SUITE_P(Garage, EveryVehicle, ::testing::Range(0, 11));
+
 TEST(StuntLevels, TheHurdleTracksCanBeDrivenThroughTheirHurdles) {
   StuntHost h;
   game::IngameManager& m = h.start(2, "HurdelMode");
