@@ -48,8 +48,8 @@ TEST_F(StuntLevel, StartsLoadingTheLevelSceneThenSpawnsTheCarAfterThreeSeconds) 
   EXPECT_FALSE(h.showing(m->loadingScreen));
   EXPECT_EQ(m->timer, m->levelscript->LevelTimer);
   EXPECT_EQ(m->Fuel, m->levelscript->FuelTime);
-  EXPECT_NEAR(glm::distance(m->Player->transform().position(), m->levelscript->spawnPoint->transform().position()), 0.0f,
-              0.5f);
+  EXPECT_NEAR(glm::distance(m->Player->transform().position(), m->levelscript->spawnPoint->transform().position()),
+              0.0f, 0.5f);
   EXPECT_EQ(m->CarCamera->target.get(), m->Player.get());
   // The intro: the camera rides the fly-through carrier, the driving controls are hidden.
   EXPECT_EQ(m->MainCamera->parent(), m->levelscript->CameraPosition.get());
@@ -126,8 +126,10 @@ TEST_P(StartByLevel, AttentionAnimationsFarClipAndTheFirstControlsPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StartByLevel,
-                         ::testing::Values(StartCase{1, 4096, false, true, 500.0f}, StartCase{2, 2048, true, true, 300.0f},
-                                           StartCase{3, 2049, true, true, 500.0f}, StartCase{4, 1024, true, false, 300.0f}));
+                         ::testing::Values(StartCase{1, 4096, false, true, 500.0f},
+                                           StartCase{2, 2048, true, true, 300.0f},
+                                           StartCase{3, 2049, true, true, 500.0f},
+                                           StartCase{4, 1024, true, false, 300.0f}));
 
 TEST_F(StuntLevel, TheHurdleSceneShowsNoControlsPanelAndNoNitroButtonAndLaysItsHurdles) {
   game::IngameManager& m = h.start(3, "HurdelMode");
@@ -261,7 +263,8 @@ TEST_P(PayForTime, FiveHundredPointsAreRequiredButKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, PayForTime, ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{1800, true}));
+INSTANTIATE_TEST_SUITE_P(Points, PayForTime,
+                         ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{1800, true}));
 
 class PayForFuel : public StuntLevel, public ::testing::WithParamInterface<PayCase> {};
 
@@ -280,7 +283,8 @@ TEST_P(PayForFuel, FiveHundredPointsAreTakenForAFill) {
   EXPECT_NEAR(h.gauge().fillAmount, c.granted ? 0.3f : 0.0f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, PayForFuel, ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{900, true}));
+INSTANTIATE_TEST_SUITE_P(Points, PayForFuel,
+                         ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{900, true}));
 
 TEST_F(StuntLevel, AVideoForTimeAddsTimeAndPutsTheCarBackAtItsCheckpoint) {
   game::IngameManager& m = driving();
@@ -410,8 +414,9 @@ TEST_F(StuntLevel, ModeLocksOpenAtTheirLevels) {
     int value;
     bool dialog;
   };
-  for (const Case c : {Case{"Game", 7, "modelocks", 0, false}, Case{"Game", 8, "modelocks", 1, false},
-                       Case{"HurdelMode", 4, "modelocksderby", 0, false}, Case{"HurdelMode", 5, "modelocksderby", 1, true}}) {
+  for (const Case c :
+       {Case{"Game", 7, "modelocks", 0, false}, Case{"Game", 8, "modelocks", 1, false},
+        Case{"HurdelMode", 4, "modelocksderby", 0, false}, Case{"HurdelMode", 5, "modelocksderby", 1, true}}) {
     StuntHost one;
     game::IngameManager& m = one.start(c.level, c.scene);
     m.ShowLevelComplete();

@@ -123,8 +123,8 @@ TEST(StuntLevels, TogetherTheyUseEveryVolumeObstacleAndZone) {
   }
   for (const char* tag : {"finish", "collider", "Fuel", "animate", "BoxExplode", "Drums", "Hurdel"})
     EXPECT_TRUE(tags.count(tag)) << "no volume or obstacle tagged " << tag;
-  for (const char* name : {"CameraController", "CameraController2", "SecondCam", "ActionCamTrigger", "ActionCam", "Window",
-                           "MoveCamUpward", "MoveCamDownward", "MoveCamDownForRocks", "MoveCamDownForRace"})
+  for (const char* name : {"CameraController", "CameraController2", "SecondCam", "ActionCamTrigger", "ActionCam",
+                           "Window", "MoveCamUpward", "MoveCamDownward", "MoveCamDownForRocks", "MoveCamDownForRace"})
     EXPECT_TRUE(names.count(name)) << "no object named " << name;
   for (const char* type : {"StuntCameraController", "CameraAngleChange", "AIStuntControl", "ControllingAssets",
                            "ControllingCameraMovement", "FollowTarget", "animationHandler", "StuntAnimation",
