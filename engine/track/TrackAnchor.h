@@ -15,10 +15,10 @@ class TrackAnchor : public Component {
  public:
   Ref<TrackBuilder> track;
   int segment = 0;
-  float along = 0.0f;           // 0 … 1 of the segment
-  glm::vec3 offset{0.0f};       // right, up, forward of the track frame
-  glm::vec3 rotation{0.0f};     // extra Euler degrees on top of the track's heading
-  bool followSlope = true;      // false: keep level on ramps
+  float along = 0.0f;        // 0 … 1 of the segment
+  glm::vec3 offset{0.0f};    // right, up, forward of the track frame
+  glm::vec3 rotation{0.0f};  // extra Euler degrees on top of the track's heading
+  bool followSlope = true;   // false: keep level on ramps
 
   // Puts the object where the fields say (also callable after changing them).
   void apply();

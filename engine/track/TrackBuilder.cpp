@@ -23,7 +23,8 @@ void appendBox(const TrackPiece& p, std::vector<glm::vec3>& out) {
 }  // namespace
 
 const TrackLayout& TrackBuilder::layout() {
-  if (!layout_) layout_ = std::make_unique<TrackLayout>(segments, TrackStyle{width, thickness, railHeight, railThickness});
+  if (!layout_)
+    layout_ = std::make_unique<TrackLayout>(segments, TrackStyle{width, thickness, railHeight, railThickness});
   return *layout_;
 }
 
@@ -51,8 +52,7 @@ void TrackBuilder::buildPieces() {
     }
     ++built_;
   }
-  for (const auto& [mat, tris] : decks)
-    buildObject(mat == material ? "Deck" : "Deck_" + mat, mat, deckColor, tris);
+  for (const auto& [mat, tris] : decks) buildObject(mat == material ? "Deck" : "Deck_" + mat, mat, deckColor, tris);
   if (!rails.empty()) buildObject("Rails", railMaterial, railColor, rails);
 }
 

@@ -46,12 +46,21 @@ void TrackLayout::build() {
     const TrackSegment& s = segments_[i];
     const int index = static_cast<int>(i);
     switch (s.kind) {
-      case TrackSegment::Kind::Straight: addStraight(index, cursor, s); break;
-      case TrackSegment::Kind::Ramp: addRamp(index, cursor, s); break;
-      case TrackSegment::Kind::Curve: addCurve(index, cursor, s); break;
-      case TrackSegment::Kind::Loop: addLoop(index, cursor, s); break;
-      case TrackSegment::Kind::Wall: addWall(index, cursor, s); break;
-      case TrackSegment::Kind::Gap: break;
+      case TrackSegment::Kind::Straight:
+      case TrackSegment::Kind::Ramp:
+        addRun(index, cursor, s);
+        break;
+      case TrackSegment::Kind::Curve:
+        addCurve(index, cursor, s);
+        break;
+      case TrackSegment::Kind::Loop:
+        addLoop(index, cursor, s);
+        break;
+      case TrackSegment::Kind::Wall:
+        addWall(index, cursor, s);
+        break;
+      case TrackSegment::Kind::Gap:
+        break;
     }
     cursor = advance(cursor, s, 1.0f);
     cursor.pitch = 0.0f;  // every segment hands on a level cursor
@@ -101,8 +110,8 @@ TrackFrame TrackLayout::frameAt(int segment, float along) const {
   return advance(starts_[static_cast<size_t>(i)], segments_[static_cast<size_t>(i)], std::clamp(along, 0.0f, 1.0f));
 }
 
-void TrackLayout::addSlab(int index, const glm::vec3& a, const glm::vec3& b, float yaw, float width,
-                          float lengthScale, bool rails) {
+void TrackLayout::addSlab(int index, const glm::vec3& a, const glm::vec3& b, float yaw, float width, float lengthScale,
+                          bool rails) {
   const glm::vec3 d = b - a;
   const float run = glm::dot(d, flatForward(yaw));
   const float pitch = glm::degrees(std::atan2(d.y, run));
@@ -120,11 +129,8 @@ void TrackLayout::addSlab(int index, const glm::vec3& a, const glm::vec3& b, flo
   }
 }
 
-void TrackLayout::addStraight(int index, const TrackFrame& a, const TrackSegment& s) {
-  addSlab(index, a.position, advance(a, s, 1.0f).position, a.yaw, widthOf(s), 1.0f, s.rails);
-}
-
-void TrackLayout::addRamp(int index, const TrackFrame& a, const TrackSegment& s) {
+void TrackLayout::addRun(int index, const TrackFrame& a, const TrackSegment& s) {
+  // A straight or a ramp: one slab from the start to the end of the segment.
   addSlab(index, a.position, advance(a, s, 1.0f).position, a.yaw, widthOf(s), 1.0f, s.rails);
 }
 

@@ -53,8 +53,7 @@ class TrackLayout {
  private:
   void build();
   TrackFrame advance(const TrackFrame& from, const TrackSegment& s, float along) const;
-  void addStraight(int index, const TrackFrame& a, const TrackSegment& s);
-  void addRamp(int index, const TrackFrame& a, const TrackSegment& s);
+  void addRun(int index, const TrackFrame& a, const TrackSegment& s);
   void addCurve(int index, const TrackFrame& a, const TrackSegment& s);
   void addLoop(int index, const TrackFrame& a, const TrackSegment& s);
   void addWall(int index, const TrackFrame& a, const TrackSegment& s);

@@ -32,7 +32,8 @@ void readKey(const nlohmann::json& j, const char* key, T& out, LoadContext& ctx)
 // {"kind": "ramp", "length": 20, "rise": 4, "rails": true}
 void readField(const nlohmann::json& j, TrackSegment& out, LoadContext& ctx) {
   if (!j.is_object() || !j.contains("kind")) ctx.fail("a segment is {\"kind\": …, …}");
-  static const char* const kKeys[] = {"kind", "length", "rise", "angle", "radius", "height", "width", "rails", "material"};
+  static const char* const kKeys[] = {"kind",   "length", "rise",  "angle",   "radius",
+                                      "height", "width",  "rails", "material"};
   for (auto& [k, v] : j.items()) {
     bool known = false;
     for (const char* key : kKeys) known = known || k == key;

@@ -1,9 +1,10 @@
 // Intro fly-through: reach test on the ground plane, straight moves, turns about the vertical.
 #include "game/presentation/pathFollow.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"

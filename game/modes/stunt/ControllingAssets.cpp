@@ -6,7 +6,9 @@
 
 namespace game {
 
-void ControllingAssets::start() { invokeRepeating("RepeatingRocks", 1.0, 4.0, [this] { RepeatingRocks(); }); }
+void ControllingAssets::start() {
+  invokeRepeating("RepeatingRocks", 1.0, 4.0, [this] { RepeatingRocks(); });
+}
 
 void ControllingAssets::RepeatingRocks() {
   engine::GameObject* at = Target.get();

@@ -28,7 +28,8 @@ void ControllingCameraMovement::update() {
   const float len = glm::length(d), step = 4.0f * dt;
   cam->transform().setPosition(len <= step || len == 0.0f ? goal : here + d * (step / len));
   const float t = glm::clamp(2.0f * dt, 0.0f, 1.0f);
-  cam->transform().setRotation(glm::normalize(glm::lerp(cam->transform().rotation(), point->transform().rotation(), t)));
+  cam->transform().setRotation(
+      glm::normalize(glm::lerp(cam->transform().rotation(), point->transform().rotation(), t)));
 }
 
 void ControllingCameraMovement::ShowBlackImage() {

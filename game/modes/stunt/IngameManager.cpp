@@ -1,10 +1,11 @@
 // Stunt level controller: level set-up, intro, timer and fuel, finish, offers, pause, leaving.
 #include "game/modes/stunt/IngameManager.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <cstdio>
 #include <glm/gtc/quaternion.hpp>
-#include <spdlog/spdlog.h>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"

@@ -1,8 +1,9 @@
 // Player vehicle rules on stunt tracks: path progress, volumes, obstacles and respawns.
 #include "game/modes/stunt/PlayerScript.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

@@ -173,8 +173,7 @@ void registerZones(engine::TypeRegistry& r) {
       .field("hurdles", &HurdleCourse::hurdles)
       .field("obstacle", &HurdleCourse::obstacle)
       .field("obstacles", &HurdleCourse::obstacles);
-  r.add<AIStuntControl>("AIStuntControl")
-      .field("RaceManager", &AIStuntControl::RaceManager);
+  r.add<AIStuntControl>("AIStuntControl").field("RaceManager", &AIStuntControl::RaceManager);
 }
 
 void registerSceneBehaviours(engine::TypeRegistry& r) {

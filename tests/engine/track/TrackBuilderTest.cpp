@@ -28,8 +28,8 @@ using K = TrackSegment::Kind;
 
 // A track with one of everything that carries a car: straight, up and down ramps, both curves, a gap.
 std::vector<TrackSegment> sampleTrack() {
-  return {seg(K::Straight, 40), seg(K::Ramp, 20, 4), seg(K::Straight, 10), seg(K::Curve, 0, 0, 90, 30),
-          seg(K::Ramp, 20, -4),   seg(K::Gap, 8, -1), seg(K::Curve, 0, 0, -45, 25), seg(K::Straight, 30)};
+  return {seg(K::Straight, 40), seg(K::Ramp, 20, 4), seg(K::Straight, 10),         seg(K::Curve, 0, 0, 90, 30),
+          seg(K::Ramp, 20, -4), seg(K::Gap, 8, -1),  seg(K::Curve, 0, 0, -45, 25), seg(K::Straight, 30)};
 }
 
 class TrackWorld : public ::testing::Test {
@@ -100,8 +100,8 @@ TEST_F(TrackWorld, TheDeckIsSolidWhereTheCentreLineRunsAndOpenOverTheGap) {
     float along;
     bool solid;
   };
-  const Probe probes[] = {{0, 0.5f, true},  {1, 0.3f, true},  {1, 0.9f, true},  {3, 0.25f, true}, {3, 0.75f, true},
-                          {4, 0.5f, true},  {5, 0.5f, false}, {6, 0.5f, true},  {7, 0.99f, true}};
+  const Probe probes[] = {{0, 0.5f, true}, {1, 0.3f, true},  {1, 0.9f, true}, {3, 0.25f, true}, {3, 0.75f, true},
+                          {4, 0.5f, true}, {5, 0.5f, false}, {6, 0.5f, true}, {7, 0.99f, true}};
   for (const Probe& p : probes) {
     const glm::vec3 at = t.worldPosition(p.segment, p.along);
     const float d = dropTo(at);
@@ -152,7 +152,8 @@ TEST_F(TrackWorld, ASegmentWithAnUnknownKeyOrKindIsALoadErrorNamingIt) {
   const char* bad[] = {R"({"kind": "spiral"})", R"({"kind": "straight", "lenght": 3})", R"({"length": 3})"};
   for (const char* segment : bad) {
     const std::string doc = std::string(R"({"scene": "T", "objects": [{"name": "Track", "components": [
-        {"type": "TrackBuilder", "fields": {"segments": [)") + segment + "]}}]}]}";
+        {"type": "TrackBuilder", "fields": {"segments": [)") +
+                            segment + "]}}]}]}";
     try {
       world.loader().buildSceneFromJson(nlohmann::json::parse(doc), "T", "T.json", -1);
       ADD_FAILURE() << "accepted " << segment;

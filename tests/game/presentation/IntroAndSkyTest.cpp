@@ -135,6 +135,6 @@ TEST_P(LevelSky, SomeStuntLevelsGetTheSecondSkyAndEverySkyTurnsTwoDegreesASecond
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelSky,
-                         ::testing::Values(SkyCase{1, "Game", true}, SkyCase{2, "Game", true}, SkyCase{3, "Game", false},
-                                           SkyCase{5, "Game", true}, SkyCase{6, "Game", false},
-                                           SkyCase{1, "HurdelMode", false}));
+                         ::testing::Values(SkyCase{1, "Game", true}, SkyCase{2, "Game", true},
+                                           SkyCase{3, "Game", false}, SkyCase{5, "Game", true},
+                                           SkyCase{6, "Game", false}, SkyCase{1, "HurdelMode", false}));

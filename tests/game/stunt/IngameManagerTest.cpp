@@ -48,8 +48,8 @@ TEST_F(StuntLevel, StartsLoadingTheLevelSceneThenSpawnsTheCarAfterThreeSeconds) 
   EXPECT_FALSE(h.showing(m->loadingScreen));
   EXPECT_EQ(m->timer, m->levelscript->LevelTimer);
   EXPECT_EQ(m->Fuel, m->levelscript->FuelTime);
-  EXPECT_NEAR(glm::distance(m->Player->transform().position(), m->levelscript->spawnPoint->transform().position()), 0.0f,
-              0.5f);
+  EXPECT_NEAR(glm::distance(m->Player->transform().position(), m->levelscript->spawnPoint->transform().position()),
+              0.0f, 0.5f);
   EXPECT_EQ(m->CarCamera->target.get(), m->Player.get());
   // The intro: the camera rides the fly-through carrier, the driving controls are hidden.
   EXPECT_EQ(m->MainCamera->parent(), m->levelscript->CameraPosition.get());
@@ -72,6 +72,27 @@ TEST_F(StuntLevel, TimerAndFuelStandStillThroughTheIntroAndRunOnlyAfterIt) {
   h.advance(2.0);
   EXPECT_NEAR(m.timer, m.levelscript->LevelTimer - 2.0f, 0.05f);
   EXPECT_NEAR(h.gauge().fillAmount, 1.0f - 2.0f * m.Fuel, 0.01f);
+}
+
+TEST(StuntSound, TheStoredSoundSwitchSetsTheLevelsVolumes) {
+  struct Case {
+    int stored;
+    float music, buttons;
+  };
+  for (const Case c : {Case{1, 0.02f, 1.0f}, Case{0, 0.0f, 0.0f}, Case{7, 0.5f, 0.5f}}) {
+    StuntHost h;
+    h.settings().setInt("SoundControl", c.stored);
+    h.settings().setInt("CurrentLevel", 1);
+    std::string err;
+    ASSERT_TRUE(h.host.bootInto("Game", &err)) << err;
+    game::IngameManager& m = *h.world().findObjectOfType<game::IngameManager>();
+    // Scene values that only a known switch value replaces.
+    for (auto* a : {&m.BackGroundMusic, &m.ButtonClickSound, &m.ButtonBackSound}) (*a)->volume = 0.5f;
+    h.advance(3.1);
+    EXPECT_EQ(m.BackGroundMusic->volume, c.music) << c.stored;
+    EXPECT_EQ(m.ButtonClickSound->volume, c.buttons) << c.stored;
+    EXPECT_EQ(m.ButtonBackSound->volume, c.buttons) << c.stored;
+  }
 }
 
 TEST_F(StuntLevel, TheFlyThroughEndsTheIntroByItself) {
@@ -105,8 +126,10 @@ TEST_P(StartByLevel, AttentionAnimationsFarClipAndTheFirstControlsPanel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StartByLevel,
-                         ::testing::Values(StartCase{1, 4096, false, true, 500.0f}, StartCase{2, 2048, true, true, 300.0f},
-                                           StartCase{3, 2049, true, true, 500.0f}, StartCase{4, 1024, true, false, 300.0f}));
+                         ::testing::Values(StartCase{1, 4096, false, true, 500.0f},
+                                           StartCase{2, 2048, true, true, 300.0f},
+                                           StartCase{3, 2049, true, true, 500.0f},
+                                           StartCase{4, 1024, true, false, 300.0f}));
 
 TEST_F(StuntLevel, TheHurdleSceneShowsNoControlsPanelAndNoNitroButtonAndLaysItsHurdles) {
   game::IngameManager& m = h.start(3, "HurdelMode");
@@ -240,7 +263,8 @@ TEST_P(PayForTime, FiveHundredPointsAreRequiredButKept) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, PayForTime, ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{1800, true}));
+INSTANTIATE_TEST_SUITE_P(Points, PayForTime,
+                         ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{1800, true}));
 
 class PayForFuel : public StuntLevel, public ::testing::WithParamInterface<PayCase> {};
 
@@ -259,7 +283,8 @@ TEST_P(PayForFuel, FiveHundredPointsAreTakenForAFill) {
   EXPECT_NEAR(h.gauge().fillAmount, c.granted ? 0.3f : 0.0f, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, PayForFuel, ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{900, true}));
+INSTANTIATE_TEST_SUITE_P(Points, PayForFuel,
+                         ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{900, true}));
 
 TEST_F(StuntLevel, AVideoForTimeAddsTimeAndPutsTheCarBackAtItsCheckpoint) {
   game::IngameManager& m = driving();
@@ -389,8 +414,9 @@ TEST_F(StuntLevel, ModeLocksOpenAtTheirLevels) {
     int value;
     bool dialog;
   };
-  for (const Case c : {Case{"Game", 7, "modelocks", 0, false}, Case{"Game", 8, "modelocks", 1, false},
-                       Case{"HurdelMode", 4, "modelocksderby", 0, false}, Case{"HurdelMode", 5, "modelocksderby", 1, true}}) {
+  for (const Case c :
+       {Case{"Game", 7, "modelocks", 0, false}, Case{"Game", 8, "modelocks", 1, false},
+        Case{"HurdelMode", 4, "modelocksderby", 0, false}, Case{"HurdelMode", 5, "modelocksderby", 1, true}}) {
     StuntHost one;
     game::IngameManager& m = one.start(c.level, c.scene);
     m.ShowLevelComplete();
@@ -512,7 +538,9 @@ TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack
   game::IngameManager& m = driving();
   h.advance(1.0);
   engine::GameObject* panel = h.world().findAnywhere("PausePanel");
+  EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
   m.PauseButton(panel);
+  EXPECT_FALSE(m.hasRoutine("bannerHideRectanlgeRepeat"));
   EXPECT_TRUE(h.sent("stunt1_pause"));
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(h.key("LoadAdCallDB"), 1);
@@ -525,6 +553,8 @@ TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack
   EXPECT_EQ(h.world().time().timeScale, 0.0);
   EXPECT_EQ(m.timer, timer);
   m.ResumeButton(panel);
+  m.ResumeButton(panel);  // a second resume still leaves one banner-hiding routine
+  EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
   EXPECT_TRUE(h.sent("stunt1_resume"));
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(h.world().service<engine::AudioMixer>()->globalVolume(), 1.0f);

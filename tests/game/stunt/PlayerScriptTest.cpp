@@ -268,8 +268,8 @@ TEST_F(OnTrack, ACrateBurstsIntoPiecesThatArePushedOnAndGoneTwoSecondsLater) {
   EXPECT_EQ(h.world().findAnywhere("Crate"), nullptr);
   engine::GameObject* pieces = ps().shatterprefab.get();
   ASSERT_NE(pieces, nullptr);
-  EXPECT_NEAR(glm::distance(pieces->transform().position(), m.Player->transform().position() + glm::vec3(0, 0, 3)), 0.0f,
-              1e-3f);
+  EXPECT_NEAR(glm::distance(pieces->transform().position(), m.Player->transform().position() + glm::vec3(0, 0, 3)),
+              0.0f, 1e-3f);
   EXPECT_NEAR(glm::dot(pieces->transform().forward(), m.Player->transform().forward()), 1.0f, 1e-4f);
   h.advance(1.9);
   EXPECT_TRUE(ps().shatterprefab);

@@ -73,17 +73,36 @@ TEST_P(EveryLevel, TheBotFinishesWithinTheTimerAndTheFuel) {
   EXPECT_EQ(h.key("UnlockedLevels"), GetParam() < kLevels ? GetParam() + 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stunt, EveryLevel, ::testing::Range(1, kLevels + 1));
-
-TEST(StuntLevels, ASlowRunRunsOutOfTimeOrFuel) {
+TEST_P(EveryLevel, ASlowRunRunsOutOfTimeOrFuel) {
   StuntHost h;
-  game::IngameManager& m = h.start(1);
+  game::IngameManager& m = h.start(GetParam());
   m.SkipBtn();
   h.autopilot(45.0f);
   h.advanceUntil([&] { return m.GameFinished || h.showing(m.timeFinishedPanel) || h.showing(m.FuelFinishedPanel); },
                  200.0);
   EXPECT_FALSE(m.GameFinished);
   EXPECT_TRUE(h.showing(m.timeFinishedPanel) || h.showing(m.FuelFinishedPanel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stunt, EveryLevel, ::testing::Range(1, kLevels + 1));
+
+// Level 4 is the first where the oldest car loses the launchers' lift: every car still makes it.
+class EveryVehicle : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryVehicle, FinishesTheFirstLauncherLevel) {
+  StuntHost h;
+  game::IngameManager& m = h.start(4, "Game", GetParam());
+  m.SkipBtn();
+  EXPECT_TRUE(h.driveToFinish()) << "timer " << m.timer << ", fuel " << h.gauge().fillAmount;
+}
+
+INSTANTIATE_TEST_SUITE_P(Garage, EveryVehicle, ::testing::Range(0, 11));
+
+TEST(StuntLevels, TheHurdleTracksCanBeDrivenThroughTheirHurdles) {
+  StuntHost h;
+  game::IngameManager& m = h.start(2, "HurdelMode");
+  m.SkipBtn();
+  EXPECT_TRUE(h.driveToFinish());
 }
 
 TEST(StuntLevels, TogetherTheyUseEveryVolumeObstacleAndZone) {
@@ -104,8 +123,8 @@ TEST(StuntLevels, TogetherTheyUseEveryVolumeObstacleAndZone) {
   }
   for (const char* tag : {"finish", "collider", "Fuel", "animate", "BoxExplode", "Drums", "Hurdel"})
     EXPECT_TRUE(tags.count(tag)) << "no volume or obstacle tagged " << tag;
-  for (const char* name : {"CameraController", "CameraController2", "SecondCam", "ActionCamTrigger", "ActionCam", "Window",
-                           "MoveCamUpward", "MoveCamDownward", "MoveCamDownForRocks", "MoveCamDownForRace"})
+  for (const char* name : {"CameraController", "CameraController2", "SecondCam", "ActionCamTrigger", "ActionCam",
+                           "Window", "MoveCamUpward", "MoveCamDownward", "MoveCamDownForRocks", "MoveCamDownForRace"})
     EXPECT_TRUE(names.count(name)) << "no object named " << name;
   for (const char* type : {"StuntCameraController", "CameraAngleChange", "AIStuntControl", "ControllingAssets",
                            "ControllingCameraMovement", "FollowTarget", "animationHandler", "StuntAnimation",

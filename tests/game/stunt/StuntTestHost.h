@@ -6,7 +6,6 @@
 #include <string>
 
 #include "apps/aerotrack/GameHost.h"
-#include "tests/support/TempDir.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
@@ -17,6 +16,7 @@
 #include "game/modes/stunt/IngameManager.h"
 #include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
+#include "tests/support/TempDir.h"
 
 namespace stunt_test {
 
@@ -41,7 +41,8 @@ class StubbedContent {
       fs::create_symlink(e.path(), dir.path() / "scenes" / e.path().filename());
     for (const char* name : scenes)
       if (!fs::exists(dir.path() / "scenes" / (std::string(name) + ".json")))
-        dir.write("scenes/" + std::string(name) + ".json", "{\"scene\": \"" + std::string(name) + "\", \"objects\": []}");
+        dir.write("scenes/" + std::string(name) + ".json",
+                  "{\"scene\": \"" + std::string(name) + "\", \"objects\": []}");
   }
   const std::filesystem::path& path() const { return dir.path(); }
 
@@ -100,9 +101,11 @@ class StuntHost {
   // Drives until the finish is crossed or the run stops on a panel; true when finished.
   bool driveToFinish(double maxSeconds = 200.0) {
     autopilot();
-    advanceUntil([this] { return manager->GameFinished || showing(manager->timeFinishedPanel) ||
-                                 showing(manager->FuelFinishedPanel); },
-                 maxSeconds);
+    advanceUntil(
+        [this] {
+          return manager->GameFinished || showing(manager->timeFinishedPanel) || showing(manager->FuelFinishedPanel);
+        },
+        maxSeconds);
     return manager->GameFinished;
   }
 

@@ -187,7 +187,7 @@ TEST_F(Zones, LeavingTheLevellingZoneHoldsTheCarsRollLevelForASecond) {
   frames(30, 0.02);
   const glm::vec3 e = player->transform().eulerAngles();
   EXPECT_LT(std::abs(e.z), 25.0f * 0.6f);  // the roll eases out
-  EXPECT_NEAR(e.y, 30.0f, 0.5f);             // heading and pitch stay
+  EXPECT_NEAR(e.y, 30.0f, 0.5f);           // heading and pitch stay
   EXPECT_NEAR(e.x, 10.0f, 0.5f);
   frames(25, 0.02);
   EXPECT_FALSE(zone.InAirBool);
