@@ -141,6 +141,15 @@ int ScriptRunner::execute(const Line& l) {
     step();  // the new scene's start hooks and first update have run, as a player would see it
     return Ok;
   }
+  if (c == "wait-active") {
+    if (a.size() != 2 || !parseDouble(a[1], seconds)) return error(l, "usage: wait-active PATH SECONDS");
+    auto isActive = [&] {
+      engine::GameObject* o = w.findAnywhere(a[0]);
+      return o && o->activeInHierarchy();
+    };
+    if (!advanceUntil(isActive, seconds)) return fail(l, a[0] + " active within " + a[1] + " s", "not active");
+    return Ok;
+  }
   if (c == "expect-scene") {
     const std::string seen = w.activeScene() ? w.activeScene()->name() : "none";
     return seen == l.rest ? Ok : fail(l, "scene " + l.rest, seen);

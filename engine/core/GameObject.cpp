@@ -31,7 +31,9 @@ void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
-  if (world_.isLive(*this)) propagateActive(was);
+  if (!world_.isLive(*this)) return;
+  world_.structureChanged();
+  propagateActive(was);
 }
 
 void GameObject::propagateActive(bool wasActive) {
@@ -108,7 +110,9 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     const glm::vec3 parentScale = newParent ? newParent->transform_.lossyScale() : glm::vec3(1.0f);
     transform_.setLocalScale(scale / glm::max(parentScale, glm::vec3(1e-6f)));
   }
-  if (world_.isLive(*this)) propagateActive(wasActive);
+  if (!world_.isLive(*this)) return;
+  world_.structureChanged();
+  propagateActive(wasActive);
 }
 
 void GameObject::attachTo(GameObject& newParent, const glm::vec3& localPos, const glm::quat& localRot) {
@@ -122,7 +126,9 @@ Component& GameObject::attachComponent(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   if (ref.typeName_.empty()) ref.typeName_ = world_.registry().nameOf(ref);
   components_.push_back(std::move(c));
-  if (world_.isLive(*this) && activeInHierarchy()) world_.activateComponent(ref);
+  if (!world_.isLive(*this)) return ref;
+  world_.structureChanged();
+  if (activeInHierarchy()) world_.activateComponent(ref);
   return ref;
 }
 

@@ -84,6 +84,7 @@ void World::runStarts() {
 // --- Frame -----------------------------------------------------------------
 
 void World::collectFrameComponents() {
+  collectedVersion_ = structureVersion_;
   frameComponents_.clear();
   forEachObject([&](GameObject& o) {
     for (auto& c : o.components_) frameComponents_.push_back(c.get());
@@ -99,7 +100,7 @@ void World::frame(double unscaledDt) {
 
   for (System* s : systems_) s->preUpdate();
   runStarts();
-  collectFrameComponents();
+  if (collectedVersion_ != structureVersion_) collectFrameComponents();
   runFixedSteps();
 
   runStarts();
@@ -207,7 +208,10 @@ GameObject& World::adopt(std::unique_ptr<GameObject> obj, GameObject* parent, Sc
     Scene* target = scene ? scene : (active_ ? active_ : kept_.get());
     target->addRoot(std::move(obj));
   }
-  if (isLive(ref)) awakenTree(ref);
+  if (isLive(ref)) {
+    structureChanged();
+    awakenTree(ref);
+  }
   return ref;
 }
 
@@ -246,12 +250,14 @@ void World::keepAcrossLoads(GameObject& obj) {
   while (root->parent_) root = root->parent_;
   if (root->scene_ == kept_.get()) return;
   root->keepAcrossLoads_ = true;
+  structureChanged();
   if (!root->scene_) return;
   auto owned = root->scene_->takeRoot(*root);
   if (owned) kept_->addRoot(std::move(owned));
 }
 
 void World::eraseObject(GameObject& obj) {
+  structureChanged();
   destroyTreeHooks(obj);
   auto owned = obj.detachFromParent();  // destructs here
 }
@@ -263,6 +269,7 @@ void World::runDestroys() {
     deactivateComponent(*c);
     if (c->awoken_ && !c->removing_) c->onDestroy();
     c->removing_ = true;
+    structureChanged();
     auto& list = c->owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -436,6 +443,7 @@ void World::applySceneRequest(const SceneRequest& r) {
 
 void World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
   Scene& ref = *scene;
+  structureChanged();
   scenes_.push_back(std::move(scene));
   if (makeActive) active_ = &ref;
   ref.attached_ = true;
@@ -451,6 +459,7 @@ void World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {
 }
 
 void World::teardownScene(Scene& scene) {
+  structureChanged();
   for (auto& root : scene.roots_) destroyTreeHooks(*root);
   scene.attached_ = false;
 }

@@ -142,6 +142,9 @@ class World : public RoutineClock {
 
   // --- Internal hooks used by objects and components ---
   bool isLive(const GameObject& o) const;
+  // Something that decides which components a frame visits has changed (objects added,
+  // removed, moved or (de)activated); the next frame gathers its list anew.
+  void structureChanged() { ++structureVersion_; }
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
   void registerRoutineOwner(Component& c);
@@ -196,6 +199,8 @@ class World : public RoutineClock {
   std::string lastLoadError_;
 
   std::vector<Component*> frameComponents_;
+  std::uint64_t structureVersion_ = 1;
+  std::uint64_t collectedVersion_ = 0;
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> routineOwners_;
   std::vector<InvokeEntry> invokes_;

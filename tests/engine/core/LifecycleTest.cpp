@@ -1,6 +1,7 @@
 // Frame order, activation, destroys, delayed calls and routines of the engine core.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,26 @@ TEST_F(WorldTest, FindsByNameTagAndTypeSkippingInactive) {
 TEST_F(WorldTest, RandomSourceIsReproducibleForASeed) {
   World other{WorldConfig{"", 7}};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(world.random().range(0, 1000), other.random().range(0, 1000));
+}
+
+TEST_F(WorldTest, ObjectsAddedMovedOrReactivatedLaterStillGetTheirFrames) {
+  Recorder& a = make("A");
+  frames(2);
+  log.clear();
+  Recorder& b = make("B");          // added after the frame list was gathered
+  GameObject& holder = world.createObject("Holder");
+  holder.setActive(false);
+  a.gameObject().setParent(&holder);  // moved under an inactive parent: no more frames
+  frames(1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "B:update"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "A:update"), 0);
+  holder.setActive(true);
+  log.clear();
+  frames(1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "A:update"), 1);
+  world.destroy(&b.gameObject());
+  frames(1);
+  log.clear();
+  frames(1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "B:update"), 0);
 }
