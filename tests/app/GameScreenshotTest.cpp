@@ -57,6 +57,10 @@ class GameScreenshotTest : public ::testing::Test {
     game::IngameManager::LevelCompleteboolad = false;
     game::RotateCamera::isDrag = false;
     game::RotateCamera::isMousePressed = false;
+#ifdef __SANITIZE_ADDRESS__
+    // As for the other window tests: the GL and sound drivers leave memory behind at exit.
+    GTEST_SKIP() << "window tests run in the normal build";
+#endif
     std::string why;
     engine::WindowOptions o;
     o.vsync = false;
