@@ -25,6 +25,13 @@ DriveInput DrivingButtons::read() const {
   return readFrom(world().input(), SteeringSettings::of(world()), nitroInput_);
 }
 
+void DrivingButtons::lateUpdate() {
+  const SteeringSettings::Mode mode = SteeringSettings::of(world()).mode();
+  if (GameObject* wheel = steeringWheel.get()) wheel->setActive(mode == SteeringSettings::Mode::Wheel);
+  for (auto& b : steerButtons)
+    if (GameObject* o = b.get()) o->setActive(mode == SteeringSettings::Mode::Buttons);
+}
+
 DrivingButtons* DrivingButtons::find(World& world) { return world.findObjectOfType<DrivingButtons>(); }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // The scene's on-screen driving buttons: held inputs from the window or a script, plus the nitro value.
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/vehicles/DriveInput.h"
 
 namespace engine {
@@ -13,6 +16,11 @@ class DrivingButtons : public Component {
   // The value a held "nitro" input stands for, the same the nitro button sets.
   static constexpr float kHeldNitro = 2.5f;
 
+  // The on-screen steering widgets: the wheel shows only while wheel steering is chosen,
+  // the left and right buttons only while button steering is.
+  Ref<GameObject> steeringWheel;
+  std::vector<Ref<GameObject>> steerButtons;
+
   void SetNitroInput(float value) { nitroInput_ = value; }
   float nitroInput() const { return nitroInput_; }
 
@@ -22,6 +30,8 @@ class DrivingButtons : public Component {
   static DriveInput readFrom(const Input& input, const SteeringSettings& steering, float nitroInput);
   // The scene's buttons, or null.
   static DrivingButtons* find(World& world);
+
+  void lateUpdate() override;
 
  private:
   float nitroInput_ = 0.0f;

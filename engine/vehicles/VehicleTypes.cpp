@@ -76,7 +76,10 @@ void registerVehicleTypes(TypeRegistry& r) {
       .field("motor", &WheelCollider::motor)
       .field("model", &WheelCollider::model);
 
-  r.add<DrivingButtons>("DrivingButtons").op("SetNitroInput", &DrivingButtons::SetNitroInput);
+  r.add<DrivingButtons>("DrivingButtons")
+      .field("steeringWheel", &DrivingButtons::steeringWheel)
+      .field("steerButtons", &DrivingButtons::steerButtons)
+      .op("SetNitroInput", &DrivingButtons::SetNitroInput);
 
   auto chase = r.add<ChaseCamera>("ChaseCamera");
   followFields(chase);
