@@ -21,16 +21,16 @@ GameObject::~GameObject() {
 
 bool GameObject::isBeingRemoved(const Component& c) { return c.removing_; }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::refreshActiveInHierarchy() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (auto& c : children_) c->refreshActiveInHierarchy();
 }
 
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  refreshActiveInHierarchy();
   if (!world_.isLive(*this)) return;
   world_.structureChanged();
   propagateActive(was);
@@ -90,6 +90,7 @@ void GameObject::setSceneRecursive(Scene* s) {
 void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   if (newParent == parent_) return;
   if (newParent == this || (newParent && newParent->isChildOf(*this))) return;  // no cycles
+  if (!newParent && !scene_) return;  // a detached tree has no root level to move to
   const glm::vec3 pos = transform_.position();
   const glm::quat rot = transform_.rotation();
   const glm::vec3 scale = transform_.lossyScale();
@@ -104,6 +105,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   } else if (oldScene) {
     oldScene->addRoot(std::move(self));
   }
+  refreshActiveInHierarchy();
   if (keepWorldPose) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);

@@ -35,7 +35,9 @@ class GameObject {
   void setLayer(int l) { layer_ = l; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Active itself and under active parents; kept up to date on every change, so a frame can
+  // ask it of every component cheaply.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
 
   Transform& transform() { return transform_; }
@@ -115,6 +117,7 @@ class GameObject {
   friend class SceneManager;
   static bool isBeingRemoved(const Component& c);
   void propagateActive(bool wasActive);
+  void refreshActiveInHierarchy();
   std::unique_ptr<GameObject> detachFromParent();
   void setSceneRecursive(Scene* s);
 
@@ -125,6 +128,7 @@ class GameObject {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool pendingDestroy_ = false;
   bool keepAcrossLoads_ = false;
   bool awoken_ = false;

@@ -204,9 +204,11 @@ GameObject& World::adopt(std::unique_ptr<GameObject> obj, GameObject* parent, Sc
     ref.parent_ = parent;
     ref.setSceneRecursive(parent->scene_);
     parent->children_.push_back(std::move(obj));
+    ref.refreshActiveInHierarchy();
   } else {
     Scene* target = scene ? scene : (active_ ? active_ : kept_.get());
     target->addRoot(std::move(obj));
+    ref.refreshActiveInHierarchy();
   }
   if (isLive(ref)) {
     structureChanged();
