@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Contact.h"
@@ -71,6 +72,25 @@ class Component {
   virtual void onCollisionStay(const Collision&) {}
   virtual void onCollisionExit(const Collision&) {}
 
+  // The frame hooks a component type overrides, a bit each: the world visits a component
+  // only in the passes it takes part in. Components of unknown type take part in all.
+  enum FrameHook : unsigned { kFixedUpdateHook = 1u, kUpdateHook = 2u, kLateUpdateHook = 4u, kAllFrameHooks = 7u };
+  template <class T>
+  static constexpr unsigned frameHooksOf() {
+    unsigned hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
+    return hooks;
+  }
+  unsigned frameHooks() const { return frameHooks_; }
+  // Stamps a freshly made component with the hooks of its type.
+  template <class T>
+  static std::unique_ptr<T> stamped(std::unique_ptr<T> c) {
+    c->frameHooks_ = frameHooksOf<T>();
+    return c;
+  }
+
   // Runs the owned routines whose wait is over (the world's routine pass).
   void tickRoutines(double gameTime, double realTime);
   bool hasRoutines() const { return !routines_.empty(); }
@@ -93,6 +113,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;
   bool removing_ = false;
+  unsigned frameHooks_ = kAllFrameHooks;
   int routineDepth_ = 0;
   std::vector<std::unique_ptr<OwnedRoutine>> routines_;
 };

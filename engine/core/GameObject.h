@@ -60,7 +60,7 @@ class GameObject {
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    auto c = T::stamped(std::make_unique<T>(std::forward<Args>(args)...));
     T& ref = *c;
     attachComponent(std::move(c));
     return ref;

@@ -82,7 +82,7 @@ class TypeRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = typeid(T);
-    info->create = [] { return std::make_unique<T>(); };
+    info->create = [] { return Component::stamped(std::make_unique<T>()); };
     TypeInfo& ref = *info;
     byType_[info->type] = &ref;
     byName_[name] = std::move(info);

@@ -85,9 +85,16 @@ void World::runStarts() {
 
 void World::collectFrameComponents() {
   collectedVersion_ = structureVersion_;
-  frameComponents_.clear();
+  fixedUpdaters_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
   forEachObject([&](GameObject& o) {
-    for (auto& c : o.components_) frameComponents_.push_back(c.get());
+    for (auto& c : o.components_) {
+      const unsigned hooks = c->frameHooks();
+      if (hooks & Component::kFixedUpdateHook) fixedUpdaters_.push_back(c.get());
+      if (hooks & Component::kUpdateHook) updaters_.push_back(c.get());
+      if (hooks & Component::kLateUpdateHook) lateUpdaters_.push_back(c.get());
+    }
   });
 }
 
@@ -104,11 +111,11 @@ void World::frame(double unscaledDt) {
   runFixedSteps();
 
   runStarts();
-  for (Component* c : frameComponents_)
+  for (Component* c : updaters_)
     if (c->started_ && c->isActiveAndEnabled()) c->update();
   runInvokes();
   runRoutines();
-  for (Component* c : frameComponents_)
+  for (Component* c : lateUpdaters_)
     if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
 
   runDestroys();
@@ -126,7 +133,7 @@ void World::runFixedSteps() {
     time_.fixedTime += step;
     time_.inFixedStep = true;
     runStarts();
-    for (Component* c : frameComponents_)
+    for (Component* c : fixedUpdaters_)
       if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     for (System* s : systems_) s->fixedStep(step);
     for (System* s : systems_) s->dispatchEvents();
@@ -136,8 +143,11 @@ void World::runFixedSteps() {
 }
 
 void World::setApplicationPaused(bool paused) {
-  collectFrameComponents();
-  for (Component* c : frameComponents_)
+  std::vector<Component*> all;
+  forEachObject([&](GameObject& o) {
+    for (auto& c : o.components_) all.push_back(c.get());
+  });
+  for (Component* c : all)
     if (c->isActiveAndEnabled()) c->onApplicationPause(paused);
 }
 

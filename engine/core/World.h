@@ -145,6 +145,8 @@ class World : public RoutineClock {
   // Something that decides which components a frame visits has changed (objects added,
   // removed, moved or (de)activated); the next frame gathers its list anew.
   void structureChanged() { ++structureVersion_; }
+  // Changes whenever objects or components come or go, so callers can cache what they look up.
+  std::uint64_t structureVersion() const { return structureVersion_; }
   void activateComponent(Component& c);
   void deactivateComponent(Component& c);
   void registerRoutineOwner(Component& c);
@@ -198,7 +200,10 @@ class World : public RoutineClock {
   std::vector<SceneRequest> requests_;
   std::string lastLoadError_;
 
-  std::vector<Component*> frameComponents_;
+  // The components of each frame pass, in object order; rebuilt when the structure changes.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::uint64_t structureVersion_ = 1;
   std::uint64_t collectedVersion_ = 0;
   std::vector<Ref<Component>> startQueue_;

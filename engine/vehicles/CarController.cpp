@@ -74,11 +74,15 @@ float CarController::nitroReserve() const { return physics_ ? physics_->nitroRes
 int CarController::groundedWheels() const { return physics_ ? physics_->groundedWheels() : 0; }
 
 VehicleDriver* CarController::activeDriver() const {
-  VehicleDriver* best = nullptr;
-  for (const auto& c : gameObject().components()) {
-    auto* d = dynamic_cast<VehicleDriver*>(c.get());
-    if (d && d->isActiveAndEnabled() && (!best || d->priority() > best->priority())) best = d;
+  if (driversVersion_ != world().structureVersion()) {
+    driversVersion_ = world().structureVersion();
+    drivers_.clear();
+    for (const auto& c : gameObject().components())
+      if (auto* d = dynamic_cast<VehicleDriver*>(c.get())) drivers_.push_back(d);
   }
+  VehicleDriver* best = nullptr;
+  for (VehicleDriver* d : drivers_)
+    if (d->isActiveAndEnabled() && (!best || d->priority() > best->priority())) best = d;
   return best;
 }
 

@@ -1,6 +1,7 @@
 // The vehicle controller on every car: driving on/off, speed, top speed, torque, nitro and the wheel parts.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -97,6 +98,9 @@ class CarController : public Component {
   Ref<DrivingButtons> buttons_;
   double nextButtonsLookup_ = 0.0;
   DriveInput input_;
+  // The object's drivers, looked up again only when the world's structure changes.
+  mutable std::vector<VehicleDriver*> drivers_;
+  mutable std::uint64_t driversVersion_ = 0;
   bool drivingEnabled_ = true;
   bool attached_ = false;
   float baseTopSpeed_ = 220.0f;

@@ -46,6 +46,15 @@ struct RoutineUser : Component {
   }
 };
 
+// Only lateUpdate of its own; its subclass inherits that and adds a fixedUpdate.
+struct LateOnly : Component {
+  std::vector<std::string>* log = nullptr;
+  void lateUpdate() override { log->push_back("late"); }
+};
+struct LateAndFixed : LateOnly {
+  void fixedUpdate() override { log->push_back("fixed"); }
+};
+
 class WorldTest : public ::testing::Test {
  protected:
   World world{WorldConfig{"", 7}};
@@ -221,4 +230,21 @@ TEST_F(WorldTest, ObjectsAddedMovedOrReactivatedLaterStillGetTheirFrames) {
   log.clear();
   frames(1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "B:update"), 0);
+}
+
+TEST_F(WorldTest, ComponentsGetThePassesTheirTypeOrItsBasesTakePartIn) {
+  static_assert(Component::frameHooksOf<Component>() == 0u);
+  static_assert(Component::frameHooksOf<LateOnly>() == Component::kLateUpdateHook);
+  static_assert(Component::frameHooksOf<LateAndFixed>() == (Component::kLateUpdateHook | Component::kFixedUpdateHook));
+  static_assert(Component::frameHooksOf<Recorder>() == Component::kAllFrameHooks);
+  world.registry().add<LateAndFixed>("LateAndFixed");
+  std::vector<std::string> seen;
+  auto& a = world.createObject("A").addComponent<LateOnly>();
+  a.log = &seen;
+  auto made = world.registry().create("LateAndFixed");
+  static_cast<LateAndFixed&>(*made).log = &seen;
+  world.createObject("B").attachComponent(std::move(made));
+  frames(1);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"fixed", "late", "late"}));
 }
