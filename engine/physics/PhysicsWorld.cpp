@@ -5,6 +5,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -614,6 +616,7 @@ void PhysicsWorld::fixedStep(double dt) {
     dynamics_->stepSimulation(h, 0, h);
     forgetImpactImpulses();
     stopFastBodiesAtSurfaces();
+    stopFastBodiesAtEachOther();
     scanContacts();
   }
   writeBackPoses();
@@ -677,7 +680,8 @@ void PhysicsWorld::stopFastBodiesAtSurfaces() {
     dynamics_->convexSweepTest(&sphere, btTransform(rot, from), btTransform(rot, to), sweep);
     if (!sweep.hitObject) continue;
     const btScalar fraction =
-        std::min(sweep.m_closestHitFraction, btScalar(shapeHitFraction(*b, from, to, *sweep.hitObject)));
+        std::min(sweep.m_closestHitFraction,
+                 btScalar(shapeHitFraction(*b, from, to, *sweep.hitObject, sweep.hitObject->getWorldTransform())));
     // A little into the surface: Bullet makes contacts for overlaps, so the next substep's solver
     // meets the surface (and the contact callbacks see the impact speed).
     const btScalar sink = std::min(fraction + kSweptSink / motion.length(), sweep.m_closestHitFraction);
@@ -698,6 +702,55 @@ void PhysicsWorld::stopFastBodiesAtSurfaces() {
     }
     ++stats_.sweptStops;
   }
+}
+
+void PhysicsWorld::stopFastBodiesAtEachOther() {
+  // Two bodies closing fast can cross within one substep with neither ending on the other's
+  // path, so neither one's own sweep finds the other: their motion relative to each other tells.
+  std::vector<RigidBody*> movers;
+  for (RigidBody* b : bodies_)
+    if (b->inWorld_ && !b->isKinematic && b->continuous && b->ccdRadius_ > 0.0f) movers.push_back(b);
+  for (size_t i = 0; i < movers.size(); ++i)
+    for (size_t j = i + 1; j < movers.size(); ++j)
+      if (stopPairWhereTheyMeet(*movers[i], *movers[j])) ++stats_.sweptStops;
+}
+
+bool PhysicsWorld::stopPairWhereTheyMeet(RigidBody& a, RigidBody& b) {
+  btRigidBody& ra = *a.body_;
+  btRigidBody& rb = *b.body_;
+  const btVector3 fromA = toBt(a.preSubstepPosition_);
+  const btVector3 fromB = toBt(b.preSubstepPosition_);
+  const btVector3 moveA = ra.getWorldTransform().getOrigin() - fromA;
+  const btVector3 moveB = rb.getWorldTransform().getOrigin() - fromB;
+  const btScalar reach = btScalar(a.ccdRadius_ + b.ccdRadius_);
+  // B stands still at its start; A moves by the difference. The inscribed spheres meeting on
+  // the way, but apart at both ends, means the bodies went through each other.
+  const btVector3 start = fromA - fromB;
+  const btVector3 rel = moveA - moveB;
+  const btScalar len2 = rel.length2();
+  if (len2 <= reach * reach || start.length2() <= reach * reach || (start + rel).length2() <= reach * reach)
+    return false;
+  const btScalar half = start.dot(rel);
+  const btScalar disc = half * half - len2 * (start.length2() - reach * reach);
+  if (half >= 0 || disc < 0) return false;
+  const btScalar sphereTouch = (-half - std::sqrt(disc)) / len2;
+  if (sphereTouch > 1 || !collidesForPairs(ra, rb)) return false;
+  // The spheres sit inside the bodies: their real shapes touched earlier. Back both to just past
+  // that touch, velocities kept, so the next substep's solver meets the contact.
+  const btTransform poseB(rb.getWorldTransform().getRotation(), fromB);
+  const btScalar touch = std::min(sphereTouch, btScalar(shapeHitFraction(a, fromA, fromA + rel, rb, poseB)));
+  const btScalar at = std::min(touch + kSweptSink / std::sqrt(len2), sphereTouch);
+  for (auto [body, from, move] : {std::tuple{&a, fromA, moveA}, std::tuple{&b, fromB, moveB}}) {
+    btRigidBody& r = *body->body_;
+    btTransform placed = r.getWorldTransform();
+    placed.setOrigin(from + move * at);
+    r.setWorldTransform(placed);
+    r.setInterpolationWorldTransform(placed);
+    dynamics_->updateSingleAabb(&r);
+    body->impactVelocity_ = toGlm(r.getLinearVelocity());
+    body->impactPending_ = true;
+  }
+  return true;
 }
 
 void PhysicsWorld::forgetImpactImpulses() {
@@ -725,7 +778,7 @@ void PhysicsWorld::forgetImpactImpulses() {
 }
 
 double PhysicsWorld::shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
-                                      const btCollisionObject& obstacle) const {
+                                      const btCollisionObject& obstacle, const btTransform& obstaclePose) const {
   // The sphere sits inside the body, so where it touches, the body's own faces are already deep
   // in the obstacle: sweep the real (convex) parts against that obstacle for the first touch.
   const btVector3 motion = to - from;
@@ -741,7 +794,7 @@ double PhysicsWorld::shapeHitFraction(const RigidBody& b, const btVector3& from,
     part.strictness = btScalar(0.2);  // resting contacts under the body are no obstacle ahead
     btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(child), btTransform(rot, from) * local,
                                         btTransform(rot, to) * local, const_cast<btCollisionObject*>(&obstacle),
-                                        obstacle.getCollisionShape(), obstacle.getWorldTransform(), part, 0);
+                                        obstacle.getCollisionShape(), obstaclePose, part, 0);
     if (part.hitObject) best = std::min(best, part.m_closestHitFraction);
   }
   return double(best);

@@ -13,6 +13,7 @@
 
 class btActionInterface;
 class btVector3;
+class btTransform;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionObject;
@@ -140,9 +141,11 @@ class PhysicsWorld : public System {
   void beginStepState();
   void prepareSubstep(int index);
   void stopFastBodiesAtSurfaces();
+  void stopFastBodiesAtEachOther();
+  bool stopPairWhereTheyMeet(RigidBody& a, RigidBody& b);
   void forgetImpactImpulses();
   double shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
-                          const btCollisionObject& obstacle) const;
+                          const btCollisionObject& obstacle, const btTransform& obstaclePose) const;
   void scanContacts();
   void writeBackPoses();
   void sweepFastBodiesThroughTriggers();

@@ -96,3 +96,29 @@ TEST_F(TunnellingTest, AFastBodyHittingAWallReportsTheImpactSpeed) {
 }
 
 }  // namespace physics_test
+
+namespace physics_test {
+
+TEST_F(TunnellingTest, TwoFastBodiesHeadOnMeetInsteadOfPassingThrough) {
+  // 10 apart, and each moves 17 in the first step: each ends behind where the other started,
+  // so neither one's sweep finds the other; only their motion together tells that they met.
+  RigidBody& a = bodyBox("A", {0, 0, 0});
+  RigidBody& b = bodyBox("B", {0, 0, 10});
+  Recorder& aLog = a.gameObject().addComponent<Recorder>();
+  for (RigidBody* r : {&a, &b}) r->useGravity = false;
+  a.setVelocity({0, 0, kTopSpeed});
+  b.setVelocity({0, 0, -kTopSpeed});
+  step(10);
+  EXPECT_LT(a.position().z, b.position().z) << "they passed through each other";
+  ASSERT_EQ(aLog.count("enter"), 1);
+  EXPECT_EQ(aLog.first("enter")->otherName, "B");
+  EXPECT_NEAR(aLog.first("enter")->relativeSpeed, 2.0f * kTopSpeed, 5.0f);
+  // Met nose to nose: the crash takes the speed along the line they came, and throws neither
+  // up, down or sideways.
+  for (RigidBody* r : {&a, &b}) {
+    EXPECT_LT(std::abs(r->velocity().z), 0.5f * kTopSpeed) << r->gameObject().name();
+    EXPECT_LT(glm::length(glm::vec2(r->velocity().x, r->velocity().y)), 5.0f) << r->gameObject().name();
+  }
+}
+
+}  // namespace physics_test
