@@ -26,9 +26,12 @@ SpriteLook SpriteLook::of(const std::string& name) {
     return look;
   }
   using G = Glyph;
-  // Order matters: "unselected" before "selected", "soundoff" before "sound", "restart" before "star".
+  // Order matters: "unselected" before "selected", "soundoff" before "sound", "restart" before
+  // "star", "message" (plain plates that carry their own text) before any other word.
   static const std::pair<const char*, std::pair<G, glm::vec4>> kWords[] = {
-      {"loading", {G::Loading, {0.1f, 0.14f, 0.25f, 1}}},   {"soundoff", {G::SoundOff, {0.55f, 0.55f, 0.6f, 1}}},
+      {"message", {G::None, {0.85f, 0.88f, 0.95f, 1}}},     {"brake", {G::Brake, {0.9f, 0.3f, 0.25f, 1}}},
+      {"accel", {G::Accelerate, {0.3f, 0.8f, 0.35f, 1}}},   {"camera", {G::Camera, {0.45f, 0.5f, 0.65f, 1}}},
+      {"reset", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},     {"loading", {G::Loading, {0.1f, 0.14f, 0.25f, 1}}},   {"soundoff", {G::SoundOff, {0.55f, 0.55f, 0.6f, 1}}},
       {"sound", {G::SoundOn, {0.25f, 0.65f, 0.95f, 1}}},     {"unselected", {G::None, {0.5f, 0.5f, 0.55f, 1}}},
       {"selected", {G::Check, {0.3f, 0.8f, 0.35f, 1}}},      {"lock", {G::Lock, {0.45f, 0.45f, 0.5f, 1}}},
       {"coin", {G::Coin, {1.0f, 0.8f, 0.2f, 1}}},            {"point", {G::Coin, {1.0f, 0.8f, 0.2f, 1}}},
@@ -156,6 +159,25 @@ void SpriteLook::drawGlyph(ImDrawList& dl, Glyph g, const glm::vec2& min, const 
     case Glyph::Video:
       dl.AddRect(at(c, r, -0.9f, -0.6f), at(c, r, 0.9f, 0.6f), col, r * 0.1f, 0, w * 1.2f);
       dl.AddTriangleFilled(at(c, r, -0.3f, -0.35f), at(c, r, 0.45f, 0), at(c, r, -0.3f, 0.35f), col);
+      break;
+    case Glyph::Brake:  // a wide pedal with a bar across
+    case Glyph::Accelerate:  // a tall pedal with chevrons pointing on
+      if (g == Glyph::Brake) {
+        dl.AddRect(at(c, r, -0.75f, -0.55f), at(c, r, 0.75f, 0.65f), col, r * 0.15f, 0, w * 1.3f);
+        dl.AddRectFilled(at(c, r, -0.45f, -0.1f), at(c, r, 0.45f, 0.2f), col);
+      } else {
+        dl.AddRect(at(c, r, -0.5f, -0.85f), at(c, r, 0.5f, 0.85f), col, r * 0.15f, 0, w * 1.3f);
+        for (float y : {-0.35f, 0.15f}) {
+          dl.AddLine(at(c, r, -0.3f, y + 0.25f), at(c, r, 0, y), col, w * 1.3f);
+          dl.AddLine(at(c, r, 0, y), at(c, r, 0.3f, y + 0.25f), col, w * 1.3f);
+        }
+      }
+      break;
+    case Glyph::Camera:
+      dl.AddRectFilled(at(c, r, -0.85f, -0.4f), at(c, r, 0.85f, 0.6f), col, r * 0.12f);
+      dl.AddRectFilled(at(c, r, -0.3f, -0.62f), at(c, r, 0.3f, -0.38f), col, r * 0.06f);
+      dl.AddCircleFilled(at(c, r, 0, 0.1f), r * 0.36f, dark);
+      dl.AddCircleFilled(at(c, r, 0, 0.1f), r * 0.18f, col);
       break;
     case Glyph::Fuel:
     case Glyph::Health:

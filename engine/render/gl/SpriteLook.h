@@ -10,7 +10,7 @@ namespace engine {
 struct SpriteLook {
   enum class Glyph {
     None, SoundOn, SoundOff, Check, Lock, Coin, Star, Play, Back, Pause, Close, Settings, Home, Restart,
-    Car, Wheel, Tilt, Buttons, Video, Fuel, Health, Nitro, Loading
+    Car, Wheel, Tilt, Buttons, Video, Fuel, Health, Nitro, Loading, Brake, Accelerate, Camera
   };
   glm::vec4 tint{1.0f};  // multiplied with the image colour
   Glyph glyph = Glyph::None;
