@@ -316,6 +316,13 @@ std::vector<const AdsClient::Banner*> AdsClient::displayedBanners() const {
   return out;
 }
 
+void AdsClient::clickBanner(const Banner* banner) {
+  // Looked up among the live ads: the pointer may name a banner the game has let go of since.
+  for (auto& w : ads_)
+    if (auto ad = w.lock(); ad && ad.get() == banner && ad->format() == Format::Banner)
+      static_cast<Banner&>(*ad).click();
+}
+
 void AdsClient::preUpdate() {
   // Only what was queued before this pass: a notification's handler that calls the client
   // again hears back in a later frame.

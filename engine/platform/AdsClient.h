@@ -220,6 +220,8 @@ class AdsClient : public System {
   void clickShowing();
   // The banners on screen, in the order they were created.
   std::vector<const Banner*> displayedBanners() const;
+  // The viewer taps a banner on screen; nothing when that banner is no longer displayed.
+  void clickBanner(const Banner* banner);
 
   // --- What tests read back ---
   // The latest loads of every ad, oldest first (the last 64).

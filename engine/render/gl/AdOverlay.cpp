@@ -56,7 +56,7 @@ AdOverlay::Box AdOverlay::bannerBox(const AdsClient::Banner& banner, const AdsCl
 AdOverlay::Layout AdOverlay::layout(const AdsClient& ads, const glm::vec2& windowSize) {
   Layout out;
   for (const AdsClient::Banner* b : ads.displayedBanners())
-    out.banners.push_back({bannerBox(*b, ads.settings(), windowSize), bannerLabel(*b)});
+    out.banners.push_back({bannerBox(*b, ads.settings(), windowSize), bannerLabel(*b), b});
   if (auto showing = ads.showing()) {
     FullScreen f{showing->format, Box{glm::vec2(0.0f), windowSize}, {}, {}, {}};
     const float side = std::max(24.0f, windowSize.y * kCloseSizeShare);
@@ -69,18 +69,39 @@ AdOverlay::Layout AdOverlay::layout(const AdsClient& ads, const glm::vec2& windo
   return out;
 }
 
+const AdOverlay::BannerBox* AdOverlay::bannerAt(const Layout& layout, const glm::vec2& at) {
+  // The last drawn is on top.
+  for (auto it = layout.banners.rbegin(); it != layout.banners.rend(); ++it)
+    if (it->box.contains(at)) return &*it;
+  return nullptr;
+}
+
 bool AdOverlay::pointerDown(AdsClient& ads, const glm::vec2& at, const glm::vec2& windowSize) {
   pressed_ = Pressed::None;
+  pressedBanner_ = nullptr;
   const Layout l = layout(ads, windowSize);
-  if (!l.fullScreen) return false;
+  if (!l.fullScreen) {
+    const BannerBox* hit = bannerAt(l, at);
+    if (!hit) return false;
+    pressed_ = Pressed::Banner;
+    pressedBanner_ = hit->banner;
+    return true;
+  }
   pressed_ = l.fullScreen->closeButton.contains(at) ? Pressed::Close : Pressed::Body;
   return true;
 }
 
 bool AdOverlay::pointerUp(AdsClient& ads, const glm::vec2& at, const glm::vec2& windowSize) {
   const Pressed was = pressed_;
+  const AdsClient::Banner* banner = pressedBanner_;
   pressed_ = Pressed::None;
+  pressedBanner_ = nullptr;
   const Layout l = layout(ads, windowSize);
+  if (was == Pressed::Banner) {
+    const BannerBox* hit = l.fullScreen ? nullptr : bannerAt(l, at);
+    if (hit && hit->banner == banner) ads.clickBanner(banner);
+    return true;
+  }
   if (!l.fullScreen) return was != Pressed::None;  // the ad went away under the finger
   const bool onClose = l.fullScreen->closeButton.contains(at);
   if (was == Pressed::Close && onClose) ads.closeShowing();

@@ -32,6 +32,7 @@ class AdOverlay {
   struct BannerBox {
     Box box;
     std::string label;
+    const AdsClient::Banner* banner = nullptr;
   };
   struct Layout {
     std::optional<FullScreen> fullScreen;
@@ -42,17 +43,20 @@ class AdOverlay {
   static Layout layout(const AdsClient& ads, const glm::vec2& windowSize);
   static Box bannerBox(const AdsClient::Banner& banner, const AdsClient::Settings& screen, const glm::vec2& windowSize);
 
-  // Mouse presses while an ad covers the screen. True when the overlay took the event (the
-  // game below must not see it). A press and release on the close button closes the ad; a
-  // click anywhere else on it is a click on the ad.
+  // Mouse presses on the ads. True when the overlay took the event (the game below must not
+  // see it). While a full-screen ad is up it takes every press: a press and release on the
+  // close button closes the ad, a click anywhere else on it is a click on the ad. Otherwise a
+  // press and release on one banner is a click on that banner.
   bool pointerDown(AdsClient& ads, const glm::vec2& at, const glm::vec2& windowSize);
   bool pointerUp(AdsClient& ads, const glm::vec2& at, const glm::vec2& windowSize);
 
   static void draw(ImDrawList& list, ImFont* font, const Layout& layout);
 
  private:
-  enum class Pressed { None, Close, Body };
+  enum class Pressed { None, Close, Body, Banner };
+  static const BannerBox* bannerAt(const Layout& layout, const glm::vec2& at);
   Pressed pressed_ = Pressed::None;
+  const AdsClient::Banner* pressedBanner_ = nullptr;
 };
 
 }  // namespace engine

@@ -184,3 +184,36 @@ TEST_F(AdOverlayTest, AReleaseAfterTheAdWentAwayIsStillSwallowed) {
   frames(1);
   EXPECT_EQ(leftHeard, 0);
 }
+
+TEST_F(AdOverlayTest, AClickOnABannerOpensItAndLeavesTheGameForAMoment) {
+  auto banner = client->createBanner("rect", AdsClient::Size::mediumRectangle(), Position::BottomLeft);
+  std::vector<std::string> heard;
+  banner->opening.subscribe([&] { heard.push_back("opening"); });
+  banner->leftApplication.subscribe([&] { heard.push_back("left"); });
+  banner->closed.subscribe([&] { heard.push_back("closed"); });
+  banner->load({});
+  frames(1);
+  const Box box = AdOverlay::layout(*client, kWindow).banners.at(0).box;
+  EXPECT_FALSE(overlay.pointerDown(*client, kWindow * 0.5f, kWindow)) << "a press beside it is the game's";
+  EXPECT_FALSE(overlay.pointerUp(*client, kWindow * 0.5f, kWindow));
+
+  // Pressed on it but released off it: no click, and the game sees neither half.
+  EXPECT_TRUE(overlay.pointerDown(*client, centre(box), kWindow));
+  EXPECT_TRUE(overlay.pointerUp(*client, kWindow * 0.5f, kWindow));
+  frames(1);
+  EXPECT_TRUE(heard.empty());
+
+  EXPECT_TRUE(overlay.pointerDown(*client, centre(box), kWindow));
+  EXPECT_TRUE(overlay.pointerUp(*client, centre(box), kWindow));
+  EXPECT_TRUE(heard.empty()) << "notifications come in a later frame";
+  frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"opening", "left", "closed"}));
+
+  // A banner hidden between press and release takes the release but is not clicked.
+  heard.clear();
+  EXPECT_TRUE(overlay.pointerDown(*client, centre(box), kWindow));
+  banner->hide();
+  EXPECT_TRUE(overlay.pointerUp(*client, centre(box), kWindow));
+  frames(1);
+  EXPECT_TRUE(heard.empty());
+}
