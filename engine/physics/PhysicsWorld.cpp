@@ -707,12 +707,26 @@ void PhysicsWorld::stopFastBodiesAtSurfaces() {
 void PhysicsWorld::stopFastBodiesAtEachOther() {
   // Two bodies closing fast can cross within one substep with neither ending on the other's
   // path, so neither one's own sweep finds the other: their motion relative to each other tells.
-  std::vector<RigidBody*> movers;
-  for (RigidBody* b : bodies_)
-    if (b->inWorld_ && !b->isKinematic && b->continuous && b->ccdRadius_ > 0.0f) movers.push_back(b);
-  for (size_t i = 0; i < movers.size(); ++i)
-    for (size_t j = i + 1; j < movers.size(); ++j)
-      if (stopPairWhereTheyMeet(*movers[i], *movers[j])) ++stats_.sweptStops;
+  // Cheap enough for every moving body, also those without the sweep against the world (cars
+  // sweep their chassis themselves, but only against what stands still).
+  movers_.clear();
+  for (RigidBody* b : bodies_) {
+    if (!b->inWorld_ || b->isKinematic || b->ccdRadius_ <= 0.0f) continue;
+    const glm::vec3 move = toGlm(b->body_->getWorldTransform().getOrigin()) - b->preSubstepPosition_;
+    movers_.push_back({b, move, glm::dot(move, move) > b->ccdRadius_ * b->ccdRadius_});
+  }
+  for (size_t i = 0; i < movers_.size(); ++i)
+    for (size_t j = i + 1; j < movers_.size(); ++j) {
+      const Mover& a = movers_[i];
+      const Mover& b = movers_[j];
+      if (!a.fast && !b.fast) continue;
+      // Bodies moving together, or too far apart to meet in this substep, are quickly done with.
+      const glm::vec3 rel = a.move - b.move;
+      const float reach = a.body->ccdRadius_ + b.body->ccdRadius_;
+      const float gap = glm::length(a.body->preSubstepPosition_ - b.body->preSubstepPosition_) - reach;
+      if (glm::dot(rel, rel) <= reach * reach || gap * gap > glm::dot(rel, rel)) continue;
+      if (stopPairWhereTheyMeet(*a.body, *b.body)) ++stats_.sweptStops;
+    }
 }
 
 bool PhysicsWorld::stopPairWhereTheyMeet(RigidBody& a, RigidBody& b) {

@@ -171,6 +171,13 @@ class PhysicsWorld : public System {
   bool structureDirty_ = false;
   bool stepping_ = false;
   int substeps_ = 1;
+  // The moving bodies of the substep, kept between steps to spare the allocations.
+  struct Mover {
+    RigidBody* body;
+    glm::vec3 move;
+    bool fast;
+  };
+  std::vector<Mover> movers_;
   std::uint64_t serialCounter_ = 0;
   Stats stats_;
 };

@@ -191,6 +191,7 @@ void CarController::fixedUpdate() {
   }
   input_ = in;
   physics_->setInput(in);
+  gearBox_.update(forwardSpeed() * kKmhPerMetrePerSecond, std::max(baseTopSpeed_, 1.0f), in.throttle);
 }
 
 void CarController::update() { poseWheelModels(); }

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/vehicles/CarPhysics.h"
 #include "engine/vehicles/DriveInput.h"
+#include "engine/vehicles/GearBox.h"
 
 namespace engine {
 
@@ -65,6 +66,8 @@ class CarController : public Component {
   float nitroReserve() const;
   int groundedWheels() const;
   const std::vector<WheelCollider*>& wheels() const { return wheels_; }
+  // The gear and revs the engine note follows.
+  const GearBox& gearBox() const { return gearBox_; }
   // The driver in charge this step, or null for the player's (or no) input.
   VehicleDriver* activeDriver() const;
 
@@ -98,6 +101,7 @@ class CarController : public Component {
   Ref<DrivingButtons> buttons_;
   double nextButtonsLookup_ = 0.0;
   DriveInput input_;
+  GearBox gearBox_;
   // The object's drivers, looked up again only when the world's structure changes.
   mutable std::vector<VehicleDriver*> drivers_;
   mutable std::uint64_t driversVersion_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/EngineNote.h"
+#include "engine/vehicles/CarController.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -84,13 +85,20 @@ void AudioOutput::updateEngine(World& world) {
   }
   lastPosition_ = pos;
   const EngineNote* note = world.service<EngineNote>();
-  mix_.enginePitch = note && note->hasPitch() ? note->pitch() : 1.0f + std::min(speed_ / 25.0f, 2.5f);
+  mix_.enginePitch = note && note->hasPitch() ? note->pitch() : pitchFor(*player);
   const AudioMixer* mixer = world.service<AudioMixer>();
   float volume = 0.35f * (mixer ? mixer->globalVolume() : 1.0f);
   for (AudioSource* s : player->getComponentsInChildren<AudioSource>())
     if (has(lower(s->clip), "engine")) volume = s->audibleVolume();
   if ((note && note->muted()) || world.time().timeScale <= 0.0) volume = 0.0f;
   mix_.engineVolume = volume;
+}
+
+float AudioOutput::pitchFor(const GameObject& player) const {
+  // A car's note follows its gearbox; anything else, how fast it moves.
+  if (const auto* car = player.getComponent<CarController>(); car && car->isActiveAndEnabled())
+    return 1.0f + 1.6f * car->gearBox().revs();
+  return 1.0f + std::min(speed_ / 25.0f, 2.5f);
 }
 
 void AudioOutput::update(World& world, int uiClicks) {

@@ -45,6 +45,7 @@ class AudioOutput {
   };
   static void callback(void* self, Uint8* stream, int bytes);
   void updateEngine(World& world);
+  float pitchFor(const GameObject& player) const;
   void playBlip(float volume, float pitch);
 
   SDL_AudioDeviceID device_ = 0;

@@ -99,13 +99,19 @@ TEST_F(TunnellingTest, AFastBodyHittingAWallReportsTheImpactSpeed) {
 
 namespace physics_test {
 
-TEST_F(TunnellingTest, TwoFastBodiesHeadOnMeetInsteadOfPassingThrough) {
+class HeadOnTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HeadOnTest, TwoFastBodiesMeetInsteadOfPassingThrough) {
   // 10 apart, and each moves 17 in the first step: each ends behind where the other started,
   // so neither one's sweep finds the other; only their motion together tells that they met.
+  // Also without the sweep against the world, as the cars have it.
   RigidBody& a = bodyBox("A", {0, 0, 0});
   RigidBody& b = bodyBox("B", {0, 0, 10});
   Recorder& aLog = a.gameObject().addComponent<Recorder>();
-  for (RigidBody* r : {&a, &b}) r->useGravity = false;
+  for (RigidBody* r : {&a, &b}) {
+    r->useGravity = false;
+    r->continuous = GetParam();
+  }
   a.setVelocity({0, 0, kTopSpeed});
   b.setVelocity({0, 0, -kTopSpeed});
   step(10);
@@ -120,5 +126,8 @@ TEST_F(TunnellingTest, TwoFastBodiesHeadOnMeetInsteadOfPassingThrough) {
     EXPECT_LT(glm::length(glm::vec2(r->velocity().x, r->velocity().y)), 5.0f) << r->gameObject().name();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, HeadOnTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Continuous" : "OwnSweepOff"; });
 
 }  // namespace physics_test

@@ -300,3 +300,43 @@ TEST(CarStartTest, FullThrottleFromManyStartPosesGivesNoKick) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(CarTest, ShiftsUpThroughTheGearsToTopSpeedAndDownAgainWhenBraking) {
+  GameObject* o = spawn();
+  CarController& car = VehicleRig::car(o);
+  EXPECT_EQ(car.gearBox().gear(), 0) << "standing in neutral";
+  rig.hold("accelerate", true);
+  std::vector<int> gears;
+  int upshiftsWithARevDrop = 0;
+  float lastRevs = car.gearBox().revs();
+  rig.runUntil(
+      [&] {
+        const int g = car.gearBox().gear();
+        if (gears.empty() || gears.back() != g) {
+          if (g >= 2 && g > gears.back() && car.gearBox().revs() < lastRevs - 0.2f) ++upshiftsWithARevDrop;
+          gears.push_back(g);
+        }
+        EXPECT_GE(car.gearBox().revs(), 0.0f);
+        EXPECT_LE(car.gearBox().revs(), 1.0f);
+        lastRevs = car.gearBox().revs();
+        return car.GetSpeed() >= 0.98f * car.GetTopSpeed();
+      },
+      40.0);
+  EXPECT_EQ(gears, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "one gear after the other, none skipped or hunted";
+  EXPECT_EQ(upshiftsWithARevDrop, 4);
+  EXPECT_GT(car.gearBox().revs(), 0.9f) << "near the top of the last gear at top speed";
+
+  rig.release();
+  rig.hold("brake", true);
+  ASSERT_GT(rig.runUntil([&] { return car.gearBox().gear() <= 1; }, 10.0), 0.0);
+  rig.runUntil([&] { return car.forwardSpeed() < 0.1f; }, 10.0);
+  rig.release();
+  rig.run(0.5);
+  EXPECT_EQ(car.gearBox().gear(), 0);
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -126,3 +126,26 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BumpTest, ::testing::Values(250.0f, 1000.0f, 30
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST(HeadOnTest, TwoCarsAtTopSpeedCrashInsteadOfDrivingThroughEachOther) {
+  VehicleRig rig;
+  rig.deck(3000.0f, 2000.0f, -1000.0f);
+  GameObject* a = rig.spawn("vehicles/Vehicle0", {0, 0, 0});
+  GameObject* b = rig.spawn("vehicles/Vehicle4", {0, 0, 20}, 180.0f);
+  rig.run(0.3);
+  for (GameObject* o : {a, b}) {
+    VehicleRig::car(o).SetTopSpeed(kTop);
+    o->getComponent<RigidBody>()->setVelocity(o->transform().forward() * (kTop / 3.6f));
+  }
+  // 20 m apart and closing at 1,700 m/s: they meet inside the very first step.
+  rig.each(0.5, [&](double) {
+    EXPECT_LT(a->transform().position().z, b->transform().position().z) << "they passed through each other";
+  });
+  EXPECT_LT(glm::length(a->getComponent<RigidBody>()->velocity()), 0.5f * kTop / 3.6f) << "the crash took its speed";
+}
+
+}  // namespace
+}  // namespace engine::testing
