@@ -1,0 +1,19 @@
+// The finish-line volume: counts the opponents that crossed and tells the race controller who crossed.
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+
+class RaceModeIGM;
+
+class FinishLine : public engine::Component {
+ public:
+  engine::Ref<RaceModeIGM> GameMAnager;  // found by type when it starts
+  int position = 1;  // the opponents that crossed; every race level's line starts at 0
+
+  void start() override;
+  void onTriggerEnter(const engine::Collision& other) override;
+};
+
+}  // namespace game

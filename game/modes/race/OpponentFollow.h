@@ -1,0 +1,30 @@
+// A volume riding on an opponent: its paint turns see-through while the player is close.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace game {
+
+class OpponentFollow : public engine::Component {
+ public:
+  engine::Ref<engine::GameObject> target;
+  std::vector<std::string> opponentMaterial;  // the opponent's shared materials, by name
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(const engine::Collision& other) override;
+  void onTriggerExit(const engine::Collision& other) override;
+
+ private:
+  engine::Routine takeFirstOpponent();
+  void setSeeThrough(bool on);
+};
+
+}  // namespace game

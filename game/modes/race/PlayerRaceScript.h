@@ -1,0 +1,40 @@
+// The player car's race behaviour: respawn path, respawn volumes, boosters and the breakable window.
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+class RigidBody;
+}  // namespace engine
+
+namespace game {
+
+class RaceModeIGM;
+
+class PlayerRaceScript : public engine::Component {
+ public:
+  engine::Ref<RaceModeIGM> managerScript;  // found by type when the car starts
+  engine::Ref<engine::RigidBody> RB;
+  engine::Ref<engine::GameObject> PathGroup;  // the level's checkpoints
+  // Every active descendant of PathGroup, in hierarchy order.
+  std::vector<engine::Ref<engine::GameObject>> path;
+  engine::Ref<engine::GameObject> Target;
+  int counter = 0;
+  float DstanceFromPoint = 1.0f;
+  int CarRespawn = 0;  // respawns since the last advertisement request
+  engine::Ref<engine::GameObject> SecondCam;
+  engine::Ref<engine::GameObject> Window;
+  engine::Ref<engine::GameObject> NOS;  // set in the template
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(const engine::Collision& other) override;
+
+  void Respawn();
+  void MakingNitroFalse();
+};
+
+}  // namespace game
