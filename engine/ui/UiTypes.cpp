@@ -3,6 +3,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/AttentionAnimation.h"
+#include "engine/ui/SlideAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -42,6 +43,10 @@ void registerUiTypes(TypeRegistry& r) {
   r.add<AttentionAnimation>("AttentionAnimation")
       .field("speed", &AttentionAnimation::speed)
       .field("amount", &AttentionAnimation::amount);
+  r.add<SlideAnimation>("SlideAnimation")
+      .field("SlideDown", &SlideAnimation::SlideDown)
+      .field("hiddenOffset", &SlideAnimation::hiddenOffset)
+      .field("seconds", &SlideAnimation::seconds);
 }
 
 }  // namespace engine

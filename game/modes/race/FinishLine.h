@@ -1,7 +1,13 @@
 // The finish-line volume: counts the opponents that crossed and tells the race controller who crossed.
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
@@ -14,6 +20,11 @@ class FinishLine : public engine::Component {
 
   void start() override;
   void onTriggerEnter(const engine::Collision& other) override;
+
+ private:
+  bool firstEntryThisStep(const engine::GameObject* car);
+  double entryStep_ = -1.0;
+  std::vector<const engine::GameObject*> enteredThisStep_;
 };
 
 }  // namespace game

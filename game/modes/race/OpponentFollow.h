@@ -1,5 +1,6 @@
 // A volume riding on an opponent: its paint turns see-through while the player is close.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,14 @@ class OpponentFollow : public engine::Component {
   void onTriggerExit(const engine::Collision& other) override;
 
  private:
+  struct Look {
+    bool transparent = false;
+    float alpha = 1.0f;
+  };
   engine::Routine takeFirstOpponent();
+  void rememberOpaqueLooks();
   void setSeeThrough(bool on);
+  std::map<std::string, Look> opaque_;  // each material as the opponent wears it
 };
 
 }  // namespace game

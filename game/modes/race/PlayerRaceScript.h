@@ -35,6 +35,9 @@ class PlayerRaceScript : public engine::Component {
 
   void Respawn();
   void MakingNitroFalse();
+
+ private:
+  int boosts_ = 0;  // names each booster's own delayed stop
 };
 
 }  // namespace game
