@@ -185,16 +185,25 @@ void SceneLoader::addComponents(GameObject& obj, const json& list, LoadContext& 
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
       ctx.fail("a component entry needs a \"type\"");
     for (auto& [k, v] : cj.items())
-      if (k != "type" && k != "fields" && k != "enabled") ctx.fail("unknown component key \"" + k + "\"");
+      if (k != "type" && k != "fields" && k != "enabled" && k != "override")
+        ctx.fail("unknown component key \"" + k + "\"");
     const std::string type = cj["type"].get<std::string>();
     const TypeInfo* info = world_.registry().find(type);
     if (!info) ctx.fail("unknown component type \"" + type + "\"");
-    auto comp = info->create();
-    if (cj.contains("enabled")) {
-      if (!cj["enabled"].is_boolean()) ctx.fail("\"enabled\" must be true or false");
-      comp->setEnabled(cj["enabled"].get<bool>());
+    if (cj.contains("override") && !cj["override"].is_boolean()) ctx.fail("\"override\" must be true or false");
+    if (cj.contains("enabled") && !cj["enabled"].is_boolean()) ctx.fail("\"enabled\" must be true or false");
+    // An override changes the component the object already has (from its template), so a
+    // variant of a template can retune it without a second copy.
+    Component* target = nullptr;
+    if (cj.value("override", false)) {
+      for (auto& existing : obj.components())
+        if (!target && existing->typeName() == type) target = existing.get();
+      if (!target) ctx.fail("no " + type + " to override");
+    } else {
+      target = &obj.attachComponent(info->create());
     }
-    Component& c = obj.attachComponent(std::move(comp));
+    Component& c = *target;
+    if (cj.contains("enabled")) c.setEnabled(cj["enabled"].get<bool>());
     if (!cj.contains("fields")) continue;
     if (!cj["fields"].is_object()) ctx.fail("\"fields\" of " + type + " must be an object");
     for (auto& [k, v] : cj["fields"].items()) {

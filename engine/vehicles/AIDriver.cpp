@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
-constexpr float kBrakeForPlanning = 9.0f;  // m/s² the driver assumes it can brake with
+constexpr float kBrakeForPlanning = 4.5f;  // m/s² the driver assumes it can brake with
 }  // namespace
 
 void AIDriver::SetAIRoute(GameObject* container) {
@@ -168,7 +168,7 @@ DriveInput AIDriver::drive(CarController& car, double dt) {
   in.throttle = std::clamp(0.25f + error * 0.3f, 0.0f, 1.0f);
   if (error < -2.0f && car.forwardSpeed() > 1.0f) {
     in.throttle = 0.0f;
-    in.brake = std::clamp(-error * 0.15f, 0.0f, 1.0f);
+    in.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
   }
   if (boosting()) in.nitro = 2.5f;
   if (reverse) {

@@ -25,6 +25,14 @@ SpriteLook SpriteLook::of(const std::string& name) {
     look.rounded = false;
     return look;
   }
+  if (has(s, "lamp")) {
+    look.round = true;
+    look.tint = has(s, "red")     ? glm::vec4(1.0f, 0.12f, 0.08f, 1)
+                : has(s, "green") ? glm::vec4(0.15f, 1.0f, 0.3f, 1)
+                : has(s, "amber") ? glm::vec4(1.0f, 0.7f, 0.1f, 1)
+                                  : glm::vec4(0.16f, 0.16f, 0.18f, 1);
+    return look;
+  }
   using G = Glyph;
   // Order matters: "unselected" before "selected", "soundoff" before "sound", "restart" before
   // "star", "message" (plain plates that carry their own text) before any other word.

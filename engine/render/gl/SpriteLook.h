@@ -15,9 +15,11 @@ struct SpriteLook {
   glm::vec4 tint{1.0f};  // multiplied with the image colour
   Glyph glyph = Glyph::None;
   bool rounded = true;
+  bool round = false;  // a disc (a lamp) rather than a rounded rectangle
 
   // Words in the name choose the look ("SoundOn", "LockImg", "NextBtn", "FuelBar"…); an
-  // unknown name is a plain rounded panel, an empty name a plain white rectangle.
+  // unknown name is a plain rounded panel, an empty name a plain white rectangle. A "lamp" is a
+  // disc lit in the colour its name gives ("lamp_red", "lamp_green", "lamp_amber"), else dark.
   static SpriteLook of(const std::string& spriteName);
   // Draws the glyph inside the window rectangle [min, max] in colour (ABGR as ImGui packs it).
   static void drawGlyph(ImDrawList& list, Glyph glyph, const glm::vec2& min, const glm::vec2& max, unsigned color,

@@ -125,7 +125,8 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
     const glm::vec2 a = e.windowPoint({body.min.x, body.max.y}), b = e.windowPoint({body.max.x, body.min.y});
     const glm::vec2 mn = glm::min(a, b), mx = glm::max(a, b);
     // Small things get round ends; big panels only softened corners.
-    const float rounding = std::min(std::min(mx.x - mn.x, mx.y - mn.y) * 0.18f, 16.0f * e.pixelScale);
+    const float side = std::min(mx.x - mn.x, mx.y - mn.y);
+    const float rounding = look.round ? side * 0.5f : std::min(side * 0.18f, 16.0f * e.pixelScale);
     dl.AddRectFilled(im(mn), im(mx), packed(color), rounding);
     if (e.button) dl.AddRect(im(mn), im(mx), packed(glm::vec4(glm::vec3(color) * 0.6f, color.a)), rounding, 0, 1.5f);
   } else {

@@ -118,6 +118,17 @@ TEST_F(SceneFileTest, TemplatesInstantiateWithTheirOwnReferences) {
   EXPECT_EQ(world->instantiate("props/Nope"), nullptr);
 }
 
+TEST_F(SceneFileTest, AnOverrideRetunesTheTemplatesOwnComponent) {
+  dir.write("scenes/Yard.json", R"({"objects": [{"name": "BigCrate", "template": "props/Crate", "components": [
+      {"type": "Probe", "override": true, "fields": {"count": 9}}, {"type": "Probe", "fields": {"count": 2}}]}]})");
+  ASSERT_TRUE(world->loadSceneNow("Yard")) << world->lastLoadError();
+  const auto probes = world->find("BigCrate")->getComponents<Probe>();
+  ASSERT_EQ(probes.size(), 2u);  // the template's, overridden, and one added after it
+  EXPECT_EQ(probes[0]->count, 9);
+  EXPECT_EQ(probes[0]->panel.get(), world->find("BigCrate")->findChild("Lid!"));
+  EXPECT_EQ(probes[1]->count, 2);
+}
+
 struct BadCase {
   const char* name;
   const char* json;
@@ -143,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrongType", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})", "A: field \"count\": expected an integer"},
         BadCase{"badBinding", R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "@A", "component": "Probe", "operation": "Fly"}]}}]}]})", "has no operation Fly"},
         BadCase{"unknownTemplate", R"({"objects": [{"name": "A", "template": "props/None"}]})", "A: unknown template"},
+        BadCase{"overrideNothing", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "override": true}]}]})", "A: no Probe to override"},
         BadCase{"noName", R"({"objects": [{"components": []}]})", "every object needs a \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

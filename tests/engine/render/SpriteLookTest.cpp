@@ -16,3 +16,15 @@ TEST(SpriteLookTest, NamesGetTheGlyphOfTheWordTheyMean) {
       {"nitro", G::Nitro},          {"timer_plate", G::None},        {"star_gold", G::Star}};
   for (const auto& [name, glyph] : cases) EXPECT_EQ(SpriteLook::of(name).glyph, glyph) << name;
 }
+
+TEST(SpriteLookTest, LampsAreDiscsLitInTheColourOfTheirName) {
+  const SpriteLook red = SpriteLook::of("lamp_red"), green = SpriteLook::of("lamp_green"), off = SpriteLook::of("lamp_off");
+  EXPECT_TRUE(red.round && green.round && off.round);
+  EXPECT_FALSE(SpriteLook::of("panel").round);
+  EXPECT_GT(red.tint.r, 0.9f);
+  EXPECT_LT(red.tint.g, 0.3f);
+  EXPECT_GT(green.tint.g, 0.9f);
+  EXPECT_LT(green.tint.r, 0.3f);
+  EXPECT_LT(off.tint.r + off.tint.g + off.tint.b, 0.6f);
+  EXPECT_EQ(red.glyph, SpriteLook::Glyph::None);
+}

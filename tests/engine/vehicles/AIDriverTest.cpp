@@ -95,6 +95,36 @@ TEST(AIDriverTest, KeepsToItsOwnTopSpeed) {
   EXPECT_LT(highest, 65.0f);
 }
 
+// A long straight into a right-hander of radius 50: the car has to be slowed from its top speed in
+// time, or it runs wide of its line (and into the rail of a real track).
+TEST(AIDriverTest, BrakesInTimeForACornerAtTheEndOfALongStraight) {
+  VehicleRig rig;
+  rig.deck(900.0f, 900.0f, -450.0f);
+  const float r = 50.0f;
+  const glm::vec2 centre(r, 400.0f);
+  std::vector<glm::vec3> pts;
+  for (float z = 0.0f; z < 400.0f; z += 50.0f) pts.push_back({0, 0.5f, z});
+  for (int k = 0; k <= 6; ++k) {
+    const float a = glm::radians(15.0f * float(k));
+    pts.push_back({centre.x - r * std::cos(a), 0.5f, centre.y + r * std::sin(a)});
+  }
+  for (float x = centre.x + 50.0f; x <= centre.x + 300.0f; x += 50.0f) pts.push_back({x, 0.5f, centre.y + r});
+  GameObject& way = route(rig, pts);
+  Opponent op = opponent(rig, {0, 0, -20.0f}, 0.0f, 1);
+  op.ai->SetAIRoute(&way);
+  float widest = 0.0f, entry = 0.0f;
+  rig.each(30.0, [&](double) {
+    const glm::vec3 p = op.object->transform().position();
+    if (p.z < centre.y || p.x > centre.x) return;  // only the quarter circle of the corner
+    if (entry == 0.0f) entry = op.car->GetSpeed();
+    widest = std::max(widest, glm::distance(glm::vec2(p.x, p.z), centre) - r);
+  });
+  EXPECT_GT(entry, 60.0f) << "never reached the corner";
+  EXPECT_LT(entry, 105.0f) << "came into the corner too fast";
+  EXPECT_LT(widest, 3.0f) << "ran wide of its line";
+  EXPECT_GT(op.object->transform().position().x, centre.x + 150.0f) << "did not drive on out of the corner";
+}
+
 TEST(AIDriverTest, ChasesItsTargetAndFallsBackToTheRouteWhenTheTargetIsGone) {
   VehicleRig rig;
   rig.deck(600.0f, 600.0f, -300.0f);
