@@ -3,6 +3,7 @@
 
 #include "game/ads/AdsTypes.h"
 #include "game/frontend/FrontendTypes.h"
+#include "game/modes/race/RaceTypes.h"
 #include "game/modes/stunt/StuntTypes.h"
 #include "game/presentation/PresentationTypes.h"
 
@@ -11,6 +12,7 @@ namespace game {
 void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
   registerStuntTypes(registry);
+  registerRaceTypes(registry);
   registerFrontendTypes(registry);
   registerPresentationTypes(registry);
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -685,14 +684,7 @@ void PhysicsWorld::stopFastBodiesAtSurfaces() {
     // A little into the surface: Bullet makes contacts for overlaps, so the next substep's solver
     // meets the surface (and the contact callbacks see the impact speed).
     const btScalar sink = std::min(fraction + kSweptSink / motion.length(), sweep.m_closestHitFraction);
-    btTransform clamped = rb.getWorldTransform();
-    clamped.setOrigin(from + motion * sink);
-    rb.setWorldTransform(clamped);
-    rb.setInterpolationWorldTransform(clamped);
-    dynamics_->updateSingleAabb(&rb);
-    // The contact callbacks of the next substep report the speed it hit with.
-    b->impactVelocity_ = toGlm(rb.getLinearVelocity());
-    b->impactPending_ = true;
+    putBackAtImpact(*b, from + motion * sink);
     if (sweep.hitObject->isStaticOrKinematicObject()) {
       // An immovable surface: take the speed into it here. Left to the solver, one impulse
       // that size lands unevenly on the contact points and sets the body spinning.
@@ -754,17 +746,21 @@ bool PhysicsWorld::stopPairWhereTheyMeet(RigidBody& a, RigidBody& b) {
   const btTransform poseB(rb.getWorldTransform().getRotation(), fromB);
   const btScalar touch = std::min(sphereTouch, btScalar(shapeHitFraction(a, fromA, fromA + rel, rb, poseB)));
   const btScalar at = std::min(touch + kSweptSink / std::sqrt(len2), sphereTouch);
-  for (auto [body, from, move] : {std::tuple{&a, fromA, moveA}, std::tuple{&b, fromB, moveB}}) {
-    btRigidBody& r = *body->body_;
-    btTransform placed = r.getWorldTransform();
-    placed.setOrigin(from + move * at);
-    r.setWorldTransform(placed);
-    r.setInterpolationWorldTransform(placed);
-    dynamics_->updateSingleAabb(&r);
-    body->impactVelocity_ = toGlm(r.getLinearVelocity());
-    body->impactPending_ = true;
-  }
+  putBackAtImpact(a, fromA + moveA * at);
+  putBackAtImpact(b, fromB + moveB * at);
   return true;
+}
+
+void PhysicsWorld::putBackAtImpact(RigidBody& b, const btVector3& at) {
+  btRigidBody& rb = *b.body_;
+  btTransform placed = rb.getWorldTransform();
+  placed.setOrigin(at);
+  rb.setWorldTransform(placed);
+  rb.setInterpolationWorldTransform(placed);
+  dynamics_->updateSingleAabb(&rb);
+  // The contact callbacks of the next substep report the speed it hit with.
+  b.impactVelocity_ = toGlm(rb.getLinearVelocity());
+  b.impactPending_ = true;
 }
 
 void PhysicsWorld::forgetImpactImpulses() {

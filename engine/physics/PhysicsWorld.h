@@ -143,6 +143,8 @@ class PhysicsWorld : public System {
   void stopFastBodiesAtSurfaces();
   void stopFastBodiesAtEachOther();
   bool stopPairWhereTheyMeet(RigidBody& a, RigidBody& b);
+  // Puts a body back where its sweep says it hit, velocity kept, for the next substep.
+  void putBackAtImpact(RigidBody& b, const btVector3& at);
   void forgetImpactImpulses();
   double shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
                           const btCollisionObject& obstacle, const btTransform& obstaclePose) const;

@@ -9,7 +9,9 @@
 
 namespace game {
 
-void FinishLine::start() { GameMAnager = engine::refTo(world().findObjectOfType<RaceModeIGM>()); }
+void FinishLine::start() {
+  if (!GameMAnager) GameMAnager = engine::refTo(world().findObjectOfType<RaceModeIGM>());
+}
 
 bool FinishLine::firstEntryThisStep(const engine::GameObject* car) {
   // A car made of several colliders enters with each of them: one crossing counts once.

@@ -33,9 +33,9 @@ engine::Ref<engine::GameObject> findByName(engine::World& world, const char* nam
 }  // namespace
 
 void PlayerRaceScript::start() {
-  managerScript = engine::refTo(world().findObjectOfType<RaceModeIGM>());
+  if (!managerScript) managerScript = engine::refTo(world().findObjectOfType<RaceModeIGM>());
   if (RaceModeIGM* m = managerScript.get())
-    if (LevelDataRaceModeScript* level = m->level()) PathGroup = level->checkpoints;
+    if (LevelDataRaceModeScript* level = m->level(); level && level->checkpoints) PathGroup = level->checkpoints;
   path.clear();
   if (engine::GameObject* group = PathGroup.get()) collectActive(*group, path);
   counter = 0;

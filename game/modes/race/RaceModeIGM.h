@@ -1,5 +1,7 @@
 // The race level controller: start lights, opponents, the countdown, the finish, reward and chain.
 #pragma once
+#include <cstddef>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,7 @@ class RaceModeIGM : public engine::Component {
   engine::Ref<engine::ChaseCamera> chaseCamera;
   // One entry per level plus the unused entry 0.
   std::vector<engine::Ref<LevelDataRaceModeScript>> LevlesScript;
-  std::vector<engine::TemplateRef> PlayerVehicles;  // by the garage's vehicle index
+  std::vector<engine::TemplateRef> PlayerVehicles;   // by the garage's vehicle index
   std::vector<engine::TemplateRef> OpponentPlayers;  // element i for opponent i
   engine::Ref<engine::GameObject> loadingScreen;
   std::vector<engine::Ref<engine::GameObject>> OptionalItems;
@@ -57,7 +59,7 @@ class RaceModeIGM : public engine::Component {
   engine::Ref<engine::AudioSource> ButtonClickSound;
   engine::Ref<engine::AudioSource> ButtonBackSound;
   std::vector<engine::Ref<engine::Image>> Lights;  // the four start lights
-  std::string GreenLight;  // sprite names of the two light pictures
+  std::string GreenLight;                          // sprite names of the two light pictures
   std::string RedLight;
   engine::Ref<engine::SlideAnimation> LightsPanel;
   engine::Ref<engine::RadialBlur> blurradial;
@@ -123,6 +125,8 @@ class RaceModeIGM : public engine::Component {
   engine::Routine StartingRace();
   void HideObjects();
   void ShowObjects();
+  void CheckSound();
+  void CalculateTime();
   void TimeFinished();
   void ShowLevelComplete();
   void MakingLevelComplete();
@@ -141,6 +145,36 @@ class RaceModeIGM : public engine::Component {
   LevelDataRaceModeScript* level() const;
   engine::CarController* playerCar() const;
   PlayerRaceScript* playerScript() const;
+  // The additive scene with the opponents' navigation data of a level ("" for none).
+  static std::string navigationScene(int level);
+
+ private:
+  bool reloadOnFirstEntry();
+  void applyControls(int controls);
+  void loadNavigation();
+  bool setUpLevel();
+  void spawnPlayer();
+  void spawnOpponents();
+  void releaseCars();
+  void setLight(size_t index, const std::string& sprite);
+  void setTimeColor(const glm::vec4& c);
+  void easeFollowDistance();
+  void cycleTopSpeed();
+  void startBannerHiding();
+  void leave();
+  void showChaseCamera(bool on);
+  void showLoadingAd();
+  void setWheelSteering(bool on);
+  void setMasterVolume(float v);
+  void setTimeScale(double scale);
+  void sendEvent(const std::string& suffix);
+  static std::string levelEvent(int level, const std::string& suffix);
+  int memoryMB() const;
+  int getKey(const std::string& key) const;
+  void setKey(const std::string& key, int value);
+
+  bool playerCrossed_ = false;  // the player's first crossing decided the race
+  bool levelWon_ = false;       // the reward of this race was paid
 };
 
 }  // namespace game

@@ -1,0 +1,648 @@
+// Race level controller: set-up, start lights, countdown, finish, reward, chain, pause and leaving.
+#include "game/modes/race/RaceModeIGM.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/effects/RadialBlur.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/BusyIndicator.h"
+#include "engine/platform/DeviceProfile.h"
+#include "engine/ui/AttentionAnimation.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/SlideAnimation.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/AIDriver.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/ChaseCamera.h"
+#include "engine/vehicles/DrivingButtons.h"
+#include "engine/vehicles/SteeringSettings.h"
+#include "game/ads/AdsCallerManager.h"
+#include "game/ads/RectangleBannerAd_aa.h"
+#include "game/foundation/CustomAnalytics.h"
+#include "game/foundation/Keys.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/LevelProgress.h"
+#include "game/foundation/Prefs.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/modes/race/LevelDataRaceModeScript.h"
+#include "game/modes/race/PlayerRaceScript.h"
+#include "game/presentation/RandomSkyScript.h"
+
+namespace game {
+
+namespace {
+
+constexpr glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
+constexpr glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
+// The player's cars sit on layer 8 and the opponents on layer 10: they drive through each other.
+constexpr int kPlayerLayer = 8;
+constexpr int kOpponentLayer = 10;
+constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
+
+void show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (engine::GameObject* g = o.get()) g->setActive(on);
+}
+
+bool showing(const engine::Ref<engine::GameObject>& o) {
+  engine::GameObject* g = o.get();
+  return g && g->activeSelf();
+}
+
+engine::Ref<engine::GameObject> findByName(engine::World& world, const char* name) {
+  engine::GameObject* o = world.findAnywhere(name);
+  return o ? o->ref() : engine::Ref<engine::GameObject>();
+}
+
+std::string twoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+void setVolume(const engine::Ref<engine::AudioSource>& a, float v) {
+  if (engine::AudioSource* s = a.get()) s->volume = v;
+}
+
+engine::RigidBody* bodyOf(const engine::Ref<engine::GameObject>& car) {
+  engine::GameObject* g = car.get();
+  return g ? g->getComponent<engine::RigidBody>() : nullptr;
+}
+
+// Holds a car on its grid slot (z frozen) or lets it go (every position axis free).
+void holdOnGrid(const engine::Ref<engine::GameObject>& car, bool hold) {
+  engine::RigidBody* body = bodyOf(car);
+  if (!body) return;
+  engine::BodyConstraints c = body->constraints;
+  if (hold)
+    c.freezePosition[2] = true;
+  else
+    c.freezePosition = {false, false, false};
+  body->setConstraints(c);
+}
+
+}  // namespace
+
+// --- Small accessors ------------------------------------------------------------------------
+
+LevelDataRaceModeScript* RaceModeIGM::level() const {
+  if (currentLevel < 0 || currentLevel >= static_cast<int>(LevlesScript.size())) return nullptr;
+  return LevlesScript[static_cast<size_t>(currentLevel)].get();
+}
+
+engine::CarController* RaceModeIGM::playerCar() const {
+  engine::GameObject* p = Player.get();
+  return p ? p->getComponent<engine::CarController>() : nullptr;
+}
+
+PlayerRaceScript* RaceModeIGM::playerScript() const {
+  engine::GameObject* p = Player.get();
+  return p ? p->getComponent<PlayerRaceScript>() : nullptr;
+}
+
+int RaceModeIGM::getKey(const std::string& key) const { return Prefs(world()).get(key); }
+void RaceModeIGM::setKey(const std::string& key, int value) { Prefs(world()).set(key, value); }
+
+int RaceModeIGM::memoryMB() const {
+  auto* d = world().service<engine::DeviceProfile>();
+  return d ? d->memoryMB : 0;
+}
+
+void RaceModeIGM::setMasterVolume(float v) {
+  if (auto* m = world().service<engine::AudioMixer>()) m->setGlobalVolume(v);
+}
+
+void RaceModeIGM::setTimeScale(double scale) { world().time().timeScale = scale; }
+
+std::string RaceModeIGM::levelEvent(int level, const std::string& suffix) {
+  return "race" + std::to_string(level) + suffix;
+}
+
+void RaceModeIGM::sendEvent(const std::string& suffix) {
+  CustomAnalytics::eventMessage(world(), levelEvent(currentLevel, suffix));
+}
+
+void RaceModeIGM::showChaseCamera(bool on) {
+  if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setActive(on);
+}
+
+void RaceModeIGM::showLoadingAd() {
+  if (RandomSkyScript* sky = randomscript.get()) show(sky->loadingAd, true);
+}
+
+void RaceModeIGM::setWheelSteering(bool on) { engine::SteeringSettings::of(world()).SetWheelSteering(on); }
+
+// --- Lifecycle ---------------------------------------------------------------------------------
+
+void RaceModeIGM::awake() {
+  // A connection left over from the multiplayer lobby is closed here once the game has its
+  // networking client; until then there is nothing to close.
+}
+
+void RaceModeIGM::start() {
+  showChaseCamera(false);
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+  setMasterVolume(1.0f);
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world()))
+    physics->ignoreLayerCollision(kPlayerLayer, kOpponentLayer, true);
+  const bool replaced = reloadOnFirstEntry();
+  applyControls(getKey(keys::controls));
+  currentLevel = getKey(keys::currentLevel);
+  // The scene that replaces this one loads the navigation data itself; loading it from here
+  // too would leave a second copy behind.
+  if (!replaced) loadNavigation();
+  if (setUpLevel()) {
+    spawnPlayer();
+    spawnOpponents();
+  }
+  startRoutine(StartingRace(), "StartingRace");
+  HideObjects();
+  CheckSound();
+  show(MissionFailPanel, false);
+  BackCam = findByName(world(), "BackCam");
+  show(BackCam, false);
+  sendEvent("_start");
+  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
+  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->randomscript = randomscript;
+  // A mode chained from a stunt level arrives with the loading spinner still running.
+  if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
+  LevelFinishCam = findByName(world(), "LevelFinishCam");
+  show(LevelFinishCam, false);
+  startBannerHiding();
+  if (engine::GameObject* skip = SkipButton.get(); skip && currentLevel >= 2)
+    if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(false);
+  if (LevelLoadAd::LoadAdBool) invoke("ShowLevelLoadAd", 1.0, [this] { ShowLevelLoadAd(); });
+  if (LevelCompleteboolad) {
+    showLoadingAd();
+    invoke("showlevelcompletead", 1.0, [this] { showlevelcompletead(); });
+  }
+}
+
+void RaceModeIGM::update() {
+  if (useTimer && !GameFinished) {
+    CalculateTime();
+    if (timer <= 0.0f) return;  // the time-over frame does nothing else
+  }
+  easeFollowDistance();
+  if (useNitro) cycleTopSpeed();
+}
+
+void RaceModeIGM::lateUpdate() {
+  if (IsAlreadyPaused) setTimeScale(0.0);
+}
+
+void RaceModeIGM::onApplicationPause(bool paused) { setTimeScale(paused || IsAlreadyPaused ? 0.0 : 1.0); }
+
+void RaceModeIGM::onDisable() {
+  cancelInvoke();
+  stopAllRoutines();
+}
+
+// --- Start sequence ------------------------------------------------------------------------------
+
+bool RaceModeIGM::reloadOnFirstEntry() {
+  if (!restartFirstTime) return false;
+  restartFirstTime = false;
+  const engine::Scene* active = world().activeScene();
+  return active && world().loadScene(active->buildIndex());
+}
+
+void RaceModeIGM::applyControls(int controls) {
+  engine::SteeringSettings& steering = engine::SteeringSettings::of(world());
+  useSteeringWheel = controls == 1;
+  steering.SetWheelSteering(controls == 1);
+  steering.SetTiltSteering(controls == 2);
+}
+
+std::string RaceModeIGM::navigationScene(int level) {
+  if (level == 1) return "Level1NavMeshNew";
+  if (level >= 4) return "Level" + std::to_string(level) + "NavMesh";
+  return {};
+}
+
+void RaceModeIGM::loadNavigation() {
+  const std::string nav = navigationScene(currentLevel);
+  // A missing navigation scene is logged by the loader; the race goes on without it.
+  if (!nav.empty()) world().loadScene(nav, engine::LoadMode::Additive);
+}
+
+bool RaceModeIGM::setUpLevel() {
+  LevelDataRaceModeScript* data = level();
+  if (!data) {
+    spdlog::error("RaceModeIGM: no level data for level {} ({} levels)", currentLevel, levelCount());
+    return false;
+  }
+  data->gameObject().setActive(true);
+  spawnPoint = data->spawnPoint.empty() ? engine::Ref<engine::GameObject>() : data->spawnPoint.front();
+  timer = data->LevelTimer;
+  engine::GameObject* mount = data->CameraPosition.get();
+  if (engine::ChaseCamera* chase = chaseCamera.get(); chase && mount) {
+    chase->gameObject().attachTo(*mount, glm::vec3(0.0f), engine::Transform::quatFromEuler({35.0f, 0.0f, 0.0f}));
+    // The intro shot stays on its mount until the intro is skipped.
+    chase->SetCameraFollowing(false);
+  }
+  return true;
+}
+
+void RaceModeIGM::spawnPlayer() {
+  const int index = getKey(keys::selectedVehicle);
+  engine::GameObject* at = spawnPoint.get();
+  if (index < 0 || index >= static_cast<int>(PlayerVehicles.size()) || !at) {
+    spdlog::error("RaceModeIGM: no vehicle template {} or no start pose for level {}", index, currentLevel);
+    return;
+  }
+  engine::GameObject* car = world().instantiate(PlayerVehicles[static_cast<size_t>(index)].name,
+                                                at->transform().position(), at->transform().rotation());
+  Player = car ? car->ref() : engine::Ref<engine::GameObject>();
+  if (!car) return;
+  if (engine::ChaseCamera* chase = chaseCamera.get()) {
+    chase->SetCameraTarget(car);
+    if (currentLevel == 4 || currentLevel == 5) chase->SetFollowDistance(1.9f);
+  }
+  holdOnGrid(Player, true);
+}
+
+void RaceModeIGM::spawnOpponents() {
+  LevelDataRaceModeScript* data = level();
+  AICar.clear();
+  for (int i = 0; i < data->totalAICars; ++i) {
+    const auto slot = static_cast<size_t>(i);
+    if (slot >= OpponentPlayers.size() || slot + 1 >= data->spawnPoint.size() || slot >= data->waypoints.size() ||
+        !data->spawnPoint[slot + 1]) {
+      spdlog::error("RaceModeIGM: level {} lacks a template, start pose or route for opponent {}", currentLevel, i);
+      return;
+    }
+    const engine::Transform& at = data->spawnPoint[slot + 1]->transform();
+    engine::GameObject* car = world().instantiate(OpponentPlayers[slot].name, at.position(), at.rotation());
+    if (!car) continue;
+    if (auto* driver = car->getComponent<engine::AIDriver>()) driver->SetAIRoute(data->waypoints[slot].get());
+    AICar.push_back(car->ref());
+    holdOnGrid(AICar.back(), true);
+  }
+}
+
+void RaceModeIGM::CheckSound() {
+  const int sound = getKey(keys::soundControl);
+  if (sound != 0 && sound != 1) return;
+  setVolume(BackGroundMusic, sound == 1 ? 0.5f : 0.0f);
+  setVolume(ButtonClickSound, sound == 1 ? 1.0f : 0.0f);
+  setVolume(ButtonBackSound, sound == 1 ? 1.0f : 0.0f);
+}
+
+void RaceModeIGM::setLight(size_t i, const std::string& sprite) {
+  if (i >= Lights.size()) return;
+  if (engine::Image* light = Lights[i].get()) light->sprite = sprite;
+}
+
+engine::Routine RaceModeIGM::StartingRace() {
+  co_await engine::seconds(6.0);
+  CameraObject = findByName(world(), "CameraObject");
+  show(CameraObject, false);
+  showChaseCamera(true);
+  engine::SlideAnimation* panel = LightsPanel.get();
+  if (panel) panel->gameObject().setActive(true);
+  co_await engine::seconds(1.5);
+  setLight(0, RedLight);
+  co_await engine::seconds(1.0);
+  setLight(1, RedLight);
+  co_await engine::seconds(1.0);
+  setLight(2, RedLight);
+  co_await engine::seconds(1.0);
+  for (size_t i = 0; i < Lights.size(); ++i) setLight(i, GreenLight);
+  releaseCars();
+  ShowObjects();
+  co_await engine::seconds(1.0);
+  if ((panel = LightsPanel.get())) panel->SlideDown = false;
+  co_await engine::seconds(1.2);
+  if ((panel = LightsPanel.get())) panel->gameObject().setActive(false);
+}
+
+void RaceModeIGM::releaseCars() {
+  holdOnGrid(Player, false);
+  for (auto& car : AICar) holdOnGrid(car, false);
+}
+
+void RaceModeIGM::SkipBtn() {
+  if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setParent(nullptr);
+  show(SkipButton, false);
+  ShowObjects();
+  if (engine::ChaseCamera* chase = chaseCamera.get()) chase->SetCameraFollowing(true);
+  useTimer = true;
+  if (LevelDataRaceModeScript* data = level()) show(data->CameraPosition, false);
+}
+
+void RaceModeIGM::HideObjects() {
+  for (auto& item : OptionalItems) show(item, false);
+  setWheelSteering(false);
+}
+
+void RaceModeIGM::ShowObjects() {
+  for (auto& item : OptionalItems) show(item, true);
+  if (useSteeringWheel) setWheelSteering(true);
+}
+
+// --- Each frame ---------------------------------------------------------------------------------------
+
+void RaceModeIGM::CalculateTime() {
+  timer -= static_cast<float>(world().time().deltaTime);
+  const int whole = static_cast<int>(timer);  // truncated toward zero
+  minutes = whole / 60;
+  seconds = whole % 60;
+  if (engine::Text* t = TimeShow.get()) t->text = twoDigits(minutes) + ":" + twoDigits(seconds);
+  if (timer <= 0.0f) {
+    TimeFinished();
+    return;
+  }
+  setTimeColor(minutes == 0 && seconds <= 14 ? kRed : kGreen);
+}
+
+void RaceModeIGM::setTimeColor(const glm::vec4& c) {
+  if (engine::Text* t = TimeShow.get(); t && t->color != c) t->color = c;
+}
+
+void RaceModeIGM::easeFollowDistance() {
+  engine::ChaseCamera* chase = chaseCamera.get();
+  if (!chase) return;
+  const float t = glm::clamp(static_cast<float>(world().time().deltaTime) * 3.0f, 0.0f, 1.0f);
+  const float d = chase->GetFollowDistance();
+  chase->SetFollowDistance(d + ((useNitro ? 11.0f : 8.5f) - d) * t);
+}
+
+void RaceModeIGM::cycleTopSpeed() {
+  engine::CarController* car = playerCar();
+  if (!car) return;
+  const float top = car->GetTopSpeed();
+  car->SetTopSpeed(top <= 3000.0f ? top + 50.0f : 2400.0f);
+}
+
+void RaceModeIGM::TimeFinished() {
+  show(timeFinishedPanel, true);
+  useTimer = false;
+  HideObjects();
+  if (engine::RigidBody* body = bodyOf(Player)) body->setKinematic(true);
+  sendEvent("_time");
+}
+
+// --- Finish -----------------------------------------------------------------------------------------------
+
+void RaceModeIGM::CheckPosition(int PositionNo, int type, engine::GameObject* car) {
+  if (car)
+    if (auto* controller = car->getComponentInParent<engine::CarController>()) controller->SetDrivingEnabled(false);
+  if (type != 0) return;
+  // The player's place is decided by the first crossing; rolling over the line again after a
+  // result must not pay or fail a second time.
+  if (playerCrossed_) return;
+  playerCrossed_ = true;
+  HideObjects();
+  show(controlButtons, false);
+  if (PositionNo == 0) return ShowLevelComplete();
+  if (engine::Text* info = LevelFailInfo.get()) info->text = "Opponent Wins...";
+  show(MissionFailPanel, true);
+  LevelFail();
+  sendEvent("_fail_overall");
+}
+
+void RaceModeIGM::ShowLevelComplete() {
+  // The reward is paid once per race, whichever way the win was reported.
+  if (levelWon_) return;
+  levelWon_ = true;
+  useTimer = false;
+  GameFinished = true;
+  sendEvent("_clear_overall");
+  if (currentLevel > 5 && getKey(keys::modelockbike) == 0) {
+    setKey(keys::modelockbike, 1);
+    show(modeDialogue, true);
+  }
+  CalculatePoints();
+  UnlockNextLevel();
+  show(LevelFinishCam, true);
+  showChaseCamera(false);
+  if (showing(BackCam)) show(BackCam, false);
+  setTimeScale(0.3);
+  invoke("MakingLevelComplete", 1.0, [this] { MakingLevelComplete(); });
+}
+
+void RaceModeIGM::MakingLevelComplete() {
+  show(MissionCompletePanel, true);
+  stopRoutine(kBannerHiding);
+  bannerShowRectangle();
+  IsAlreadyPaused = true;
+  setTimeScale(0.0);
+}
+
+void RaceModeIGM::CalculatePoints() {
+  points += currentLevel <= 3 ? 100 : 400;
+  const int total = getKey(keys::totalPoints) + points;
+  setKey(keys::totalPoints, total);
+  if (engine::Text* t = TotalPoints.get()) t->text = std::to_string(total);
+  if (engine::Text* t = currentPoints.get()) t->text = std::to_string(points);
+}
+
+void RaceModeIGM::UnlockNextLevel() {
+  Prefs prefs(world());
+  LevelProgress::raise(prefs, keys::unlockedRaceLevels, currentLevel, static_cast<int>(LevlesScript.size()));
+}
+
+void RaceModeIGM::LevelFinished() {
+  CustomAnalytics::sendClear(world(), keys::raceFirstAttempt(currentLevel),
+                             levelEvent(currentLevel, "_clear_1stattempt"), levelEvent(currentLevel, "_clear_overall"));
+  LevelDataRaceModeScript* data = level();
+  engine::GameObject* pose = data ? data->finishCameraTargetPosition.get() : nullptr;
+  if (engine::ChaseCamera* chase = chaseCamera.get()) {
+    chase->SetCameraFollowing(false);
+    if (pose) chase->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
+  }
+  GameFinished = true;
+  if (showing(MissionFailPanel)) show(MissionFailPanel, false);
+  HideObjects();
+  invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
+}
+
+void RaceModeIGM::LevelFail() {
+  showLoadingAd();
+  setKey(keys::lvlFailedAdCallDB, 1);
+}
+
+// --- Advertisements ---------------------------------------------------------------------------------------
+
+void RaceModeIGM::ShowLevelLoadAd() {
+  if (memoryMB() > 2048) setKey(keys::loadAdCallDB, 1);
+  LevelLoadAd::LoadAdBool = false;  // the same value as MainMenuManager::LoadAdBool
+}
+
+void RaceModeIGM::showlevelcompletead() {
+  setKey(keys::loadAdCallDB, 1);
+  LevelCompleteboolad = false;
+}
+
+void RaceModeIGM::ExtraTimeBTN() {
+  // The garage's occasions and the stunt fuel occasion are cleared, so the ad controller
+  // answers this video with "RewardWacthed".
+  RewardOccasion::forInLevel(false);
+  setKey(keys::rewardAdCallDB, 1);
+}
+
+engine::Routine RaceModeIGM::bannerHideRectanlgeRepeat() {
+  for (;;) {
+    bannerHideRect();
+    co_await engine::seconds(3.0);
+  }
+}
+
+void RaceModeIGM::startBannerHiding() {
+  stopRoutine(kBannerHiding);
+  startRoutine(bannerHideRectanlgeRepeat(), kBannerHiding);
+}
+
+void RaceModeIGM::bannerShowRectangle() {
+  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
+}
+
+void RaceModeIGM::bannerHideRect() {
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
+  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
+}
+
+// --- Leaving -------------------------------------------------------------------------------------------------
+
+void RaceModeIGM::NextLevel() {
+  bannerHideRect();
+  show(loadingScreen, true);
+  const int next = currentLevel + 1;
+  CustomAnalytics::eventMessage(world(), levelEvent(next, "_load"));
+  setKey(keys::currentLevel, next);
+  // The result panel stopped the clock; the next scene starts with it running.
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+  if (next > levelCount()) {
+    setKey(keys::currentLevel, 0);
+    world().loadScene("BikeMode");
+  } else if (const engine::Scene* active = world().activeScene()) {
+    world().loadScene(active->buildIndex());
+  }
+  LevelCompleteboolad = true;
+}
+
+void RaceModeIGM::RestartLevel() {
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->LevelFailedAdCall();
+  sendEvent("_restart");
+  show(loadingScreen, true);
+  bannerHideRect();
+  if (const engine::Scene* active = world().activeScene()) world().loadScene(active->buildIndex());
+}
+
+void RaceModeIGM::leave() {
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+  bannerHideRect();
+  show(loadingScreen, true);
+}
+
+void RaceModeIGM::LoadScene(const std::string& sceneName) {
+  leave();
+  world().loadScene(sceneName);
+}
+
+void RaceModeIGM::modeSelectionClick() {
+  leave();
+  setKey(keys::modeselection, 1);
+  world().loadScene(1);
+}
+
+// --- Pause ------------------------------------------------------------------------------------------------------
+
+void RaceModeIGM::PauseButton(engine::GameObject* panel) {
+  sendEvent("_pause");
+  setMasterVolume(0.0f);
+  if (panel) panel->setActive(true);
+  show(controlButtons, false);
+  HideObjects();
+  if (AdCallerScriptComboObj) {
+    showLoadingAd();
+    setKey(keys::loadAdCallDB, 1);
+  }
+  stopRoutine(kBannerHiding);
+  bannerShowRectangle();
+  IsAlreadyPaused = true;
+  setTimeScale(0.0);
+}
+
+void RaceModeIGM::ResumeButton(engine::GameObject* panel) {
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+  if (panel) panel->setActive(false);
+  setMasterVolume(1.0f);
+  ShowObjects();
+  sendEvent("_resume");
+  show(controlButtons, true);
+  startBannerHiding();
+  bannerHideRect();
+}
+
+// --- Nitro ---------------------------------------------------------------------------------------------------------
+
+void RaceModeIGM::UseNitro() {
+  if (engine::RadialBlur* blur = blurradial.get(); blur && memoryMB() > 1024) blur->setEnabled(true);
+  useNitro = true;
+  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(2.5f);
+  if (engine::CarController* car = playerCar()) car->SetEngineTorque(7000.0f);
+  if (PlayerRaceScript* ps = playerScript()) show(ps->NOS, true);
+}
+
+void RaceModeIGM::UseNitroStop() {
+  useNitro = false;
+  if (engine::RadialBlur* blur = blurradial.get(); blur && memoryMB() > 1024) blur->setEnabled(false);
+  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(0.0f);
+  if (engine::CarController* car = playerCar()) {
+    car->SetTopSpeed(220.0f);
+    car->SetEngineTorque(5000.0f);
+  }
+  if (PlayerRaceScript* ps = playerScript()) show(ps->NOS, false);
+}
+
+// --- Cameras, reset and panels ---------------------------------------------------------------------------------------
+
+void RaceModeIGM::ShowBackCamera() {
+  showChaseCamera(false);
+  show(BackCam, true);
+}
+
+void RaceModeIGM::ShowFrontCamera() {
+  showChaseCamera(true);
+  show(BackCam, false);
+}
+
+void RaceModeIGM::camAngleChange() {
+  if (engine::ChaseCamera* chase = chaseCamera.get()) {
+    chase->SetFollowDistance(camAngle ? 8.0f : 5.74f);
+    chase->SetFollowHeight(camAngle ? 4.0f : 2.19f);
+  }
+  camAngle = !camAngle;
+}
+
+void RaceModeIGM::ResetCar() {
+  if (GameFinished) return;
+  if (PlayerRaceScript* ps = playerScript()) ps->Respawn();
+}
+
+void RaceModeIGM::ActivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(true);
+}
+
+void RaceModeIGM::DeactivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(false);
+}
+
+}  // namespace game

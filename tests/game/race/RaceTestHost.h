@@ -1,0 +1,315 @@
+// A headless game on a small race scene of its own (grid, lights, panels, levels), for the race controller's tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/aerotrack/GameHost.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/CarController.h"
+#include "game/ads/AdsCallerManager.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/modes/race/LevelDataRaceModeScript.h"
+#include "game/modes/race/PlayerRaceScript.h"
+#include "game/modes/race/RaceControllerTypes.h"
+#include "game/modes/race/RaceModeIGM.h"
+#include "tests/support/TempDir.h"
+
+namespace race_test {
+
+using nlohmann::json;
+
+// Opponents per level: level 1 has one, level 2 two, every later level three.
+inline int opponentsOf(int level) { return std::min(level, 3); }
+
+inline json object(const std::string& name, json extra = json::object()) {
+  json o = {{"name", name}};
+  o.update(extra);
+  return o;
+}
+
+inline json component(const std::string& type, json fields = json::object()) {
+  return {{"type", type}, {"fields", fields}};
+}
+
+// One race level: its grid along x, a camera mount, a finish pose, respawn points and a route
+// for each opponent. Levels lie side by side, all inactive until the controller picks one.
+inline json levelObject(int level) {
+  const int cars = opponentsOf(level);
+  const float x = 200.0f * static_cast<float>(level);
+  json spawns = json::array(), routes = json::array(), children = json::array();
+  json spawnRefs = json::array(), routeRefs = json::array();
+  const std::string root = "Level" + std::to_string(level);
+  for (int i = 0; i <= cars; ++i) {
+    const std::string n = "Spawn" + std::to_string(i);
+    children.push_back(object(n, {{"position", {x + 5.0f * static_cast<float>(i), 0.05f, 0.0f}}}));
+    spawnRefs.push_back("@" + root + "/" + n);
+  }
+  for (int i = 0; i < cars; ++i) {
+    const std::string n = "Route" + std::to_string(i);
+    json points = json::array();
+    for (int p = 0; p < 3; ++p)
+      points.push_back(
+          object("W" + std::to_string(p),
+                 {{"position", {x + 5.0f * static_cast<float>(i + 1), 0.0f, 40.0f + 40.0f * static_cast<float>(p)}}}));
+    children.push_back(object(n, {{"children", points}}));
+    routeRefs.push_back("@" + root + "/" + n);
+  }
+  children.push_back(object("CameraPosition", {{"position", {x, 6.0f, -12.0f}}}));
+  children.push_back(
+      object("FinishCam", {{"position", {x + 3.0f, 4.0f, 150.0f}}, {"rotation", {10.0f, 180.0f, 0.0f}}}));
+  children.push_back(
+      object("Checkpoints", {{"children", json::array({object("P0", {{"position", {x, 0.0f, 20.0f}}}),
+                                                       object("P1", {{"position", {x, 0.0f, 60.0f}}})})}}));
+  return object(root, {{"active", false},
+                       {"children", children},
+                       {"components", json::array({component("LevelDataRaceModeScript",
+                                                             {{"finishCameraTargetPosition", "@" + root + "/FinishCam"},
+                                                              {"checkpoints", "@" + root + "/Checkpoints"},
+                                                              {"spawnPoint", spawnRefs},
+                                                              {"totalAICars", cars},
+                                                              {"CameraPosition", "@" + root + "/CameraPosition"},
+                                                              {"LevelTimer", 90.0f + static_cast<float>(level)},
+                                                              {"waypoints", routeRefs}})})}});
+}
+
+inline json controllerFields(int levels) {
+  json table = json::array({nullptr});
+  for (int n = 1; n <= levels; ++n) table.push_back("@Level" + std::to_string(n));
+  return {{"chaseCamera", "@MainCamera"},
+          {"LevlesScript", table},
+          {"PlayerVehicles", {"race/TestCar0", "race/TestCar1"}},
+          {"OpponentPlayers", {"opponents/Opponent0", "opponents/Opponent1", "opponents/Opponent2"}},
+          {"loadingScreen", "@Canvas/loadingScreen"},
+          {"OptionalItems", {"@Canvas/PauseBtn", "@Canvas/CamAngleBtn", "@Canvas/ResetBtn"}},
+          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
+          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
+          {"timeFinishedPanel", "@Canvas/timeFinishedPanel"},
+          {"SkipButton", "@Canvas/SkipButton"},
+          {"controlButtons", "@Canvas/controlButtons"},
+          {"modeDialogue", "@Canvas/modeDialogue"},
+          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
+          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
+          {"LevelFailInfo", "@Canvas/MissionFailPanel/LevelFailInfo"},
+          {"TimeShow", "@Canvas/TimeShow"},
+          {"BackGroundMusic", "@BackGroundMusic"},
+          {"ButtonClickSound", "@ButtonClickSound"},
+          {"ButtonBackSound", "@ButtonBackSound"},
+          {"Lights",
+           {"@Canvas/LightsPanel/Light0", "@Canvas/LightsPanel/Light1", "@Canvas/LightsPanel/Light2",
+            "@Canvas/LightsPanel/Light3"}},
+          {"GreenLight", "LightGreen"},
+          {"RedLight", "LightRed"},
+          {"LightsPanel", "@Canvas/LightsPanel"},
+          {"blurradial", "@MainCamera/Eye"},
+          {"mobilebuttons", "@DrivingButtons"},
+          {"randomscript", "@SkyController"}};
+}
+
+inline json raceScene(int levels, const json& fieldOverrides, bool rectangleBanner) {
+  json fields = controllerFields(levels);
+  fields.update(fieldOverrides);
+  auto panel = [](const std::string& name, bool active, json children = json::array()) {
+    return object(name, {{"active", active}, {"children", children}});
+  };
+  auto text = [](const std::string& name) { return object(name, {{"components", json::array({component("Text")})}}); };
+  auto light = [](int i) {
+    return object("Light" + std::to_string(i),
+                  {{"components", json::array({component("Image", {{"sprite", "LightOff"}})})}});
+  };
+  auto sound = [](const std::string& name) {
+    return object(name, {{"components", json::array({component("AudioSource", {{"volume", 0.25f}})})}});
+  };
+  json canvas =
+      object("Canvas",
+             {{"components", json::array({component("Canvas")})},
+              {"children",
+               {panel("loadingScreen", false),
+                panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
+                panel("MissionFailPanel", true, {text("LevelFailInfo")}), panel("timeFinishedPanel", false),
+                object("SkipButton", {{"components", json::array({component("AttentionAnimation")})}}),
+                panel("controlButtons", true), panel("modeDialogue", false), panel("PausePanel", false),
+                text("TimeShow"), panel("PauseBtn", true), panel("CamAngleBtn", true), panel("ResetBtn", true),
+                object("LightsPanel", {{"active", false},
+                                       {"components", json::array({component("UiRect"), component("SlideAnimation")})},
+                                       {"children", json::array({light(0), light(1), light(2), light(3)})}})}}});
+  json objects = json::array(
+      {object("RaceModeIGM", {{"components", json::array({component("RaceModeIGM", fields)})}}),
+       object(
+           "MainCamera",
+           {{"position", {0.0f, 5.0f, -10.0f}},
+            {"components", json::array({component("ChaseCamera", {{"distance", 8.0f}, {"height", 4.0f}})})},
+            {"children", json::array({object(
+                             "Eye", {{"components", json::array({component("Camera"),
+                                                                 {{"type", "RadialBlur"}, {"enabled", false}}})}})})}}),
+       object("CameraObject", {{"components", json::array({component("Camera")})}}), object("BackCam"),
+       object("LevelFinishCam"), object("DrivingButtons", {{"components", json::array({component("DrivingButtons")})}}),
+       object("SkyController",
+              {{"components", json::array({component("RandomSkyScript", {{"loadingAd", "@loadingAd"}})})}}),
+       panel("loadingAd", false), sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
+       object("Ground",
+              {{"position", {0.0f, -0.5f, 0.0f}},
+               {"components", json::array({component("BoxCollider", {{"size", {4000.0f, 1.0f, 4000.0f}}})})}}),
+       canvas});
+  if (rectangleBanner)
+    objects.push_back(object("RectangleBanner", {{"components", json::array({component("RectangleBannerAd_aa")})}}));
+  for (int n = 1; n <= levels; ++n) objects.push_back(levelObject(n));
+  return {{"scene", "SecondMode"}, {"objects", objects}};
+}
+
+inline std::string carTemplate(int index) {
+  const std::string name = "TestCar" + std::to_string(index);
+  json car = {{"template", "race/" + name},
+              {"object",
+               {{"name", name},
+                {"template", "vehicles/Vehicle" + std::to_string(index)},
+                {"components", json::array({component("PlayerRaceScript", {{"NOS", "@" + name + "/NOS"}})})},
+                {"children", json::array({object("NOS", {{"active", false}})})}}}};
+  return car.dump(1);
+}
+
+struct ContentOptions {
+  int levels = 7;
+  json fields = json::object();  // scene values of the controller over the defaults
+  bool rectangleBanner = false;
+};
+
+// The content folder: the race scene, stand-ins for the scenes a race leads to, navigation
+// scenes for some levels (levels 5 and 6 have none, so a failed load is played through), and
+// decoys that must never be loaded.
+class RaceContent {
+ public:
+  explicit RaceContent(const ContentOptions& o = {}) {
+    namespace fs = std::filesystem;
+    const fs::path real = aerotrack::GameHost::defaultContentDir();
+    dir.write("build.json",
+              R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode"]})");
+    dir.write("app.json", "{}");
+    fs::create_directories(dir.path() / "templates");
+    for (const char* folder : {"vehicles", "opponents"})
+      fs::create_directory_symlink(real / "templates" / folder, dir.path() / "templates" / folder);
+    dir.write("templates/race/TestCar0.json", carTemplate(0));
+    dir.write("templates/race/TestCar1.json", carTemplate(1));
+    dir.write("scenes/SecondMode.json", raceScene(o.levels, o.fields, o.rectangleBanner).dump(1));
+    for (const char* stub : {"Splash", "MainMenu", "Game", "BikeMode", "Level1NavMeshNew", "Level1NavMesh",
+                             "Level2NavMesh", "Level3NavMesh", "Level4NavMesh", "Level7NavMesh"})
+      dir.write(std::string("scenes/") + stub + ".json",
+                json{{"scene", stub}, {"objects", json::array({object(std::string(stub) + "Data")})}}.dump());
+  }
+  const std::filesystem::path& path() const { return dir.path(); }
+
+ private:
+  testing_support::TempDir dir;
+};
+
+inline aerotrack::HostOptions hostOptions(int memoryMB, const std::filesystem::path& content) {
+  aerotrack::HostOptions o;
+  o.device.memoryMB = memoryMB;
+  o.contentDir = content;
+  return o;
+}
+
+// The player's race script as its scene files name it, for builds whose game types do not list
+// it yet.
+inline void registerPlayerRaceScript(engine::TypeRegistry& r) {
+  if (r.find("PlayerRaceScript")) return;
+  r.add<game::PlayerRaceScript>("PlayerRaceScript")
+      .field("NOS", &game::PlayerRaceScript::NOS)
+      .field("DstanceFromPoint", &game::PlayerRaceScript::DstanceFromPoint)
+      .op("Respawn", &game::PlayerRaceScript::Respawn);
+}
+
+class RaceHost {
+ public:
+  explicit RaceHost(int memoryMB = 4096, const ContentOptions& content = {})
+      : content_(content), host(hostOptions(memoryMB, content_.path())) {
+    game::registerRaceControllerTypes(host.world().registry());
+    registerPlayerRaceScript(host.world().registry());
+    // Class-wide values outlive scenes; every test starts from a launch whose first race
+    // reload is behind it and whose first level after launch was played.
+    game::LevelLoadAd::LoadAdBool = false;
+    game::RaceModeIGM::LevelCompleteboolad = false;
+    game::RaceModeIGM::restartFirstTime = false;
+    game::RewardOccasion::clearAll();
+  }
+  ~RaceHost() {
+    game::RaceModeIGM::restartFirstTime = false;
+    game::RaceModeIGM::LevelCompleteboolad = false;
+  }
+
+  engine::World& world() { return host.world(); }
+  engine::SettingsStore& settings() { return host.settings(); }
+  int key(const std::string& k) { return host.settings().getInt(k, 0); }
+  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
+  long timesSent(const std::string& event) {
+    const auto& all = host.analytics().sentThisRun();
+    return std::count(all.begin(), all.end(), event);
+  }
+  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  game::RaceModeIGM* current() { return world().findObjectOfType<game::RaceModeIGM>(); }
+  std::vector<std::string> sceneNames() {
+    std::vector<std::string> names;
+    for (auto& s : world().scenes()) names.push_back(s->name());
+    return names;
+  }
+  bool sceneLoaded(const std::string& name) {
+    const auto names = sceneNames();
+    return std::count(names.begin(), names.end(), name) > 0;
+  }
+
+  // Boots the race scene with level n; returns the controller once its scene has started.
+  bool boot(int level, int vehicle = 0) {
+    settings().setInt("CurrentLevel", level);
+    settings().setInt("SelectedVehicle", vehicle);
+    std::string err;
+    const bool ok = host.bootInto("SecondMode", &err);
+    EXPECT_TRUE(ok) << err;
+    return ok;
+  }
+  game::RaceModeIGM& start(int level, int vehicle = 0) {
+    boot(level, vehicle);
+    manager = current();
+    EXPECT_NE(manager, nullptr);
+    frames(1);
+    startedAt = world().time().time;
+    frames(1);  // the cars' own scripts start
+    return *manager;
+  }
+  game::RaceModeIGM& m() { return *manager; }
+  engine::RigidBody& body(const engine::Ref<engine::GameObject>& car) {
+    return *car->getComponent<engine::RigidBody>();
+  }
+  engine::CarController& car(const engine::Ref<engine::GameObject>& c) {
+    return *c->getComponent<engine::CarController>();
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) host.frame();
+  }
+  void advance(double seconds) { host.advance(seconds); }
+  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
+  // Runs until `seconds` of game time have passed since the controller started.
+  void untilGameTime(double seconds) {
+    advanceUntil([&] { return world().time().time >= startedAt + seconds; }, seconds * 4.0 + 10.0);
+  }
+  // A win or loss by the finish line, through the controller's finish rule.
+  void playerCrosses(int opponentsBefore) { m().CheckPosition(opponentsBefore, 0, m().Player.get()); }
+
+ private:
+  RaceContent content_;
+
+ public:
+  aerotrack::GameHost host;
+  game::RaceModeIGM* manager = nullptr;
+  double startedAt = 0.0;
+};
+
+}  // namespace race_test
