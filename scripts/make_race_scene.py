@@ -29,16 +29,24 @@ PLAYER_LANE = 2
 OPPONENT_LANES = [0, 1, 3, 4, 5]
 
 
-def lane_of(opponent, opponents):
+def lane_of(opponent, opponents, spec):
+    if "lanes" in spec:
+        return spec["lanes"][opponent]
     return OPPONENT_LANES[opponents - 1 - opponent]
 BOOSTER_STRAIGHT = 120.0  # straights at least this long get a booster
+# The intro mount (height, metres into the start straight) flies from high behind the grid down
+# behind the player's car; it gets there, and ends the intro, as the lights turn green (10.5 s).
+INTRO_FROM = (24.0, GRID_AT - 55.0)
+INTRO_TO = (6.0, GRID_AT - 12.0)
+INTRO_SPEED = round(math.hypot(INTRO_FROM[0] - INTRO_TO[0], INTRO_FROM[1] - INTRO_TO[1]) / 10.3, 2)
 
 
 # --- Circuits ---------------------------------------------------------------------------------
 # ("S", length) straight, ("R", length, rise) ramp, ("C", angle, radius) curve (positive turns
 # right). A straight given as ("S", "free") gets the length that closes the circuit; each
 # circuit has two, on headings that are not parallel. Extras: "window" (segment, along), "timer"
-# seconds, "opponents". Boosters go on the long straights (see boosters_for).
+# seconds, "opponents", "lanes" (each opponent's lane, when not the usual order). Boosters go on
+# the long straights (see boosters_for).
 
 LEVELS = [
     {  # 1: the oval
@@ -68,7 +76,7 @@ LEVELS = [
                      ("S", 60), ("R", 100, -6), ("S", 100), ("C", -30, 100), ("C", 120, 60), ("S", 100),
                      ("C", -45, 60), ("C", 45, 60), ("S", "free"), ("C", 90, 70), ("S", 100), ("C", 40, 60),
                      ("C", -40, 60), ("S", "free"), ("C", 60, 70), ("S", 20)],
-        "opponents": 4, "timer": 105,
+        "opponents": 4, "timer": 105, "lanes": [1, 0, 3, 4],
         "window": (6, 0.5),
     },
     {  # 6: the chicane and the trombone
@@ -263,7 +271,7 @@ def level_object(n, spec):
 
     # The grid: every car side by side in its own lane, just beyond the line.
     slots = []
-    lanes = [PLAYER_LANE] + [lane_of(i, opponents) for i in range(opponents)]
+    lanes = [PLAYER_LANE] + [lane_of(i, opponents, spec) for i in range(opponents)]
     for k, lane in enumerate(lanes):
         slots.append({"name": f"Slot{k}", "components": [anchor(n, 0, GRID_AT / s0, [LANES[lane], 0.3, 0])]})
 
@@ -275,7 +283,7 @@ def level_object(n, spec):
 
     routes = []
     for i in range(opponents):
-        x = LANES[lane_of(i, opponents)]
+        x = LANES[lane_of(i, opponents, spec)]
         pts = samples(segments, (0, 0.0), (len(segments) - 1, 1.0), 50.0, 20.0, 15.0, lateral=x)
         if pts[-1][1] == 1.0 and len(pts) > 1:
             pts = pts[:-1]  # the end of the lap is the start of the next
@@ -331,8 +339,16 @@ def level_object(n, spec):
         finish,
         {"name": "Boosters", "children": boosters},
         respawn,
-        {"name": "CameraPosition", "note": "the chase camera's mount in the intro, behind the grid",
-         "components": [anchor(n, 0, (GRID_AT - 16) / s0, [LANES[PLAYER_LANE], 8, 0], follow=False)]},
+        {"name": "CameraPosition", "note": "the chase camera's mount in the intro: flies in behind the grid",
+         "components": [anchor(n, 0, INTRO_FROM[1] / s0, [LANES[PLAYER_LANE], INTRO_FROM[0], 0], follow=False),
+                        {"type": "pathFollow", "fields": {
+                            "PathGroup": f"{L}/IntroRoute", "RestartingPoint": 1, "movingSpeed": INTRO_SPEED,
+                            "damping": 2.0, "DistanceFrompoint": 1.0}}]},
+        {"name": "IntroRoute", "children": [
+            {"name": "R0", "components": [anchor(n, 0, INTRO_FROM[1] / s0, [LANES[PLAYER_LANE], INTRO_FROM[0], 0],
+                                                 follow=False)]},
+            {"name": "R1", "components": [anchor(n, 0, INTRO_TO[1] / s0, [LANES[PLAYER_LANE], INTRO_TO[0], 0],
+                                                 follow=False)]}]},
         {"name": "FinishCamera", "components": [anchor(n, 0, (LINE_AT + 20) / s0, [14, 6, 0], [14, -145, 0], follow=False)]},
         {"name": "Supports", "children": pillars},
     ]

@@ -14,7 +14,7 @@ namespace game {
 
 namespace {
 
-const char* const kLevelControllers[] = {"IngameManager", "BikeModeManager"};
+const char* const kLevelControllers[] = {"IngameManager", "BikeModeManager", "RaceModeIGM"};
 
 void collectActive(const engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& out) {
   for (auto& child : parent.children()) {

@@ -21,7 +21,7 @@ class pathFollow : public engine::Component {
   float damping = 1.0f;
   float DistanceFrompoint = 1.0f;
   bool LastPoint = false;
-  // The scene's level controller (IngameManager or BikeModeManager), found at start.
+  // The scene's level controller (IngameManager, BikeModeManager or RaceModeIGM), found at start.
   engine::Ref<engine::Component> levelController;
 
   void start() override;

@@ -113,6 +113,35 @@ TEST_F(FlyThrough, MovesAtItsSpeedAndDoesNothingWithoutARoute) {
   EXPECT_EQ(manager->skips, 0);
 }
 
+// The race scene's intro mount flies in behind the grid and hands over to the chase camera.
+TEST(FlyThroughRace, EndsTheRaceControllersIntroToo) {
+  struct RaceModeIGM : Component {
+    int skips = 0;
+    void SkipBtn() { ++skips; }
+  };
+  World world{WorldConfig{"", 2}};
+  registerEngineTypes(world.registry());
+  world.registry().add<RaceModeIGM>("RaceModeIGM").op("SkipBtn", &RaceModeIGM::SkipBtn);
+  auto controller = std::make_unique<GameObject>(world, "RaceModeIGM");
+  controller->attachComponent(world.registry().create("RaceModeIGM"));
+  auto* race = controller->getComponent<RaceModeIGM>();
+  world.adopt(std::move(controller), nullptr);
+  GameObject& route = world.createObject("IntroRoute");
+  for (const glm::vec3& p : {glm::vec3(0, 20, -40), glm::vec3(0, 6, 0)}) {
+    GameObject& o = world.adopt(std::make_unique<GameObject>(world, "R"), &route);
+    o.transform().setPosition(p);
+  }
+  GameObject& mount = world.createObject("CameraPosition");
+  mount.transform().setPosition({0, 20, -40});
+  auto& f = mount.addComponent<game::pathFollow>();
+  f.PathGroup = route.ref();
+  f.RestartingPoint = 1;
+  f.movingSpeed = 10.0f;
+  for (int i = 0; i < 60 * 10 && race->skips == 0; ++i) world.frame(1.0 / 60.0);
+  EXPECT_EQ(race->skips, 1);
+  EXPECT_FALSE(mount.activeSelf());
+}
+
 struct SkyCase {
   int level;
   const char* scene;

@@ -1,211 +1,222 @@
-// Every race circuit on its own: the opponents lap their lanes to the line in time, and the driving bot
-// laps the player's path to it, first on the opening level.
+// Every race level of the race scene: what it holds, that its intro hands over to the chase camera
+// at the lights, that the opponents lap to the line in time, and that the driving bot races them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
+#include <set>
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/track/TrackBuilder.h"
+#include "engine/ui/Image.h"
 #include "engine/vehicles/AIDriver.h"
 #include "engine/vehicles/CarController.h"
+#include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingBot.h"
-#include "tests/support/TempDir.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/modes/race/AiData.h"
+#include "game/modes/race/FinishLine.h"
+#include "game/modes/race/LevelDataRaceModeScript.h"
+#include "game/modes/race/PlayerRaceScript.h"
+#include "game/modes/race/RaceModeIGM.h"
+#include "game/presentation/pathFollow.h"
+#include "tests/game/stunt/StuntTestHost.h"
 
 namespace {
 
-using nlohmann::json;
-namespace fs = std::filesystem;
-
 constexpr int kLevels = 8;
-constexpr double kLightsGoGreen = 10.5;  // the level timer runs from the scene's start
+constexpr double kGreen = 10.5;  // the lights turn green this long after the scene starts
 
-json readJson(const fs::path& p) {
-  std::ifstream in(p);
-  return json::parse(in);
-}
-
-json levelEntry(const json& scene, int n) {
-  for (const json& o : scene["objects"])
-    if (o["name"] == "Level" + std::to_string(n)) return o;
-  return json();
-}
-
-// Drops the race components (the race controller's own types) from an object tree.
-void stripRaceComponents(json& o) {
-  static const char* const kRace[] = {"LevelDataRaceModeScript", "FinishLine"};
-  if (o.contains("components")) {
-    json kept = json::array();
-    for (const json& c : o["components"])
-      if (std::none_of(std::begin(kRace), std::end(kRace), [&](const char* t) { return c["type"] == t; }))
-        kept.push_back(c);
-    o["components"] = kept;
-  }
-  if (o.contains("children"))
-    for (json& c : o["children"]) stripRaceComponents(c);
-}
-
-// The shipped content with one extra scene: circuit n alone, active, with its lanes and path.
-class CircuitContent {
+// The shipped race scene, entered as after a first visit in this run (no reload).
+class RaceScene {
  public:
-  explicit CircuitContent(int n) {
-    const fs::path real = aerotrack::GameHost::defaultContentDir();
-    for (const auto& e : fs::directory_iterator(real))
-      if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir.path() / e.path().filename());
-    const json scene = readJson(real / "scenes" / "SecondMode.json");
-    level = levelEntry(scene, n);
-    json entry = level;
-    entry["active"] = true;
-    stripRaceComponents(entry);
-    json objects = json::array();
-    for (const json& o : scene["objects"])
-      if (o["name"] == "Sky" || o["name"] == "Sun" || o["name"] == "GroundCollider") objects.push_back(o);
-    objects.push_back(entry);
-    dir.write("scenes/Circuit.json", json{{"scene", "Circuit"}, {"objects", objects}}.dump());
-  }
-  const fs::path& path() const { return dir.path(); }
-  json level;  // the level's entry in the race scene
-
- private:
-  testing_support::TempDir dir;
-};
-
-// The race's opponent templates as the engine alone can build them: their base car and the top
-// speed their AI driver is held to.
-struct OpponentSpec {
-  std::string base;
-  float aiTopSpeed = 0.0f;
-};
-std::vector<OpponentSpec> raceOpponents() {
-  std::vector<OpponentSpec> out;
-  const fs::path dir = aerotrack::GameHost::defaultContentDir() / "templates" / "race";
-  for (int i = 0; i < 8; ++i) {
-    const json t = readJson(dir / ("RaceOpponent" + std::to_string(i) + ".json"));
-    OpponentSpec o{t["object"]["template"].get<std::string>()};
-    for (const json& c : t["object"]["components"])
-      if (c["type"] == "AIDriver") o.aiTopSpeed = c["fields"].value("aiTopSpeed", 0.0f);
-    out.push_back(o);
-  }
-  return out;
-}
-
-struct Racer {
-  engine::GameObject* car = nullptr;
-  double finishedAt = -1.0;
-  float lastAhead = 0.0f;
-};
-
-class Circuit {
- public:
-  explicit Circuit(int n) : content(n), host(options(content.path())) {
+  explicit RaceScene(int level, int vehicle = 0)
+      : content({"BikeMode"}), host(stunt_test::options(4096, content.path())) {
+    game::LevelLoadAd::LoadAdBool = false;
+    game::RaceModeIGM::LevelCompleteboolad = false;
+    game::RaceModeIGM::restartFirstTime = false;
+    game::RewardOccasion::clearAll();
+    host.settings().setInt("CurrentLevel", level);
+    host.settings().setInt("SelectedVehicle", vehicle);
+    host.settings().setInt("TotalPoints", 700);
     std::string err;
-    EXPECT_TRUE(host.bootInto("Circuit", &err)) << err;
-    engine::PhysicsWorld::of(world())->ignoreLayerCollision(8, 10);
-    const json& fields = content.level["components"][0]["fields"];
-    timer = fields["LevelTimer"].get<double>();
-    opponents = fields["totalAICars"].get<int>();
-    levelName = content.level["name"].get<std::string>();
-    line = world().findAnywhere(levelName + "/FinishLine");
+    EXPECT_TRUE(host.bootInto("SecondMode", &err)) << err;
+    manager = world().findObjectOfType<game::RaceModeIGM>();
+    EXPECT_NE(manager, nullptr);
+    host.frame();
+    startedAt = world().time().time;
+    host.frame();
   }
+  ~RaceScene() { game::RaceModeIGM::restartFirstTime = true; }
 
-  static aerotrack::HostOptions options(const fs::path& content) {
-    aerotrack::HostOptions o;
-    o.contentDir = content;
-    return o;
-  }
   engine::World& world() { return host.world(); }
-  engine::GameObject* object(const std::string& path) { return world().findAnywhere(levelName + "/" + path); }
-
-  engine::GameObject* spawn(const std::string& templ, const std::string& slot) {
-    engine::GameObject* at = object("Grid/" + slot);
-    EXPECT_NE(at, nullptr) << slot;
-    return world().instantiate(templ, at->transform().position(), at->transform().rotation());
+  game::RaceModeIGM& m() { return *manager; }
+  game::LevelDataRaceModeScript& level() { return *manager->level(); }
+  game::FinishLine* line() { return level().gameObject().getComponentInChildren<game::FinishLine>(); }
+  int key(const std::string& k) { return host.settings().getInt(k, 0); }
+  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  double sinceStart() { return world().time().time - startedAt; }
+  void untilGameTime(double t) {
+    host.advanceUntil([&] { return sinceStart() >= t; }, t * 4 + 10);
   }
-  // Opponent i drives the template at `templ` along route i; the player car is driven by the bot.
-  void startRace(const std::vector<OpponentSpec>& opponentTemplates, const std::string& playerTemplate) {
-    for (int i = 0; i < opponents; ++i) {
-      const OpponentSpec& spec = opponentTemplates[static_cast<size_t>(i)];
-      engine::GameObject* car = spawn(spec.base, "Slot" + std::to_string(i + 1));
-      car->getComponent<engine::AIDriver>()->SetAIRoute(object("Routes/Route" + std::to_string(i)));
-      car->getComponent<engine::AIDriver>()->SetAITopSpeed(spec.aiTopSpeed);
-      racers.push_back({car});
-    }
-    if (!playerTemplate.empty()) {
-      engine::GameObject* car = spawn(playerTemplate, "Slot0");
-      auto& bot = car->addComponent<engine::DrivingBot>();
-      bot.setPathFrom(object("BotPath"));
-      player = racers.size();
-      racers.push_back({car});
-    }
-    for (Racer& r : racers) r.lastAhead = ahead(r.car);
+  // The driving bot takes the player's car round the level's path (the script's autopilot).
+  void autopilot() {
+    auto& bot = manager->Player->addComponent<engine::DrivingBot>();
+    bot.setPathFrom(level().checkpoints.get());
   }
-
-  // Metres of a car beyond the line along the start straight.
-  float ahead(engine::GameObject* car) const {
-    const glm::vec3 d = car->transform().position() - line->transform().position();
-    return glm::dot(d, line->transform().forward());
+  float lowestDeck() {
+    auto* track = level().gameObject().getComponentInChildren<engine::TrackBuilder>();
+    float lo = 1e9f;
+    for (size_t s = 0; s < track->segments.size(); ++s)
+      for (float a : {0.0f, 0.5f, 1.0f}) lo = std::min(lo, track->worldPosition(static_cast<int>(s), a).y);
+    return lo;
   }
-  bool onTheLine(engine::GameObject* car) const {
-    const glm::vec3 d = car->transform().position() - line->transform().position();
-    return std::abs(glm::dot(d, line->transform().right())) < 13.0f && std::abs(d.y) < 4.0f;
+  // Metres beyond the finish line, along the start straight.
+  float beyondTheLine(const engine::GameObject& o) {
+    const engine::Transform& l = line()->transform();
+    return glm::dot(o.transform().position() - l.position(), l.forward());
   }
 
-  // Runs until every car has crossed the line or the time is up.
-  void race(double seconds) {
-    host.advanceUntil(
-        [&] {
-          bool all = true;
-          for (Racer& r : racers) {
-            const float a = ahead(r.car);
-            if (r.finishedAt < 0 && r.lastAhead < 0.0f && a >= 0.0f && onTheLine(r.car))
-              r.finishedAt = world().time().time;
-            r.lastAhead = a;
-            all = all && r.finishedAt >= 0;
-          }
-          return all;
-        },
-        seconds);
-  }
-
-  CircuitContent content;
+  stunt_test::StubbedContent content;
   aerotrack::GameHost host;
-  double timer = 0;
-  int opponents = 0;
-  std::string levelName;
-  engine::GameObject* line = nullptr;
-  std::vector<Racer> racers;
-  size_t player = static_cast<size_t>(-1);
+  game::RaceModeIGM* manager = nullptr;
+  double startedAt = 0.0;
 };
 
 }  // namespace
 
-class EveryCircuit : public ::testing::TestWithParam<int> {};
+class EveryRaceLevel : public ::testing::TestWithParam<int> {};
 
-// The level timer runs from the scene's start; the cars are held until the lights go green.
-TEST_P(EveryCircuit, OpponentsAndTheBotLapToTheLineBeforeTheTimerRunsOut) {
-  Circuit c(GetParam());
-  ASSERT_NE(c.line, nullptr);
-  c.startRace(raceOpponents(), "vehicles/Vehicle0");
-  c.race(c.timer);
-  const double limit = c.timer - kLightsGoGreen;
-  double best = 1e9;
-  for (size_t i = 0; i < c.racers.size(); ++i) {
-    const Racer& r = c.racers[i];
-    const std::string who = i == c.player ? "the bot" : "opponent " + std::to_string(i);
-    const glm::vec3 at = r.car->transform().position();
-    EXPECT_GE(r.finishedAt, 0.0) << who << " did not finish; it is at " << at.x << ", " << at.y << ", " << at.z;
-    EXPECT_LT(r.finishedAt, limit) << who;
-    if (i != c.player && r.finishedAt >= 0.0) best = std::min(best, r.finishedAt);
+TEST_P(EveryRaceLevel, HasItsGridLanesPathVolumesAndNavigationScene) {
+  const int n = GetParam();
+  RaceScene r(n);
+  game::RaceModeIGM& m = r.m();
+  ASSERT_EQ(m.levelCount(), kLevels);
+  for (int k = 1; k <= kLevels; ++k)
+    EXPECT_EQ(m.LevlesScript[static_cast<size_t>(k)]->gameObject().activeSelf(), k == n) << "level " << k;
+  game::LevelDataRaceModeScript& level = r.level();
+  // Two opponents on the first level, five on the last; one grid slot and one lane each.
+  EXPECT_EQ(level.totalAICars, std::min(5, 2 + (n - 1) / 2));
+  ASSERT_EQ(level.spawnPoint.size(), static_cast<size_t>(level.totalAICars) + 1);
+  ASSERT_EQ(level.waypoints.size(), static_cast<size_t>(level.totalAICars));
+  ASSERT_EQ(m.AICar.size(), static_cast<size_t>(level.totalAICars));
+  std::set<const engine::GameObject*> routes;
+  for (auto& car : m.AICar) {
+    ASSERT_TRUE(car);
+    EXPECT_TRUE(car->compareTag("opponent"));
+    auto* data = car->getComponent<game::AiData>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->NOS.get(), car->findChild("NOS"));
+    EXPECT_EQ(data->carMaterials.size(), 2u);
+    auto* driver = car->getComponent<engine::AIDriver>();
+    EXPECT_GE(driver->waypoints().size(), 20u);
+    EXPECT_GT(driver->aiTopSpeed, 0.0f);
+    routes.insert(driver->route.get());
   }
-  const double bot = c.racers[c.player].finishedAt;
-  // The opening levels are there to be won; later ones are a race.
-  if (GetParam() <= 2) {
-    EXPECT_LT(bot + 2.0, best) << "the bot does not win the opening level clearly";
-  }
-  EXPECT_LT(std::abs(best - bot), 10.0) << "the bot " << bot << " s, the best opponent " << best << " s: no race";
+  EXPECT_EQ(routes.size(), m.AICar.size()) << "each opponent has a lane of its own";
+  ASSERT_TRUE(m.Player);
+  EXPECT_TRUE(m.Player->compareTag("Player"));
+  EXPECT_NE(m.playerScript(), nullptr);
+  EXPECT_GE(m.playerScript()->path.size(), 40u);
+  EXPECT_TRUE(level.CameraPosition && level.finishCameraTargetPosition);
+  EXPECT_NE(level.CameraPosition->getComponent<game::pathFollow>(), nullptr);
+  EXPECT_GT(level.LevelTimer, 45.0f);
+
+  // A circuit high above the ground, with respawn volumes below all of it.
+  const float deck = r.lowestDeck();
+  EXPECT_GT(deck, 100.0f);
+  const auto zones = r.world().findAllWithTag("collider");
+  ASSERT_FALSE(zones.empty());
+  for (engine::GameObject* zone : zones) EXPECT_LT(zone->transform().position().y, deck - 10.0f);
+
+  // The grid lies beyond the line and the path starts ahead of it, so the line is crossed only
+  // at the end of the lap; the path ends beyond the line.
+  game::FinishLine* line = r.line();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->position, 0);
+  for (auto& slot : level.spawnPoint) EXPECT_GT(r.beyondTheLine(*slot), 5.0f) << slot->name();
+  const auto& path = m.playerScript()->path;
+  EXPECT_GT(r.beyondTheLine(*path.front()), r.beyondTheLine(*level.spawnPoint.front()));
+  EXPECT_GT(r.beyondTheLine(*path.back()), 2.0f);
+  EXPECT_LT(r.beyondTheLine(*path.back()), r.beyondTheLine(*level.spawnPoint.front()) - 10.0f);
+
+  int boosters = 0;
+  r.world().forEachObject([&](engine::GameObject& o) { boosters += o.name() == "Booster"; });
+  EXPECT_GE(boosters, 1);
+  const bool navigation = n == 1 || n >= 4;
+  const std::string nav = n == 1 ? "Level1NavMeshNew" : "Level" + std::to_string(n) + "NavMesh";
+  EXPECT_EQ(r.world().findScene(nav) != nullptr, navigation) << nav;
 }
 
-INSTANTIATE_TEST_SUITE_P(Race, EveryCircuit, ::testing::Range(1, kLevels + 1));
+TEST_P(EveryRaceLevel, TheIntroFliesInAndHandsOverToTheChaseCameraAsTheLightsTurnGreen) {
+  RaceScene r(GetParam());
+  game::RaceModeIGM& m = r.m();
+  engine::ChaseCamera& chase = *m.chaseCamera;
+  r.untilGameTime(5.9);
+  EXPECT_TRUE(r.showing(m.SkipButton));
+  EXPECT_FALSE(chase.gameObject().activeSelf());
+  EXPECT_TRUE(r.world().findAnywhere("CameraObject")->activeSelf());
+  r.untilGameTime(9.5);
+  EXPECT_TRUE(chase.gameObject().activeSelf());
+  EXPECT_FALSE(chase.following);
+  EXPECT_FALSE(m.useTimer);
+  r.untilGameTime(kGreen + 0.2);
+  EXPECT_FALSE(r.showing(m.SkipButton));
+  EXPECT_TRUE(chase.following);
+  EXPECT_EQ(chase.gameObject().parent(), nullptr);
+  EXPECT_TRUE(m.useTimer);
+  EXPECT_GT(m.timer, r.level().LevelTimer - 1.0f);
+  for (auto& light : m.Lights) EXPECT_EQ(light->sprite, m.GreenLight);
+  EXPECT_FALSE(m.Player->getComponent<engine::RigidBody>()->constraints.freezePosition[2]);
+}
+
+// With nobody at the wheel of the player's car the opponents race alone: none crosses the line
+// before it has driven a lap, and every one crosses it before the clock runs out. Returns when the
+// first one crossed, in seconds after the lights turned green.
+double opponentsRaceAlone(int n) {
+  RaceScene r(n);
+  game::RaceModeIGM& m = r.m();
+  game::FinishLine* line = r.line();
+  r.untilGameTime(kGreen + 20.0);
+  EXPECT_EQ(line->position, 0) << "an opponent crossed the line without a lap";
+  double first = -1.0;
+  r.host.advanceUntil(
+      [&] {
+        if (first < 0.0 && line->position > 0) first = r.sinceStart() - kGreen;
+        return line->position >= r.level().totalAICars || r.showing(m.timeFinishedPanel);
+      },
+      200.0);
+  EXPECT_EQ(line->position, r.level().totalAICars) << "not every opponent finished on level " << n;
+  EXPECT_FALSE(r.showing(m.timeFinishedPanel));
+  for (auto& car : m.AICar) EXPECT_FALSE(car->getComponent<engine::CarController>()->drivingEnabled());
+  return first;
+}
+
+TEST_P(EveryRaceLevel, TheOpponentsLapToTheLineBeforeTheTimerRunsOut) { opponentsRaceAlone(GetParam()); }
+
+// The bot takes the player's car from the grid when the lights turn green. Every level can be won
+// that way, the opening ones clearly, and none is a walkover.
+TEST_P(EveryRaceLevel, TheBotWinsButTheOpponentsGiveItARace) {
+  const int n = GetParam();
+  const double opponents = opponentsRaceAlone(n);
+  RaceScene r(n);
+  game::RaceModeIGM& m = r.m();
+  r.untilGameTime(kGreen);
+  r.autopilot();
+  r.host.advanceUntil([&] { return m.GameFinished || r.showing(m.MissionFailPanel) || r.showing(m.timeFinishedPanel); },
+                      200.0);
+  const double bot = r.sinceStart() - kGreen;
+  ASSERT_TRUE(m.GameFinished) << "level " << n << ": the bot crossed after " << bot << " s, the first opponent after "
+                              << opponents << " s";
+  EXPECT_GT(m.timer, 0.0f);
+  EXPECT_LT(m.timer, r.level().LevelTimer * 0.5f) << "the timer is too generous";
+  EXPECT_EQ(r.key("TotalPoints"), 700 + (n <= 3 ? 100 : 400));
+  EXPECT_EQ(r.key("UnlockedRaceLevels"), n < kLevels ? n + 1 : 0);
+  if (n <= 2) {
+    EXPECT_GT(opponents - bot, 2.0) << "the opening level is not won clearly";
+  }
+  EXPECT_LT(opponents - bot, 8.0) << "the opponents give no race";
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, EveryRaceLevel, ::testing::Range(1, kLevels + 1));
