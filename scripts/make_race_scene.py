@@ -16,6 +16,7 @@ are shared by all levels and sit there once.
 import json
 import math
 import os
+import re
 import sys
 
 HEIGHT = 150.0      # deck height of the start straight
@@ -36,8 +37,10 @@ def lane_of(opponent, opponents, spec):
 BOOSTER_STRAIGHT = 120.0  # straights at least this long get a booster
 # The intro mount (height, metres into the start straight) flies from high behind the grid down
 # behind the player's car; it gets there, and ends the intro, as the lights turn green (10.5 s).
-INTRO_FROM = (24.0, GRID_AT - 55.0)
-INTRO_TO = (6.0, GRID_AT - 12.0)
+# Both ends look down on the grid at about the mount's 35 degrees, so the cars stay in the middle
+# of the picture.
+INTRO_FROM = (30.0, GRID_AT - 45.0)
+INTRO_TO = (7.0, GRID_AT - 10.0)
 INTRO_SPEED = round(math.hypot(INTRO_FROM[0] - INTRO_TO[0], INTRO_FROM[1] - INTRO_TO[1]) / 10.3, 2)
 
 
@@ -405,7 +408,7 @@ def main():
     with open(out) as f:
         scene = json.load(f)
     # The level objects are written here; everything else in the scene is kept as it is.
-    scene["objects"] = [o for o in scene["objects"] if not o["name"].startswith("Level")]
+    scene["objects"] = [o for o in scene["objects"] if not re.fullmatch(r"Level\d+", o["name"])]
     levels = []
     for n, spec in enumerate(LEVELS, start=1):
         obj, lap = level_object(n, spec)

@@ -8,6 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/track/TrackBuilder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/SceneCollector.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/vehicles/AIDriver.h"
 #include "engine/vehicles/CarController.h"
@@ -71,6 +74,13 @@ class RaceScene {
     for (size_t s = 0; s < track->segments.size(); ++s)
       for (float a : {0.0f, 0.5f, 1.0f}) lo = std::min(lo, track->worldPosition(static_cast<int>(s), a).y);
     return lo;
+  }
+  // The object of the camera the window draws from.
+  std::string seenFrom() {
+    engine::Camera* cam = engine::SceneCollector::activeCamera(world());
+    if (!cam) return "nothing";
+    engine::GameObject* o = &cam->gameObject();
+    return o->parent() ? o->parent()->name() : o->name();
   }
   // Metres beyond the finish line, along the start straight.
   float beyondTheLine(const engine::GameObject& o) {
@@ -155,10 +165,9 @@ TEST_P(EveryRaceLevel, TheIntroFliesInAndHandsOverToTheChaseCameraAsTheLightsTur
   engine::ChaseCamera& chase = *m.chaseCamera;
   r.untilGameTime(5.9);
   EXPECT_TRUE(r.showing(m.SkipButton));
-  EXPECT_FALSE(chase.gameObject().activeSelf());
-  EXPECT_TRUE(r.world().findAnywhere("CameraObject")->activeSelf());
+  EXPECT_EQ(r.seenFrom(), "CameraObject");
   r.untilGameTime(9.5);
-  EXPECT_TRUE(chase.gameObject().activeSelf());
+  EXPECT_EQ(r.seenFrom(), "MainCamera");
   EXPECT_FALSE(chase.following);
   EXPECT_FALSE(m.useTimer);
   r.untilGameTime(kGreen + 0.2);
@@ -209,6 +218,7 @@ TEST_P(EveryRaceLevel, TheBotWinsButTheOpponentsGiveItARace) {
   const double bot = r.sinceStart() - kGreen;
   ASSERT_TRUE(m.GameFinished) << "level " << n << ": the bot crossed after " << bot << " s, the first opponent after "
                               << opponents << " s";
+  EXPECT_EQ(r.seenFrom(), "LevelFinishCam");
   EXPECT_GT(m.timer, 0.0f);
   EXPECT_LT(m.timer, r.level().LevelTimer * 0.5f) << "the timer is too generous";
   EXPECT_EQ(r.key("TotalPoints"), 700 + (n <= 3 ? 100 : 400));
@@ -220,3 +230,20 @@ TEST_P(EveryRaceLevel, TheBotWinsButTheOpponentsGiveItARace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Race, EveryRaceLevel, ::testing::Range(1, kLevels + 1));
+
+TEST(RaceScene, TheRearViewButtonsSwapTheChaseCameraAndTheCarsBackCamera) {
+  RaceScene r(1);
+  r.untilGameTime(kGreen + 1.0);
+  auto click = [&](const char* path) {
+    engine::GameObject* o = r.world().find(path);
+    ASSERT_NE(o, nullptr) << path;
+    EXPECT_TRUE(o->getComponent<engine::Button>()->click().empty());
+  };
+  EXPECT_EQ(r.seenFrom(), "MainCamera");
+  click("Canvas/RearView/BackCamBtn");
+  EXPECT_EQ(r.seenFrom(), r.m().Player->name());
+  EXPECT_EQ(r.world().find("Canvas/RearView/BackCamBtn"), nullptr);
+  click("Canvas/RearView/FrontCamBtn");
+  EXPECT_EQ(r.seenFrom(), "MainCamera");
+  EXPECT_NE(r.world().find("Canvas/RearView/BackCamBtn"), nullptr);
+}
