@@ -71,7 +71,7 @@ TEST_F(LevelSelectionTest, AFreshStoreOpensOnlyTheFirstLevelOfEachModeAndItPulse
 }
 
 namespace {
-struct ProgressCase {
+struct ButtonProgressCase {
   const char* key;
   int value;
   const char* prefix;
@@ -79,11 +79,11 @@ struct ProgressCase {
   int pictureAt;  // 0: no button gets the picture
   bool pulses;    // does that button pulse
 };
-class LevelButtonsForProgress : public ::testing::TestWithParam<ProgressCase> {};
+class LevelButtonsForProgress : public ::testing::TestWithParam<ButtonProgressCase> {};
 }  // namespace
 
 TEST_P(LevelButtonsForProgress, OpenUpToTheStoredLevel) {
-  const ProgressCase& c = GetParam();
+  const ButtonProgressCase& c = GetParam();
   Game g;
   g.settings().setInt(c.key, c.value);
   g.bootMenu();
@@ -101,17 +101,17 @@ TEST_P(LevelButtonsForProgress, OpenUpToTheStoredLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, LevelButtonsForProgress,
-                         ::testing::Values(ProgressCase{"UnlockedLevels", 1, "Stunt", 10, 0, false},
-                                           ProgressCase{"UnlockedLevels", 3, "Stunt", 10, 3, true},
-                                           ProgressCase{"UnlockedLevels", 4, "Stunt", 10, 4, false},
-                                           ProgressCase{"UnlockedLevels", 10, "Stunt", 10, 10, false},
-                                           ProgressCase{"UnlockedLevels", 999, "Stunt", 10, 0, false},
-                                           ProgressCase{"UnlockedLevels", -5, "Stunt", 10, 0, false},
-                                           ProgressCase{"UnlockedHudelLevels", 2, "Hurdle", 10, 2, true},
-                                           ProgressCase{"UnlockedRaceLevels", 3, "Race", 8, 3, true},
-                                           ProgressCase{"UnlockedDerbyLevels", 2, "Derby", 6, 2, false},
-                                           ProgressCase{"UnlockedDerbyLevels", 999, "Derby", 6, 0, false}),
-                         [](const ::testing::TestParamInfo<ProgressCase>& info) {
+                         ::testing::Values(ButtonProgressCase{"UnlockedLevels", 1, "Stunt", 10, 0, false},
+                                           ButtonProgressCase{"UnlockedLevels", 3, "Stunt", 10, 3, true},
+                                           ButtonProgressCase{"UnlockedLevels", 4, "Stunt", 10, 4, false},
+                                           ButtonProgressCase{"UnlockedLevels", 10, "Stunt", 10, 10, false},
+                                           ButtonProgressCase{"UnlockedLevels", 999, "Stunt", 10, 0, false},
+                                           ButtonProgressCase{"UnlockedLevels", -5, "Stunt", 10, 0, false},
+                                           ButtonProgressCase{"UnlockedHudelLevels", 2, "Hurdle", 10, 2, true},
+                                           ButtonProgressCase{"UnlockedRaceLevels", 3, "Race", 8, 3, true},
+                                           ButtonProgressCase{"UnlockedDerbyLevels", 2, "Derby", 6, 2, false},
+                                           ButtonProgressCase{"UnlockedDerbyLevels", 999, "Derby", 6, 0, false}),
+                         [](const ::testing::TestParamInfo<ButtonProgressCase>& info) {
                            return std::string(info.param.prefix) + (info.param.value < 0 ? "Minus" : "") +
                                   std::to_string(std::abs(info.param.value));
                          });

@@ -20,6 +20,9 @@
 
 using race_test::RaceHost;
 
+// Everything here stays in its own namespace: other test files have case structs of the same names.
+namespace race_igm_test {
+
 namespace {
 
 constexpr glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
@@ -98,9 +101,9 @@ struct NavCase {
   const char* loaded;  // "" for none
 };
 
-class NavigationScene : public ::testing::TestWithParam<NavCase> {};
+class RaceNavigationScene : public ::testing::TestWithParam<NavCase> {};
 
-TEST_P(NavigationScene, ByLevelNumber) {
+TEST_P(RaceNavigationScene, ByLevelNumber) {
   const NavCase c = GetParam();
   RaceHost h;
   h.start(c.level);
@@ -114,7 +117,7 @@ TEST_P(NavigationScene, ByLevelNumber) {
     EXPECT_TRUE(extra.empty()) << extra.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, NavigationScene,
+INSTANTIATE_TEST_SUITE_P(Levels, RaceNavigationScene,
                          ::testing::Values(NavCase{1, "Level1NavMeshNew"}, NavCase{2, ""}, NavCase{3, ""},
                                            NavCase{4, "Level4NavMesh"}, NavCase{7, "Level7NavMesh"}));
 
@@ -351,9 +354,9 @@ struct ColourCase {
   glm::vec4 colour;
 };
 
-class TimerColour : public ::testing::TestWithParam<ColourCase> {};
+class RaceTimerColour : public ::testing::TestWithParam<ColourCase> {};
 
-TEST_P(TimerColour, RedBelowFifteenSecondsGreenOtherwise) {
+TEST_P(RaceTimerColour, RedBelowFifteenSecondsGreenOtherwise) {
   const ColourCase c = GetParam();
   RaceHost h;
   game::RaceModeIGM& m = h.start(1);
@@ -366,7 +369,7 @@ TEST_P(TimerColour, RedBelowFifteenSecondsGreenOtherwise) {
   EXPECT_EQ(m.TimeShow->color, c.colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clock, TimerColour,
+INSTANTIATE_TEST_SUITE_P(Clock, RaceTimerColour,
                          ::testing::Values(ColourCase{14.5f, "00:14", kRed}, ColourCase{15.5f, "00:15", kGreen},
                                            ColourCase{0.5f, "00:00", kRed}, ColourCase{74.5f, "01:14", kGreen},
                                            ColourCase{119.9f, "01:59", kGreen}));
@@ -771,3 +774,5 @@ TEST_F(RaceLevel, DisablingTheControllerStopsItsRoutinesAndDelayedCalls) {
   EXPECT_FALSE(m.hasRoutine("StartingRace"));
   EXPECT_FALSE(m.hasRoutine("bannerHideRectanlgeRepeat"));
 }
+
+}  // namespace race_igm_test

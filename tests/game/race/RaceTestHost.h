@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "apps/aerotrack/GameHost.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/CarController.h"
@@ -19,7 +18,6 @@
 #include "game/foundation/RewardOccasion.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
-#include "game/modes/race/RaceControllerTypes.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "tests/support/TempDir.h"
 
@@ -217,22 +215,10 @@ inline aerotrack::HostOptions hostOptions(int memoryMB, const std::filesystem::p
   return o;
 }
 
-// The player's race script as its scene files name it, for builds whose game types do not list
-// it yet.
-inline void registerPlayerRaceScript(engine::TypeRegistry& r) {
-  if (r.find("PlayerRaceScript")) return;
-  r.add<game::PlayerRaceScript>("PlayerRaceScript")
-      .field("NOS", &game::PlayerRaceScript::NOS)
-      .field("DstanceFromPoint", &game::PlayerRaceScript::DstanceFromPoint)
-      .op("Respawn", &game::PlayerRaceScript::Respawn);
-}
-
 class RaceHost {
  public:
   explicit RaceHost(int memoryMB = 4096, const ContentOptions& content = {})
       : content_(content), host(hostOptions(memoryMB, content_.path())) {
-    game::registerRaceControllerTypes(host.world().registry());
-    registerPlayerRaceScript(host.world().registry());
     // Class-wide values outlive scenes; every test starts from a launch whose first race
     // reload is behind it and whose first level after launch was played.
     game::LevelLoadAd::LoadAdBool = false;
