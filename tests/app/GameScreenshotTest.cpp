@@ -1,4 +1,4 @@
-// The real game in a window: the main menu, the garage and a stunt level come out as real pictures.
+// The real game in a window: the main menu, the garage, a stunt level and a race come out as real pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "game/foundation/RewardOccasion.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/RotateCamera.h"
+#include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "support/TempDir.h"
 
@@ -171,4 +172,27 @@ TEST_F(GameScreenshotTest, StuntLevelOneWhileDriving) {
   world().input().setHeld("accelerate", false);
 
   EXPECT_GT(changedShare(menu, driving), 0.05) << "the level looks like the menu";
+}
+
+TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
+  bootToMenu();
+  if (visible("PrivacyPolicyDialogue")) press("PolicyYesBtn");
+  host_->settings().setInt("UnlockedLevels", 9);  // the race mode is open
+  game::RaceModeIGM::LevelCompleteboolad = false;
+  press("MenuPlayBtn");
+  press("RaceModeBtn");
+  press("RaceLevel1");
+  ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "SecondMode"; }, 5.0)) << "still in " << scene();
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("LightsPanel"); }, 8.0)) << "no start lights";
+  host_->advance(2.0);  // two red lights, the intro camera flying in behind the grid
+  const Pixels lights = shoot("race_lights");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("AccelBtn"); }, 3.0)) << "the race did not start";
+  world().input().setHeld("accelerate", true);
+  host_->advance(3.0);
+  EXPECT_TRUE(visible("TimeShow"));
+  EXPECT_TRUE(visible("PauseBtn"));
+  const Pixels racing = shoot("race_level1");
+  world().input().setHeld("accelerate", false);
+
+  EXPECT_GT(changedShare(lights, racing), 0.05) << "the race looks like its start";
 }
