@@ -229,6 +229,27 @@ TEST_P(EveryRaceLevel, TheBotWinsButTheOpponentsGiveItARace) {
   EXPECT_LT(opponents - bot, 8.0) << "the opponents give no race";
 }
 
+// A car knocked off the circuit falls into a respawn volume and is put back on the player's path.
+TEST_P(EveryRaceLevel, ACarThatFallsOffIsPutBackOnThePath) {
+  RaceScene r(GetParam());
+  game::RaceModeIGM& m = r.m();
+  r.untilGameTime(kGreen);
+  r.autopilot();
+  r.untilGameTime(kGreen + 6.0);
+  game::PlayerRaceScript& script = *m.playerScript();
+  ASSERT_GT(script.counter, 1);
+  engine::RigidBody& body = *m.Player->getComponent<engine::RigidBody>();
+  const glm::vec3 off = m.Player->transform().position() + m.Player->transform().right() * 30.0f;
+  m.Player->transform().setPosition(off);
+  body.setVelocity(glm::vec3(0.0f));
+  ASSERT_TRUE(r.host.advanceUntil([&] { return script.CarRespawn > 0; }, 6.0)) << "nothing caught the fall";
+  const glm::vec3 back = script.path[static_cast<size_t>(script.counter - 1)]->transform().position();
+  EXPECT_LT(glm::distance(m.Player->transform().position(), back), 1.0f);
+  r.host.advance(1.0);
+  EXPECT_GT(m.Player->transform().position().y, r.lowestDeck() - 0.5f) << "not back on the deck";
+  EXPECT_FALSE(m.GameFinished);
+}
+
 INSTANTIATE_TEST_SUITE_P(Race, EveryRaceLevel, ::testing::Range(1, kLevels + 1));
 
 TEST(RaceScene, TheRearViewButtonsSwapTheChaseCameraAndTheCarsBackCamera) {
