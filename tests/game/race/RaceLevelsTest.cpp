@@ -6,6 +6,7 @@
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/World.h"
+#include "engine/effects/BreakableWindow.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/track/TrackBuilder.h"
 #include "engine/render/Camera.h"
@@ -219,6 +220,9 @@ TEST_P(EveryRaceLevel, TheBotWinsButTheOpponentsGiveItARace) {
   ASSERT_TRUE(m.GameFinished) << "level " << n << ": the bot crossed after " << bot << " s, the first opponent after "
                               << opponents << " s";
   EXPECT_EQ(r.seenFrom(), "LevelFinishCam");
+  if (engine::GameObject* pane = r.level().gameObject().findChild("Window")) {
+    EXPECT_TRUE(pane->getComponent<engine::BreakableWindow>()->broken()) << "the bot drove round the window";
+  }
   EXPECT_GT(m.timer, 0.0f);
   EXPECT_LT(m.timer, r.level().LevelTimer * 0.5f) << "the timer is too generous";
   EXPECT_EQ(r.key("TotalPoints"), 700 + (n <= 3 ? 100 : 400));
@@ -268,3 +272,24 @@ TEST(RaceScene, TheRearViewButtonsSwapTheChaseCameraAndTheCarsBackCamera) {
   EXPECT_EQ(r.seenFrom(), "MainCamera");
   EXPECT_NE(r.world().find("Canvas/RearView/BackCamBtn"), nullptr);
 }
+
+// Every car of the garage races as the player: its race template, rear view and flame, and a win
+// on the opening level.
+class EveryRaceVehicle : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryRaceVehicle, WinsTheOpeningLevel) {
+  RaceScene r(1, GetParam());
+  game::RaceModeIGM& m = r.m();
+  ASSERT_TRUE(m.Player);
+  EXPECT_EQ(m.Player->name(), "PlayerRaceVehicle" + std::to_string(GetParam()));
+  EXPECT_EQ(m.playerScript()->NOS.get(), m.Player->findChild("NOS"));
+  EXPECT_EQ(m.BackCam.get(), m.Player->findChild("BackCam"));
+  EXPECT_FALSE(m.BackCam->activeSelf());
+  r.untilGameTime(kGreen);
+  r.autopilot();
+  r.host.advanceUntil([&] { return m.GameFinished || r.showing(m.MissionFailPanel) || r.showing(m.timeFinishedPanel); },
+                      120.0);
+  EXPECT_TRUE(m.GameFinished) << "vehicle " << GetParam() << " did not win";
+}
+
+INSTANTIATE_TEST_SUITE_P(Garage, EveryRaceVehicle, ::testing::Range(0, 11));
