@@ -18,7 +18,8 @@ TEST(SpriteLookTest, NamesGetTheGlyphOfTheWordTheyMean) {
 }
 
 TEST(SpriteLookTest, LampsAreDiscsLitInTheColourOfTheirName) {
-  const SpriteLook red = SpriteLook::of("lamp_red"), green = SpriteLook::of("lamp_green"), off = SpriteLook::of("lamp_off");
+  const SpriteLook red = SpriteLook::of("lamp_red"), green = SpriteLook::of("lamp_green"),
+                   off = SpriteLook::of("lamp_off");
   EXPECT_TRUE(red.round && green.round && off.round);
   EXPECT_FALSE(SpriteLook::of("panel").round);
   EXPECT_GT(red.tint.r, 0.9f);
