@@ -30,9 +30,9 @@ PLAYER_LANE = 2
 OPPONENT_LANES = [0, 1, 3, 4, 5]
 
 
-def lane_of(opponent, opponents, spec):
-    if "lanes" in spec:
-        return spec["lanes"][opponent]
+def lane_of(opponent, opponents, circuit):
+    if "lanes" in circuit:
+        return circuit["lanes"][opponent]
     return OPPONENT_LANES[opponents - 1 - opponent]
 BOOSTER_STRAIGHT = 120.0  # straights at least this long get a booster
 # The intro mount (height, metres into the start straight) flies from high behind the grid down
@@ -259,12 +259,12 @@ def boosters_for(segments):
     return out
 
 
-def level_object(n, spec):
-    segments = close(spec["segments"])
+def level_object(n, circuit):
+    segments = close(circuit["segments"])
     frames = check(n, segments)
     s0 = segments[0][1]
     L = f"@Level{n}"
-    opponents = spec["opponents"]
+    opponents = circuit["opponents"]
     lap = sum(length_of(s) for s in segments)
 
     track = {"name": "Track", "position": [0, HEIGHT, 0], "components": [{
@@ -274,7 +274,7 @@ def level_object(n, spec):
 
     # The grid: every car side by side in its own lane, just beyond the line.
     slots = []
-    lanes = [PLAYER_LANE] + [lane_of(i, opponents, spec) for i in range(opponents)]
+    lanes = [PLAYER_LANE] + [lane_of(i, opponents, circuit) for i in range(opponents)]
     for k, lane in enumerate(lanes):
         slots.append({"name": f"Slot{k}", "components": [anchor(n, 0, GRID_AT / s0, [LANES[lane], 0.3, 0])]})
 
@@ -286,7 +286,7 @@ def level_object(n, spec):
 
     routes = []
     for i in range(opponents):
-        x = LANES[lane_of(i, opponents, spec)]
+        x = LANES[lane_of(i, opponents, circuit)]
         pts = samples(segments, (0, 0.0), (len(segments) - 1, 1.0), 50.0, 20.0, 15.0, lateral=x)
         if pts[-1][1] == 1.0 and len(pts) > 1:
             pts = pts[:-1]  # the end of the lap is the start of the next
@@ -355,8 +355,8 @@ def level_object(n, spec):
         {"name": "FinishCamera", "components": [anchor(n, 0, (LINE_AT + 20) / s0, [14, 6, 0], [14, -145, 0], follow=False)]},
         {"name": "Supports", "children": pillars},
     ]
-    if "window" in spec:
-        seg, along = spec["window"]
+    if "window" in circuit:
+        seg, along = circuit["window"]
         children.append({
             "name": "Window", "scale": [WIDTH, 6, 0.3],
             "components": [
@@ -376,7 +376,7 @@ def level_object(n, spec):
             "spawnPoint": [f"{L}/Grid/Slot{k}" for k in range(len(slots))],
             "totalAICars": opponents,
             "CameraPosition": f"{L}/CameraPosition",
-            "LevelTimer": float(spec["timer"]),
+            "LevelTimer": float(circuit["timer"]),
             "waypoints": [f"{L}/Routes/Route{i}" for i in range(opponents)]}}],
         "children": children}
     return level, lap
@@ -410,10 +410,10 @@ def main():
     # The level objects are written here; everything else in the scene is kept as it is.
     scene["objects"] = [o for o in scene["objects"] if not re.fullmatch(r"Level\d+", o["name"])]
     levels = []
-    for n, spec in enumerate(LEVELS, start=1):
-        obj, lap = level_object(n, spec)
+    for n, circuit in enumerate(LEVELS, start=1):
+        obj, lap = level_object(n, circuit)
         levels.append(obj)
-        print(f"level {n}: lap {lap:.0f} m, {spec['opponents']} opponents, {spec['timer']} s", file=sys.stderr)
+        print(f"level {n}: lap {lap:.0f} m, {circuit['opponents']} opponents, {circuit['timer']} s", file=sys.stderr)
     scene["objects"].extend(levels)
     for o in scene["objects"]:
         if o["name"] == "RaceModeIGM":
