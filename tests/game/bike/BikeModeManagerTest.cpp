@@ -132,12 +132,18 @@ TEST(BikePreview, TheFlyThroughEndsThePreviewAtItsLastPoint) {
   EXPECT_FALSE(h.showing(m.SkipButton));
 }
 
+namespace bike_cases {
+
 struct RewardCase {
   int level;
   int points;
   int derbyLock;
   int unlockedAfter;  // from 0
 };
+
+}  // namespace bike_cases
+
+using bike_cases::RewardCase;
 
 class BikeReward : public ::testing::TestWithParam<RewardCase> {};
 
