@@ -1,6 +1,7 @@
 // Every bike level of the game's content: what it must contain, and that the driving bot rides it to the finish.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "apps/aerotrack/GameHost.h"
@@ -65,6 +66,25 @@ TEST_P(EveryBikeLevel, HasItsCoursePathGatesVolumesPreviewAndItsOwnBike) {
   EXPECT_EQ(g.host.world().findAllWithTag("collider").size(), 1u);
   EXPECT_NE(g.host.world().findAnywhere("CheckPoint"), nullptr);
   EXPECT_EQ(m.followCamera->target.get(), m.Player.get());
+}
+
+TEST_P(EveryBikeLevel, ThePreviewFliesOverTheCourseAndEndsOnItsOwn) {
+  BikeGame g;
+  game::BikeModeManager& m = g.start(GetParam());
+  engine::GameObject& mount = *m.level()->CameraPosition;
+  const glm::vec3 from = mount.transform().position();
+  float farthest = 0.0f;
+  g.host.advanceUntil(
+      [&] {
+        farthest = std::max(farthest, glm::distance(mount.transform().position(), from));
+        return m.useTimer;
+      },
+      60.0);
+  ASSERT_TRUE(m.useTimer) << "the fly-through did not end the preview";
+  EXPECT_GT(farthest, 150.0f);  // out over the course and back to the start
+  EXPECT_FALSE(mount.activeSelf());
+  EXPECT_TRUE(m.followCamera->isFollowing());
+  EXPECT_FALSE(m.SkipButton->activeSelf());
 }
 
 TEST_P(EveryBikeLevel, TheBotRidesItToTheFinishAndThePanelPays) {
