@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/AdsClient.h"
+#include "game/ads/AdsCallerManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/AttentionAnimation.h"
 #include "engine/ui/Text.h"
@@ -459,4 +461,54 @@ TEST(BikeButtons, PanelsOpenAndCloseAndTheOwnAdLeaves) {
   const bool angle = m.camAngle;
   m.camAngleChange();  // no car chase camera in a bike scene: only the flag flips
   EXPECT_NE(m.camAngle, angle);
+}
+
+namespace {
+
+// The top banner of an ad controller that lives across scenes, as the splash leaves it.
+engine::AdsClient::Banner& topBanner(BikeHost& h, game::AdsCallerManager& ads) {
+  ads.InitBanner();
+  EXPECT_TRUE(ads.bannerView) << "no banner in this host";
+  h.frames(1);
+  return *ads.bannerView;
+}
+
+}  // namespace
+
+TEST(BikeBanners, TheCompletePanelShowsTheBannersUnlessTheRateUsPanelComesUp) {
+  struct Case {
+    int rated;
+    bool rateUsShown, bannerShown;
+  };
+  for (Case c : {Case{0, true, false}, Case{1, false, true}}) {
+    BikeHost h;
+    auto& ads = h.world().createObject("AdsManager", &h.world().keptScene()).addComponent<game::AdsCallerManager>();
+    h.settings().setInt("rateus", 5);
+    h.settings().setInt("rateusdone", c.rated);
+    game::BikeModeManager& m = h.start(0);
+    ASSERT_EQ(m.AdCallerScriptComboObj.get(), &ads);
+    engine::AdsClient::Banner& banner = topBanner(h, ads);
+    h.advance(3.1);  // the hiding loop has had its turn
+    EXPECT_FALSE(banner.visible());
+    finish(h);
+    EXPECT_EQ(h.showing(m.rateUs), c.rateUsShown) << c.rated;
+    EXPECT_EQ(banner.visible(), c.bannerShown) << c.rated;
+  }
+}
+
+TEST(BikeBanners, PauseShowsTheBannersAndResumeHidesThem) {
+  BikeHost h;
+  auto& ads = h.world().createObject("AdsManager", &h.world().keptScene()).addComponent<game::AdsCallerManager>();
+  game::BikeModeManager& m = h.start(0);
+  engine::AdsClient::Banner& banner = topBanner(h, ads);
+  m.SkipBtn();
+  h.advance(3.1);
+  EXPECT_FALSE(banner.visible());
+  engine::GameObject* panel = h.world().findAnywhere("PausePanel");
+  m.PauseButton(panel);
+  EXPECT_TRUE(banner.visible());
+  h.advance(4.0);  // held: the hiding loop is stopped and the clock stands
+  EXPECT_TRUE(banner.visible());
+  m.ResumeButton(panel);
+  EXPECT_FALSE(banner.visible());
 }
