@@ -3,11 +3,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/AdsClient.h"
-#include "game/ads/AdsCallerManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/AttentionAnimation.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/MotorbikeController.h"
+#include "game/ads/AdsCallerManager.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/presentation/pathFollow.h"
 #include "tests/game/bike/BikeTestHost.h"
@@ -171,8 +171,8 @@ TEST_P(BikeReward, PaysUnlocksAndOpensTheDerbyFromLevelFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BikeReward,
-                         ::testing::Values(RewardCase{0, 100, 0, 1}, RewardCase{3, 100, 0, 4},
-                                           RewardCase{4, 600, 1, 5}, RewardCase{5, 600, 1, 0}));
+                         ::testing::Values(RewardCase{0, 100, 0, 1}, RewardCase{3, 100, 0, 4}, RewardCase{4, 600, 1, 5},
+                                           RewardCase{5, 600, 1, 0}));
 
 TEST(BikeFinish, TheFinishCameraWatchesTheRiderAndTheControlsGo) {
   BikeHost h;
@@ -227,8 +227,8 @@ TEST(BikeFinish, SmallDevicesSendNoBikeEventsAndLeaveTheMarker) {
   m.ResumeButton(h.world().findAnywhere("PausePanel"));
   finish(h);
   m.NextLevel();
-  for (const char* e : {"Bike2_start", "Bike2_pause", "Bike2_resume", "Bike2_clear_1stattempt", "Bike2_clear_overall",
-                        "Bike2_load"})
+  for (const char* e :
+       {"Bike2_start", "Bike2_pause", "Bike2_resume", "Bike2_clear_1stattempt", "Bike2_clear_overall", "Bike2_load"})
     EXPECT_FALSE(h.sent(e)) << e;
   EXPECT_EQ(h.key("FirstAttempt2"), 0);
   EXPECT_EQ(h.key("TotalPoints"), 100);  // the reward does not depend on the events

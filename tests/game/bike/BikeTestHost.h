@@ -35,9 +35,10 @@ inline json component(const std::string& type, json fields = json::object()) {
 }
 
 inline json volume(const std::string& name, const std::string& tag, float x, float z) {
-  json o = object(name, {{"position", {x, 1.0f, z}},
-                         {"components", json::array({component("BoxCollider", {{"isTrigger", true},
-                                                                               {"size", {6.0f, 2.0f, 2.0f}}})})}});
+  json o = object(
+      name,
+      {{"position", {x, 1.0f, z}},
+       {"components", json::array({component("BoxCollider", {{"isTrigger", true}, {"size", {6.0f, 2.0f, 2.0f}}})})}});
   if (!tag.empty()) o["tag"] = tag;
   return o;
 }
@@ -56,8 +57,8 @@ inline json levelObject(int level) {
   const std::string root = "Level" + std::to_string(level);
   json points = json::array();
   for (int p = 0; p < 3; ++p)
-    points.push_back(object("P" + std::to_string(p), {{"position", {x, 0.3f, kPointZ[p]}},
-                                                      {"rotation", {0.0f, p == 1 ? 30.0f : 0.0f, 0.0f}}}));
+    points.push_back(object("P" + std::to_string(p),
+                            {{"position", {x, 0.3f, kPointZ[p]}}, {"rotation", {0.0f, p == 1 ? 30.0f : 0.0f, 0.0f}}}));
   json children = json::array(
       {object("SpawnPoint", {{"position", {x, 0.05f, 0.0f}}}), object("BotPath", {{"children", points}}),
        object("Gates", {{"children", json::array({object("Gate0"), object("Gate1")})}}),
@@ -65,16 +66,17 @@ inline json levelObject(int level) {
        object("FinishCamera", {{"position", {x + 4.0f, 3.0f, kFinishZ + 5.0f}}, {"rotation", {10.0f, 200.0f, 0.0f}}}),
        volume("Finish", "finish", x, kFinishZ), volume("KillZone", "collider", x + kSideVolumeX, 20.0f),
        volume("ShowAd", "", x + kSideVolumeX, 40.0f), volume("MoveToCity", "", x + kSideVolumeX, 60.0f)});
-  return object(root, {{"active", false},
-                       {"children", children},
-                       {"components", json::array({component("LevelDataScript",
-                                                             {{"finishCameraTargetPosition", "@" + root + "/FinishCamera"},
-                                                              {"checkpoints", "@" + root + "/BotPath"},
-                                                              {"spawnPoint", "@" + root + "/SpawnPoint"},
-                                                              {"CheckPointsArea", {"@" + root + "/Gates/Gate0",
-                                                                                   "@" + root + "/Gates/Gate1"}},
-                                                              {"CameraPosition", "@" + root + "/CameraPosition"},
-                                                              {"LevelTimer", 50.0f + static_cast<float>(level)}})})}});
+  return object(
+      root, {{"active", false},
+             {"children", children},
+             {"components",
+              json::array({component("LevelDataScript",
+                                     {{"finishCameraTargetPosition", "@" + root + "/FinishCamera"},
+                                      {"checkpoints", "@" + root + "/BotPath"},
+                                      {"spawnPoint", "@" + root + "/SpawnPoint"},
+                                      {"CheckPointsArea", {"@" + root + "/Gates/Gate0", "@" + root + "/Gates/Gate1"}},
+                                      {"CameraPosition", "@" + root + "/CameraPosition"},
+                                      {"LevelTimer", 50.0f + static_cast<float>(level)}})})}});
 }
 
 inline json controllerFields(int levels) {
@@ -120,10 +122,10 @@ inline json bikeScene(int levels, bool rectangleBanner) {
       "Canvas",
       {{"components", json::array({component("Canvas")})},
        {"children",
-        {panel("rateUs", false), panel("loadingScreen", true), panel("tutoObjects", false), panel("modeDialogue", false),
-         panel("ownAd", true), panel("ShowAdAfter3Sec", false),
-         object("SkipButton", {{"active", false}, {"components", json::array({{{"type", "AttentionAnimation"},
-                                                                               {"enabled", false}}})}}),
+        {panel("rateUs", false), panel("loadingScreen", true), panel("tutoObjects", false),
+         panel("modeDialogue", false), panel("ownAd", true), panel("ShowAdAfter3Sec", false),
+         object("SkipButton", {{"active", false},
+                               {"components", json::array({{{"type", "AttentionAnimation"}, {"enabled", false}}})}}),
          panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
          panel("MissionFailPanel", true), panel("noRewardPanel", false), panel("RewardAdPanel", false),
          panel("SetControls1stTime", false), panel("PausePanel", false), panel("CheckPoint", true), text("TimeShow"),
@@ -131,10 +133,10 @@ inline json bikeScene(int levels, bool rectangleBanner) {
   json objects = json::array(
       {object("BikeModeManager",
               {{"components", json::array({component("BikeModeManager", controllerFields(levels))})}}),
-       object("FollowCamera", {{"position", {0.0f, 5.0f, -10.0f}},
-                               {"components", json::array({component("BikeFollowCamera")})},
-                               {"children", json::array({object(
-                                                "Eye", {{"components", json::array({component("Camera")})}})})}}),
+       object("FollowCamera",
+              {{"position", {0.0f, 5.0f, -10.0f}},
+               {"components", json::array({component("BikeFollowCamera")})},
+               {"children", json::array({object("Eye", {{"components", json::array({component("Camera")})}})})}}),
        sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
        object("Ground",
               {{"position", {0.0f, -0.5f, 0.0f}},
