@@ -3,6 +3,7 @@
 
 #include "game/ads/AdsTypes.h"
 #include "game/frontend/FrontendTypes.h"
+#include "game/modes/bike/BikeTypes.h"
 #include "game/modes/race/RaceTypes.h"
 #include "game/modes/stunt/StuntTypes.h"
 #include "game/presentation/PresentationTypes.h"
@@ -13,6 +14,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
   registerAdsTypes(registry);
   registerStuntTypes(registry);
   registerRaceTypes(registry);
+  registerBikeTypes(registry);
   registerFrontendTypes(registry);
   registerPresentationTypes(registry);
 }

@@ -1,0 +1,136 @@
+// Rider rules on a bike course: path progress, checkpoint gates, respawn at the last point, special volumes.
+#include "game/modes/bike/BikeColliderController.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/BikeFollowCamera.h"
+#include "engine/vehicles/MotorbikeController.h"
+#include "game/modes/bike/BikeModeManager.h"
+#include "game/modes/stunt/LevelDataScript.h"
+
+namespace game {
+
+namespace {
+
+void show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (engine::GameObject* g = o.get()) g->setActive(on);
+}
+
+void collectActive(const engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& out) {
+  for (auto& child : parent.children()) {
+    if (!child->activeSelf()) continue;
+    out.push_back(child->ref());
+    collectActive(*child, out);
+  }
+}
+
+}  // namespace
+
+LevelDataScript* BikeColliderController::levelData() const {
+  BikeModeManager* m = managerScript.get();
+  return m ? m->level() : nullptr;
+}
+
+void BikeColliderController::start() {
+  rideController = engine::refTo(gameObject().getComponent<engine::MotorbikeController>());
+  managerScript = engine::refTo(world().findObjectOfType<BikeModeManager>());
+  if (LevelDataScript* level = levelData()) PathGroup = level->checkpoints;
+  engine::GameObject* image = world().findAnywhere("CheckPoint");
+  CHeckPointImage = image ? image->ref() : engine::Ref<engine::GameObject>();
+  show(CHeckPointImage, false);
+  buildPath();
+  RB = engine::refTo(gameObject().getComponent<engine::RigidBody>());
+}
+
+void BikeColliderController::buildPath() {
+  path.clear();
+  if (engine::GameObject* group = PathGroup.get()) collectActive(*group, path);
+  counter = 0;
+  Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
+}
+
+// --- Each frame --------------------------------------------------------------------------------
+
+void BikeColliderController::update() { passPoint(); }
+
+void BikeColliderController::passPoint() {
+  engine::GameObject* target = Target.get();
+  if (!target) return;
+  if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
+  // The last point is never passed.
+  if (counter >= static_cast<int>(path.size()) - 1) return;
+  if (counter > 0) {
+    showCheckPoint();
+    LevelDataScript* level = levelData();
+    if (level && counter - 1 < static_cast<int>(level->CheckPointsArea.size()))
+      show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
+  }
+  ++counter;
+  Target = path[static_cast<size_t>(counter)];
+}
+
+void BikeColliderController::showCheckPoint() {
+  show(CHeckPointImage, true);
+  // Every showing schedules its own hiding: a second message within 2 s goes with the first.
+  invoke("HidingCHeckPointImage", 2.0, [this] { HidingCHeckPointImage(); });
+}
+
+void BikeColliderController::HidingCHeckPointImage() { show(CHeckPointImage, false); }
+
+// --- Volumes -----------------------------------------------------------------------------------------
+
+bool BikeColliderController::firstContactThisStep(const engine::GameObject* other) {
+  const double step = world().time().fixedTime;
+  if (step != contactStep_) {
+    contactStep_ = step;
+    contactsThisStep_.clear();
+  }
+  if (std::find(contactsThisStep_.begin(), contactsThisStep_.end(), other) != contactsThisStep_.end()) return false;
+  contactsThisStep_.push_back(other);
+  return true;
+}
+
+void BikeColliderController::onTriggerEnter(const engine::Collision& c) {
+  engine::GameObject* other = c.other;
+  if (!other || !firstContactThisStep(other)) return;
+  BikeModeManager* m = managerScript.get();
+  if (other->compareTag("finish")) {
+    if (engine::MotorbikeController* bike = rideController.get()) bike->setRiderControl(false);
+    if (m) m->LevelFinished();
+  } else if (other->compareTag("collider")) {
+    Respawn();
+  } else if (other->name() == "MoveToCity") {
+    if (m) m->move_To_New_Scene();
+  } else if (other->name() == "ShowAd") {
+    other->setActive(false);  // one use per run
+    if (m) m->ShowingAdsAfter3SecMsg();
+  }
+}
+
+void BikeColliderController::Respawn() {
+  if (engine::RigidBody* body = RB.get()) {
+    body->setVelocity(glm::vec3(0.0f));
+    body->setAngularVelocity(glm::vec3(0.0f));
+  }
+  engine::GameObject* p = nullptr;
+  if (counter >= 1 && counter - 1 < static_cast<int>(path.size())) p = path[static_cast<size_t>(counter - 1)].get();
+  // A fall before the first point was reached goes back to the start of the level.
+  if (!p)
+    if (LevelDataScript* level = levelData()) p = level->spawnPoint.get();
+  if (!p) return;
+  const glm::vec3 at = p->transform().position();
+  transform().setPosition(at);
+  if (BikeModeManager* m = managerScript.get())
+    if (engine::BikeFollowCamera* cam = m->followCamera.get()) cam->transform().setPosition(at);
+  transform().setRotation(p->transform().rotation());
+}
+
+void BikeColliderController::removeWaypoint() {
+  if (BikeModeManager* m = managerScript.get()) m->ShowObjects();
+}
+
+}  // namespace game

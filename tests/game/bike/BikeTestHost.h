@@ -1,0 +1,273 @@
+// A headless game on a small bike scene of its own (flat courses, volumes, panels), for the bike controller's tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/aerotrack/GameHost.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/BikeFollowCamera.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/modes/bike/BikeColliderController.h"
+#include "game/modes/bike/BikeModeManager.h"
+#include "game/modes/stunt/LevelDataScript.h"
+#include "tests/support/TempDir.h"
+
+namespace bike_test {
+
+using nlohmann::json;
+
+inline json object(const std::string& name, json extra = json::object()) {
+  json o = {{"name", name}};
+  o.update(extra);
+  return o;
+}
+
+inline json component(const std::string& type, json fields = json::object()) {
+  return {{"type", type}, {"fields", fields}};
+}
+
+inline json volume(const std::string& name, const std::string& tag, float x, float z) {
+  json o = object(
+      name,
+      {{"position", {x, 1.0f, z}},
+       {"components", json::array({component("BoxCollider", {{"isTrigger", true}, {"size", {6.0f, 2.0f, 2.0f}}})})}});
+  if (!tag.empty()) o["tag"] = tag;
+  return o;
+}
+
+// Course geometry shared by the scene and the tests.
+inline float courseX(int level) { return 100.0f * static_cast<float>(level); }
+constexpr float kPointZ[] = {3.0f, 20.0f, 40.0f};
+constexpr float kFinishZ = 60.0f;
+constexpr float kSideVolumeX = 20.0f;  // the fall, ad and city volumes sit beside the course
+
+// One straight course on the flat ground: start, three path points (the middle one turned),
+// two gates, the finish volume and, to the side, a fall volume, an ad volume and the way into
+// the city. Levels lie side by side, inactive until the controller picks one.
+inline json levelObject(int level) {
+  const float x = courseX(level);
+  const std::string root = "Level" + std::to_string(level);
+  json points = json::array();
+  for (int p = 0; p < 3; ++p)
+    points.push_back(object("P" + std::to_string(p),
+                            {{"position", {x, 0.3f, kPointZ[p]}}, {"rotation", {0.0f, p == 1 ? 30.0f : 0.0f, 0.0f}}}));
+  json children = json::array(
+      {object("SpawnPoint", {{"position", {x, 0.05f, 0.0f}}}), object("BotPath", {{"children", points}}),
+       object("Gates", {{"children", json::array({object("Gate0"), object("Gate1")})}}),
+       object("CameraPosition", {{"position", {x, 8.0f, -12.0f}}}),
+       object("FinishCamera", {{"position", {x + 4.0f, 3.0f, kFinishZ + 5.0f}}, {"rotation", {10.0f, 200.0f, 0.0f}}}),
+       volume("Finish", "finish", x, kFinishZ), volume("KillZone", "collider", x + kSideVolumeX, 20.0f),
+       volume("ShowAd", "", x + kSideVolumeX, 40.0f), volume("MoveToCity", "", x + kSideVolumeX, 60.0f)});
+  return object(
+      root, {{"active", false},
+             {"children", children},
+             {"components",
+              json::array({component("LevelDataScript",
+                                     {{"finishCameraTargetPosition", "@" + root + "/FinishCamera"},
+                                      {"checkpoints", "@" + root + "/BotPath"},
+                                      {"spawnPoint", "@" + root + "/SpawnPoint"},
+                                      {"CheckPointsArea", {"@" + root + "/Gates/Gate0", "@" + root + "/Gates/Gate1"}},
+                                      {"CameraPosition", "@" + root + "/CameraPosition"},
+                                      {"LevelTimer", 50.0f + static_cast<float>(level)}})})}});
+}
+
+inline json controllerFields(int levels) {
+  json table = json::array(), bikes = json::array();
+  for (int n = 0; n < levels; ++n) {
+    table.push_back("@Level" + std::to_string(n));
+    bikes.push_back("bike/TestBike" + std::to_string(n % 2));
+  }
+  return {{"rateUs", "@Canvas/rateUs"},
+          {"loadingScreen", "@Canvas/loadingScreen"},
+          {"tutoObjects", "@Canvas/tutoObjects"},
+          {"modeDialogue", "@Canvas/modeDialogue"},
+          {"ownAd", "@Canvas/ownAd"},
+          {"ShowAdAfter3Sec", "@Canvas/ShowAdAfter3Sec"},
+          {"SkipButton", "@Canvas/SkipButton"},
+          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
+          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
+          {"noRewardPanel", "@Canvas/noRewardPanel"},
+          {"RewardAdPanel", "@Canvas/RewardAdPanel"},
+          {"SetControls1stTime", "@Canvas/SetControls1stTime"},
+          {"cameraObject", "@FollowCamera"},
+          {"followCamera", "@FollowCamera"},
+          {"LevlesScript", table},
+          {"PlayerBikes", bikes},
+          {"OptionalItems", {"@Canvas/PauseBtn", "@Canvas/ResetBtn"}},
+          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
+          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
+          {"TimeShow", "@Canvas/TimeShow"},
+          {"BackGroundMusic", "@BackGroundMusic"},
+          {"ButtonClickSound", "@ButtonClickSound"},
+          {"ButtonBackSound", "@ButtonBackSound"}};
+}
+
+inline json bikeScene(int levels, bool rectangleBanner) {
+  auto panel = [](const std::string& name, bool active, json children = json::array()) {
+    return object(name, {{"active", active}, {"children", children}});
+  };
+  auto text = [](const std::string& name) { return object(name, {{"components", json::array({component("Text")})}}); };
+  auto sound = [](const std::string& name) {
+    return object(name, {{"components", json::array({component("AudioSource", {{"volume", 0.25f}})})}});
+  };
+  json canvas = object(
+      "Canvas",
+      {{"components", json::array({component("Canvas")})},
+       {"children",
+        {panel("rateUs", false), panel("loadingScreen", true), panel("tutoObjects", false),
+         panel("modeDialogue", false), panel("ownAd", true), panel("ShowAdAfter3Sec", false),
+         object("SkipButton", {{"active", false},
+                               {"components", json::array({{{"type", "AttentionAnimation"}, {"enabled", false}}})}}),
+         panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
+         panel("MissionFailPanel", true), panel("noRewardPanel", false), panel("RewardAdPanel", false),
+         panel("SetControls1stTime", false), panel("PausePanel", false), panel("CheckPoint", true), text("TimeShow"),
+         panel("PauseBtn", true), panel("ResetBtn", true)}}});
+  json objects = json::array(
+      {object("BikeModeManager",
+              {{"components", json::array({component("BikeModeManager", controllerFields(levels))})}}),
+       object("FollowCamera",
+              {{"position", {0.0f, 5.0f, -10.0f}},
+               {"components", json::array({component("BikeFollowCamera")})},
+               {"children", json::array({object("Eye", {{"components", json::array({component("Camera")})}})})}}),
+       sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
+       object("Ground",
+              {{"position", {0.0f, -0.5f, 0.0f}},
+               {"components", json::array({component("BoxCollider", {{"size", {4000.0f, 1.0f, 4000.0f}}})})}}),
+       canvas});
+  if (rectangleBanner)
+    objects.push_back(object("RectangleBanner", {{"components", json::array({component("RectangleBannerAd_aa")})}}));
+  for (int n = 0; n < levels; ++n) objects.push_back(levelObject(n));
+  return {{"scene", "BikeMode"}, {"objects", objects}};
+}
+
+inline std::string bikeTemplate(int index) {
+  const std::string name = "TestBike" + std::to_string(index);
+  json bike = {{"template", "bike/" + name},
+               {"object",
+                {{"name", name},
+                 {"template", "bikes/Bike" + std::to_string(index)},
+                 {"components", json::array({component("BikeColliderController", {{"DstanceFromPoint", 2.0f}})})}}}};
+  return bike.dump(1);
+}
+
+struct ContentOptions {
+  int levels = 6;
+  bool rectangleBanner = false;
+};
+
+// The content folder: the bike scene and stand-ins for the scenes a bike level leads to. There is
+// no "DerbyMode" scene here, as in the game for now.
+class BikeContent {
+ public:
+  explicit BikeContent(const ContentOptions& o = {}) {
+    namespace fs = std::filesystem;
+    const fs::path real = aerotrack::GameHost::defaultContentDir();
+    dir.write("build.json",
+              R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
+              R"( "BikeFreeMode", "Scene Day Bike"]})");
+    dir.write("app.json", "{}");
+    fs::create_directories(dir.path() / "templates");
+    fs::create_directory_symlink(real / "templates" / "bikes", dir.path() / "templates" / "bikes");
+    dir.write("templates/bike/TestBike0.json", bikeTemplate(0));
+    dir.write("templates/bike/TestBike1.json", bikeTemplate(1));
+    dir.write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
+    for (const char* stub : {"Splash", "MainMenu", "Scene Day Bike"})
+      dir.write(std::string("scenes/") + stub + ".json",
+                json{{"scene", stub}, {"objects", json::array({object("StandIn")})}}.dump());
+  }
+  const std::filesystem::path& path() const { return dir.path(); }
+
+ private:
+  testing_support::TempDir dir;
+};
+
+inline aerotrack::HostOptions hostOptions(int memoryMB, const std::filesystem::path& content) {
+  aerotrack::HostOptions o;
+  o.device.memoryMB = memoryMB;
+  o.contentDir = content;
+  return o;
+}
+
+class BikeHost {
+ public:
+  explicit BikeHost(int memoryMB = 4096, const ContentOptions& content = {})
+      : content_(content), host(hostOptions(memoryMB, content_.path())) {
+    // Class-wide values outlive scenes; every test starts from a launch whose first level is behind it.
+    game::LevelLoadAd::LoadAdBool = false;
+    game::BikeModeManager::LevelCompleteboolad = false;
+    game::RewardOccasion::clearAll();
+  }
+  ~BikeHost() { game::BikeModeManager::LevelCompleteboolad = false; }
+
+  engine::World& world() { return host.world(); }
+  engine::SettingsStore& settings() { return host.settings(); }
+  int key(const std::string& k) { return host.settings().getInt(k, 0); }
+  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
+  long timesSent(const std::string& event) {
+    const auto& all = host.analytics().sentThisRun();
+    return std::count(all.begin(), all.end(), event);
+  }
+  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  game::BikeModeManager* current() { return world().findObjectOfType<game::BikeModeManager>(); }
+  std::string activeScene() {
+    const engine::Scene* s = world().activeScene();
+    return s ? s->name() : "";
+  }
+
+  bool boot(int level) {
+    settings().setInt("CurrentLevel", level);
+    std::string err;
+    const bool ok = host.bootInto("BikeMode", &err);
+    EXPECT_TRUE(ok) << err;
+    return ok;
+  }
+  // Boots the bike scene with level n; returns the controller once its scene and the bike have started.
+  game::BikeModeManager& start(int level) {
+    boot(level);
+    manager = current();
+    EXPECT_NE(manager, nullptr);
+    frames(2);
+    return *manager;
+  }
+  game::BikeModeManager& m() { return *manager; }
+  game::BikeColliderController& rider() { return *manager->Player->getComponent<game::BikeColliderController>(); }
+  engine::RigidBody& body() { return *manager->Player->getComponent<engine::RigidBody>(); }
+  engine::GameObject& levelObject(const std::string& path) {
+    return *world().findAnywhere("Level" + std::to_string(manager->currentLevel) + "/" + path);
+  }
+  // Puts the bike at rest at a place; the next physics steps see it there.
+  void placeBike(const glm::vec3& at) {
+    body().setVelocity(glm::vec3(0.0f));
+    manager->Player->transform().setPosition(at);
+  }
+  glm::vec3 point(int p) { return {courseX(manager->currentLevel), 0.3f, kPointZ[p]}; }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) host.frame();
+  }
+  void advance(double seconds) { host.advance(seconds); }
+  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
+  // Drives into a volume beside the course and lets the physics see it.
+  void enterVolume(const std::string& name) {
+    const glm::vec3 at = levelObject(name).transform().position();
+    placeBike({at.x, 0.05f, at.z});
+    frames(3);
+  }
+
+ private:
+  BikeContent content_;
+
+ public:
+  aerotrack::GameHost host;
+  game::BikeModeManager* manager = nullptr;
+};
+
+}  // namespace bike_test
