@@ -26,7 +26,9 @@ void LevelDataScript::start() {
     // gauge carries the same name.
     FuelImg = engine::refTo(fuelBarOfScene(world()));
   }
-  if (!FuelImg) spdlog::warn("LevelDataScript: no fuel gauge in scene {}", active ? active->name() : "none");
+  // Only the stunt and hurdle scenes burn fuel; the bike levels use the same data without it.
+  const bool burnsFuel = active && (active->name() == "Game" || active->name() == "HurdelMode");
+  if (!FuelImg && burnsFuel) spdlog::warn("LevelDataScript: no fuel gauge in scene {}", active->name());
 }
 
 }  // namespace game
