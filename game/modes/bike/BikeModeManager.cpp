@@ -412,7 +412,11 @@ void BikeModeManager::NextLevel() {
     // After the last bike level the derby mode follows, from its first level.
     currentLevel = 1;
     setKey(keys::currentLevel, 1);
-    world().loadScene("DerbyMode");
+    if (!world().loadScene("DerbyMode")) {
+      // The player is not left behind a loading screen: the result panel stays usable.
+      show(loadingScreen, false);
+      if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
+    }
   } else if (const engine::Scene* active = world().activeScene()) {
     world().loadScene(active->buildIndex());
   }
