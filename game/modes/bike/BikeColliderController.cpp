@@ -1,8 +1,6 @@
 // Rider rules on a bike course: path progress, checkpoint gates, respawn at the last point, special volumes.
 #include "game/modes/bike/BikeColliderController.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -84,14 +82,7 @@ void BikeColliderController::HidingCHeckPointImage() { show(CHeckPointImage, fal
 // --- Volumes -----------------------------------------------------------------------------------------
 
 bool BikeColliderController::firstContactThisStep(const engine::GameObject* other) {
-  const double step = world().time().fixedTime;
-  if (step != contactStep_) {
-    contactStep_ = step;
-    contactsThisStep_.clear();
-  }
-  if (std::find(contactsThisStep_.begin(), contactsThisStep_.end(), other) != contactsThisStep_.end()) return false;
-  contactsThisStep_.push_back(other);
-  return true;
+  return contacts_.first(other, world().time().fixedTime);
 }
 
 void BikeColliderController::onTriggerEnter(const engine::Collision& c) {

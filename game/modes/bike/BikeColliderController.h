@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/OncePerStep.h"
 
 namespace engine {
 class GameObject;
@@ -44,8 +45,7 @@ class BikeColliderController : public engine::Component {
   // The bike's colliders may all touch one volume in the same physics step; it counts once.
   bool firstContactThisStep(const engine::GameObject* other);
 
-  double contactStep_ = -1.0;
-  std::vector<const engine::GameObject*> contactsThisStep_;
+  OncePerStep contacts_;  // a car of several colliders meets each volume once a step
 };
 
 }  // namespace game

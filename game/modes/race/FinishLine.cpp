@@ -1,8 +1,6 @@
 // The finish line decides the player's place: first only if no opponent crossed before.
 #include "game/modes/race/FinishLine.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/modes/race/RaceModeIGM.h"
@@ -15,14 +13,7 @@ void FinishLine::start() {
 
 bool FinishLine::firstEntryThisStep(const engine::GameObject* car) {
   // A car made of several colliders enters with each of them: one crossing counts once.
-  const double step = world().time().fixedTime;
-  if (step != entryStep_) {
-    entryStep_ = step;
-    enteredThisStep_.clear();
-  }
-  if (std::find(enteredThisStep_.begin(), enteredThisStep_.end(), car) != enteredThisStep_.end()) return false;
-  enteredThisStep_.push_back(car);
-  return true;
+  return entries_.first(car, world().time().fixedTime);
 }
 
 void FinishLine::onTriggerEnter(const engine::Collision& c) {

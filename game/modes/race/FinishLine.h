@@ -1,9 +1,8 @@
 // The finish-line volume: counts the opponents that crossed and tells the race controller who crossed.
 #pragma once
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/OncePerStep.h"
 
 namespace engine {
 class GameObject;
@@ -23,8 +22,7 @@ class FinishLine : public engine::Component {
 
  private:
   bool firstEntryThisStep(const engine::GameObject* car);
-  double entryStep_ = -1.0;
-  std::vector<const engine::GameObject*> enteredThisStep_;
+  OncePerStep entries_;
 };
 
 }  // namespace game

@@ -112,14 +112,7 @@ void PlayerScript::HidingCHeckPointImage() { show(CHeckPointImage, false); }
 // --- Volumes -----------------------------------------------------------------------------------------
 
 bool PlayerScript::firstContactThisStep(const engine::GameObject* other) {
-  const double step = world().time().fixedTime;
-  if (step != contactStep_) {
-    contactStep_ = step;
-    contactsThisStep_.clear();
-  }
-  if (std::find(contactsThisStep_.begin(), contactsThisStep_.end(), other) != contactsThisStep_.end()) return false;
-  contactsThisStep_.push_back(other);
-  return true;
+  return contacts_.first(other, world().time().fixedTime);
 }
 
 void PlayerScript::showMainCamera(bool on) { show(mainCamera, on); }

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/OncePerStep.h"
 
 namespace engine {
 class CarController;
@@ -66,8 +67,7 @@ class PlayerScript : public engine::Component {
   // step is acted on once.
   bool firstContactThisStep(const engine::GameObject* other);
 
-  double contactStep_ = -1.0;
-  std::vector<const engine::GameObject*> contactsThisStep_;
+  OncePerStep contacts_;  // a car of several colliders meets each volume once a step
   bool shatterRemovalScheduled_ = false;
 };
 
