@@ -7,6 +7,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "engine/vehicles/MotorbikeController.h"
+#include "game/foundation/PathPoints.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/stunt/LevelDataScript.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 void show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-void collectActive(const engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& out) {
-  for (auto& child : parent.children()) {
-    if (!child->activeSelf()) continue;
-    out.push_back(child->ref());
-    collectActive(*child, out);
-  }
 }
 
 }  // namespace
@@ -45,8 +38,7 @@ void BikeColliderController::start() {
 }
 
 void BikeColliderController::buildPath() {
-  path.clear();
-  if (engine::GameObject* group = PathGroup.get()) collectActive(*group, path);
+  path = PathPoints::of(PathGroup.get());
   counter = 0;
   Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
 }

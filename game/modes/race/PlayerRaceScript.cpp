@@ -10,20 +10,13 @@
 #include "engine/effects/BreakableWindow.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/ChaseCamera.h"
+#include "game/foundation/PathPoints.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 
 namespace game {
 
 namespace {
-
-void collectActive(const engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& out) {
-  for (auto& child : parent.children()) {
-    if (!child->activeSelf()) continue;
-    out.push_back(child->ref());
-    collectActive(*child, out);
-  }
-}
 
 engine::Ref<engine::GameObject> findByName(engine::World& world, const char* name) {
   engine::GameObject* o = world.findAnywhere(name);
@@ -36,8 +29,7 @@ void PlayerRaceScript::start() {
   if (!managerScript) managerScript = engine::refTo(world().findObjectOfType<RaceModeIGM>());
   if (RaceModeIGM* m = managerScript.get())
     if (LevelDataRaceModeScript* level = m->level(); level && level->checkpoints) PathGroup = level->checkpoints;
-  path.clear();
-  if (engine::GameObject* group = PathGroup.get()) collectActive(*group, path);
+  path = PathPoints::of(PathGroup.get());
   counter = 0;
   Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
   RB = engine::refTo(gameObject().getComponent<engine::RigidBody>());

@@ -14,6 +14,7 @@
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/PathPoints.h"
 #include "game/foundation/Prefs.h"
 #include "game/modes/stunt/CameraShake.h"
 #include "game/modes/stunt/IngameManager.h"
@@ -28,14 +29,6 @@ constexpr float kHurdleShakeSpeed = 50.0f;
 
 void show(const engine::Ref<engine::GameObject>& o, bool on) {
   if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-void collectActive(const engine::GameObject& parent, std::vector<engine::Ref<engine::GameObject>>& out) {
-  for (auto& child : parent.children()) {
-    if (!child->activeSelf()) continue;
-    out.push_back(child->ref());
-    collectActive(*child, out);
-  }
 }
 
 bool activeScene(const engine::World& w, const char* name) {
@@ -60,8 +53,7 @@ void PlayerScript::start() {
 }
 
 void PlayerScript::buildPath() {
-  path.clear();
-  if (engine::GameObject* group = PathGroup.get()) collectActive(*group, path);
+  path = PathPoints::of(PathGroup.get());
   counter = 0;
   Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
 }
