@@ -70,11 +70,13 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::setPosition(const glm::vec3& p) {
   const Transform* par = parent();
   localPosition_ = par ? par->inverseTransformPoint(p) : p;
+  ++version_;
 }
 
 void Transform::setRotation(const glm::quat& r) {
   const Transform* par = parent();
   localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
+  ++version_;
 }
 
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -99,7 +101,7 @@ void Transform::rotate(const glm::vec3& eulerDegrees, bool inWorldSpace) {
   if (inWorldSpace)
     setRotation(q * rotation());
   else
-    localRotation_ = glm::normalize(localRotation_ * q);
+    setLocalRotation(localRotation_ * q);
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {

@@ -1,5 +1,6 @@
 // Position, rotation and scale of an object, local to its parent, with world-space views.
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,10 +21,25 @@ class Transform {
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-  void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = quatFromEuler(e); }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    ++version_;
+  }
+  void setLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    ++version_;
+  }
+  void setLocalEulerAngles(const glm::vec3& e) {
+    localRotation_ = quatFromEuler(e);
+    ++version_;
+  }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    ++version_;
+  }
+  // Changes with every write of the local pose (even of the same value), so a watcher can skip
+  // comparing poses while nothing was written.
+  std::uint32_t version() const { return version_; }
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -59,6 +75,7 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  std::uint32_t version_ = 0;
 };
 
 }  // namespace engine

@@ -44,17 +44,20 @@ void Collider::rememberPlacement() {
   placedChain_.clear();
   for (const GameObject* o = &gameObject(); o; o = o->parent()) {
     const Transform& t = o->transform();
-    placedChain_.push_back({o, t.localPosition(), t.localRotation(), t.localScale()});
+    placedChain_.push_back({o, t.localPosition(), t.localRotation(), t.localScale(), t.version()});
   }
 }
 
 bool Collider::movedSincePlacement() const {
   const GameObject* o = &gameObject();
-  for (const PoseLink& link : placedChain_) {
+  for (PoseLink& link : placedChain_) {
     if (o != link.object) return true;  // reparented
     const Transform& t = o->transform();
-    if (t.localPosition() != link.position || t.localRotation() != link.rotation || t.localScale() != link.scale)
-      return true;
+    if (t.version() != link.version) {
+      if (t.localPosition() != link.position || t.localRotation() != link.rotation || t.localScale() != link.scale)
+        return true;
+      link.version = t.version();  // written, but to the same pose
+    }
     o = o->parent();
   }
   return o != nullptr;

@@ -75,8 +75,10 @@ class Collider : public Component {
     glm::vec3 position;
     glm::quat rotation;
     glm::vec3 scale;
+    std::uint32_t version;  // the transform's version when the pose was last seen
   };
-  std::vector<PoseLink> placedChain_;
+  // Versions are refreshed when a write left the pose as it was, hence mutable.
+  mutable std::vector<PoseLink> placedChain_;
   void rememberPlacement();
   bool movedSincePlacement() const;
   int cachedLayer_ = 0;
