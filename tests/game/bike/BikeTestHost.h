@@ -18,21 +18,15 @@
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/stunt/LevelDataScript.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
 namespace bike_test {
 
 using nlohmann::json;
 
-inline json object(const std::string& name, json extra = json::object()) {
-  json o = {{"name", name}};
-  o.update(extra);
-  return o;
-}
-
-inline json component(const std::string& type, json fields = json::object()) {
-  return {{"type", type}, {"fields", fields}};
-}
+using testing_support::component;
+using testing_support::object;
 
 inline json volume(const std::string& name, const std::string& tag, float x, float z) {
   json o = object(
@@ -189,12 +183,7 @@ class BikeContent {
   testing_support::TempDir dir;
 };
 
-inline aerotrack::HostOptions hostOptions(int memoryMB, const std::filesystem::path& content) {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = memoryMB;
-  o.contentDir = content;
-  return o;
-}
+using testing_support::hostOptions;
 
 class BikeHost {
  public:

@@ -19,6 +19,7 @@
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/modes/race/RaceModeIGM.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
 namespace race_test {
@@ -28,15 +29,8 @@ using nlohmann::json;
 // Opponents per level: level 1 has one, level 2 two, every later level three.
 inline int opponentsOf(int level) { return std::min(level, 3); }
 
-inline json object(const std::string& name, json extra = json::object()) {
-  json o = {{"name", name}};
-  o.update(extra);
-  return o;
-}
-
-inline json component(const std::string& type, json fields = json::object()) {
-  return {{"type", type}, {"fields", fields}};
-}
+using testing_support::component;
+using testing_support::object;
 
 // One race level: its grid along x, a camera mount, a finish pose, respawn points and a route
 // for each opponent. Levels lie side by side, all inactive until the controller picks one.
@@ -208,12 +202,7 @@ class RaceContent {
   testing_support::TempDir dir;
 };
 
-inline aerotrack::HostOptions hostOptions(int memoryMB, const std::filesystem::path& content) {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = memoryMB;
-  o.contentDir = content;
-  return o;
-}
+using testing_support::hostOptions;
 
 class RaceHost {
  public:

@@ -16,15 +16,13 @@
 #include "game/modes/stunt/IngameManager.h"
 #include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
 namespace stunt_test {
 
 inline aerotrack::HostOptions options(int memoryMB, const std::filesystem::path& content) {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = memoryMB;
-  o.contentDir = content;
-  return o;
+  return testing_support::hostOptions(memoryMB, content);
 }
 
 // The game's content with an empty stand-in for each named scene the content lacks (the scenes
