@@ -8,18 +8,11 @@
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "engine/vehicles/MotorbikeController.h"
 #include "game/foundation/PathPoints.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/stunt/LevelDataScript.h"
 
 namespace game {
-
-namespace {
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-}  // namespace
 
 LevelDataScript* BikeColliderController::levelData() const {
   BikeModeManager* m = managerScript.get();
@@ -32,7 +25,7 @@ void BikeColliderController::start() {
   if (LevelDataScript* level = levelData()) PathGroup = level->checkpoints;
   engine::GameObject* image = world().findAnywhere("CheckPoint");
   CHeckPointImage = image ? image->ref() : engine::Ref<engine::GameObject>();
-  show(CHeckPointImage, false);
+  SceneObjects::show(CHeckPointImage, false);
   buildPath();
   RB = engine::refTo(gameObject().getComponent<engine::RigidBody>());
 }
@@ -57,19 +50,19 @@ void BikeColliderController::passPoint() {
     showCheckPoint();
     LevelDataScript* level = levelData();
     if (level && counter - 1 < static_cast<int>(level->CheckPointsArea.size()))
-      show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
+      SceneObjects::show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
   }
   ++counter;
   Target = path[static_cast<size_t>(counter)];
 }
 
 void BikeColliderController::showCheckPoint() {
-  show(CHeckPointImage, true);
+  SceneObjects::show(CHeckPointImage, true);
   // Every showing schedules its own hiding: a second message within 2 s goes with the first.
   invoke("HidingCHeckPointImage", 2.0, [this] { HidingCHeckPointImage(); });
 }
 
-void BikeColliderController::HidingCHeckPointImage() { show(CHeckPointImage, false); }
+void BikeColliderController::HidingCHeckPointImage() { SceneObjects::show(CHeckPointImage, false); }
 
 // --- Volumes -----------------------------------------------------------------------------------------
 

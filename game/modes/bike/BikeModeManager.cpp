@@ -24,6 +24,7 @@
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
 #include "game/foundation/RewardOccasion.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
@@ -35,15 +36,6 @@ namespace {
 constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
 constexpr int kAnalyticsMemoryMB = 950;  // bike events need more than this
 constexpr int kAdMemoryMB = 1024;
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-bool showing(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* g = o.get();
-  return g && g->activeSelf();
-}
 
 void setVolume(const engine::Ref<engine::AudioSource>& a, float v) {
   if (engine::AudioSource* s = a.get()) s->volume = v;
@@ -114,11 +106,11 @@ void BikeModeManager::start() {
   HideObjects();
   startPreview();
   CheckSound();
-  show(MissionFailPanel, false);
+  SceneObjects::show(MissionFailPanel, false);
   sendEvent("_start");
   AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
   rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
-  show(loadingScreen, false);
+  SceneObjects::show(loadingScreen, false);
   // The previous bike level's Next left the loading spinner running.
   if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
   startBannerHiding();
@@ -126,7 +118,7 @@ void BikeModeManager::start() {
     if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(true);
   const engine::Scene* active = world().activeScene();
   if (active && active->buildIndex() == 2 && getKey(keys::setControlDB) == 0) {
-    show(SetControls1stTime, true);
+    SceneObjects::show(SetControls1stTime, true);
     setKey(keys::setControlDB, 1);
   }
   if (LevelLoadAd::LoadAdBool) invoke("ShowLevelLoadAd", 1.0, [this] { ShowLevelLoadAd(); });
@@ -159,7 +151,7 @@ void BikeModeManager::spawnBike() {
 void BikeModeManager::startPreview() {
   engine::BikeFollowCamera* cam = followCamera.get();
   if (cam) cam->setFollowing(false);
-  show(SkipButton, true);
+  SceneObjects::show(SkipButton, true);
   LevelDataScript* data = level();
   engine::GameObject* mount = data ? data->CameraPosition.get() : nullptr;
   if (cam && mount)
@@ -182,11 +174,11 @@ void BikeModeManager::update() {
 void BikeModeManager::consumeReward() {
   const int reward = getKey(keys::rewardWacthed);
   if (reward == 1) {
-    show(RewardAdPanel, false);
+    SceneObjects::show(RewardAdPanel, false);
     respawnRider();
   } else if (reward == 2) {
-    show(noRewardPanel, true);
-    show(RewardAdPanel, false);
+    SceneObjects::show(noRewardPanel, true);
+    SceneObjects::show(RewardAdPanel, false);
   } else {
     return;
   }
@@ -213,20 +205,20 @@ void BikeModeManager::onDisable() {
 void BikeModeManager::SkipBtn() {
   engine::BikeFollowCamera* cam = followCamera.get();
   if (cam) cam->gameObject().setParent(nullptr);
-  show(SkipButton, false);
+  SceneObjects::show(SkipButton, false);
   ShowObjects();
   if (cam) cam->setFollowing(true);
   useTimer = true;
-  if (LevelDataScript* data = level()) show(data->CameraPosition, false);
-  if (getKey(keys::tutoshow) == 0) show(tutoObjects, true);
+  if (LevelDataScript* data = level()) SceneObjects::show(data->CameraPosition, false);
+  if (getKey(keys::tutoshow) == 0) SceneObjects::show(tutoObjects, true);
 }
 
 void BikeModeManager::ShowObjects() {
-  for (auto& item : OptionalItems) show(item, true);
+  for (auto& item : OptionalItems) SceneObjects::show(item, true);
 }
 
 void BikeModeManager::HideObjects() {
-  for (auto& item : OptionalItems) show(item, false);
+  for (auto& item : OptionalItems) SceneObjects::show(item, false);
 }
 
 // --- Finish -----------------------------------------------------------------------------------------
@@ -242,7 +234,7 @@ void BikeModeManager::LevelFinished() {
     if (pose) cam->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
   }
   GameFinished = true;
-  if (showing(MissionFailPanel)) show(MissionFailPanel, false);
+  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
   HideObjects();
   invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
 }
@@ -253,9 +245,9 @@ void BikeModeManager::ShowLevelComplete() {
   completed_ = true;
   if (currentLevel > 3) {
     setKey(keys::modelocksderby, 1);
-    show(modeDialogue, true);
+    SceneObjects::show(modeDialogue, true);
   }
-  show(MissionCompletePanel, true);
+  SceneObjects::show(MissionCompletePanel, true);
   useTimer = false;
   payReward();
   Prefs prefs(world());
@@ -276,28 +268,28 @@ void BikeModeManager::payReward() {
 
 void BikeModeManager::countRateUs() {
   Prefs prefs(world());
-  if (RateUs::countOccasion(prefs)) return show(rateUs, true);
-  show(rateUs, false);
+  if (RateUs::countOccasion(prefs)) return SceneObjects::show(rateUs, true);
+  SceneObjects::show(rateUs, false);
   bannerShowRectangle();
 }
 
 // --- Volumes on the course --------------------------------------------------------------------------
 
 void BikeModeManager::move_To_New_Scene() {
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   setKey(keys::moveToCity, 1);
   world().loadScene("Scene Day Bike");
 }
 
 void BikeModeManager::ShowingAdsAfter3SecMsg() {
   if (memoryMB() < kAdMemoryMB) return;
-  show(ShowAdAfter3Sec, true);
+  SceneObjects::show(ShowAdAfter3Sec, true);
   invoke("ShowAd", 2.0, [this] { ShowAd(); });
 }
 
 void BikeModeManager::ShowAd() {
   setKey(keys::loadAdCallDB, 1);
-  show(ShowAdAfter3Sec, false);
+  SceneObjects::show(ShowAdAfter3Sec, false);
 }
 
 // --- Advertisements ---------------------------------------------------------------------------------------
@@ -314,8 +306,8 @@ void BikeModeManager::ExtraTimeBTN() {
   setKey(keys::rewardAdCallDB, 1);
 }
 
-void BikeModeManager::ShowRewardAd() { show(RewardAdPanel, true); }
-void BikeModeManager::ShowNoRewardAd() { show(noRewardPanel, true); }
+void BikeModeManager::ShowRewardAd() { SceneObjects::show(RewardAdPanel, true); }
+void BikeModeManager::ShowNoRewardAd() { SceneObjects::show(noRewardPanel, true); }
 
 void BikeModeManager::LevelFail() {
   if (currentLevel >= 2) setKey(keys::lvlFailedAdCallDB, 1);
@@ -334,7 +326,7 @@ void BikeModeManager::startBannerHiding() {
 }
 
 void BikeModeManager::bannerShowRectangle() {
-  if (showing(rateUs)) return;
+  if (SceneObjects::showing(rateUs)) return;
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
   if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
 }
@@ -374,7 +366,7 @@ void BikeModeManager::ResumeButton(engine::GameObject* panel) {
 void BikeModeManager::leave() {
   setTimeScale(1.0);
   IsAlreadyPaused = false;
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   bannerHideRect();
 }
 
@@ -391,7 +383,7 @@ void BikeModeManager::LoadScene(const std::string& sceneName) {
 
 void BikeModeManager::modeSelectionClick() {
   setKey(keys::modeselection, 1);
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   bannerHideRect();
   setTimeScale(1.0);
   IsAlreadyPaused = false;
@@ -399,7 +391,7 @@ void BikeModeManager::modeSelectionClick() {
 }
 
 void BikeModeManager::NextLevel() {
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   setTimeScale(1.0);
   IsAlreadyPaused = false;
   LevelCompleteboolad = true;
@@ -414,7 +406,7 @@ void BikeModeManager::NextLevel() {
     setKey(keys::currentLevel, 1);
     if (!world().loadScene("DerbyMode")) {
       // The player is not left behind a loading screen: the result panel stays usable.
-      show(loadingScreen, false);
+      SceneObjects::show(loadingScreen, false);
       if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
     }
   } else if (const engine::Scene* active = world().activeScene()) {
@@ -433,11 +425,11 @@ void BikeModeManager::rateUS() {
 }
 
 void BikeModeManager::ownadClick() {
-  show(ownAd, false);
+  SceneObjects::show(ownAd, false);
   AppLinks::open(world(), AppLinks::promoted(1));
 }
 
-void BikeModeManager::ownadCloseClick() { show(ownAd, false); }
+void BikeModeManager::ownadCloseClick() { SceneObjects::show(ownAd, false); }
 
 void BikeModeManager::camAngleChange() {
   // A car chase camera, when the scene has one; the bike's own camera keeps its framing.

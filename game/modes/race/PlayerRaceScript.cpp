@@ -11,19 +11,11 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/PathPoints.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 
 namespace game {
-
-namespace {
-
-engine::Ref<engine::GameObject> findByName(engine::World& world, const char* name) {
-  engine::GameObject* o = world.findAnywhere(name);
-  return o ? o->ref() : engine::Ref<engine::GameObject>();
-}
-
-}  // namespace
 
 void PlayerRaceScript::start() {
   if (!managerScript) managerScript = engine::refTo(world().findObjectOfType<RaceModeIGM>());
@@ -34,9 +26,9 @@ void PlayerRaceScript::start() {
   Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
   RB = engine::refTo(gameObject().getComponent<engine::RigidBody>());
   CarRespawn = 0;
-  SecondCam = findByName(world(), "SecondCam");
+  SecondCam = SceneObjects::byName(world(), "SecondCam");
   if (engine::GameObject* cam = SecondCam.get()) cam->setActive(false);
-  Window = findByName(world(), "Window");
+  Window = SceneObjects::byName(world(), "Window");
 }
 
 void PlayerRaceScript::update() {

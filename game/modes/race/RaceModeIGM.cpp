@@ -32,6 +32,7 @@
 #include "game/foundation/LevelProgress.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RewardOccasion.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/presentation/RandomSkyScript.h"
@@ -46,20 +47,6 @@ constexpr glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 constexpr int kPlayerLayer = 8;
 constexpr int kOpponentLayer = 10;
 constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-bool showing(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* g = o.get();
-  return g && g->activeSelf();
-}
-
-engine::Ref<engine::GameObject> findByName(engine::World& world, const char* name) {
-  engine::GameObject* o = world.findAnywhere(name);
-  return o ? o->ref() : engine::Ref<engine::GameObject>();
-}
 
 std::string twoDigits(int v) {
   char buf[16];
@@ -134,7 +121,7 @@ void RaceModeIGM::showChaseCamera(bool on) {
 }
 
 void RaceModeIGM::showLoadingAd() {
-  if (RandomSkyScript* sky = randomscript.get()) show(sky->loadingAd, true);
+  if (RandomSkyScript* sky = randomscript.get()) SceneObjects::show(sky->loadingAd, true);
 }
 
 void RaceModeIGM::setWheelSteering(bool on) { engine::SteeringSettings::of(world()).SetWheelSteering(on); }
@@ -166,17 +153,17 @@ void RaceModeIGM::start() {
   startRoutine(StartingRace(), "StartingRace");
   HideObjects();
   CheckSound();
-  show(MissionFailPanel, false);
-  BackCam = findByName(world(), "BackCam");
-  show(BackCam, false);
+  SceneObjects::show(MissionFailPanel, false);
+  BackCam = SceneObjects::byName(world(), "BackCam");
+  SceneObjects::show(BackCam, false);
   sendEvent("_start");
   AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
   rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->randomscript = randomscript;
   // A mode chained from a stunt level arrives with the loading spinner still running.
   if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
-  LevelFinishCam = findByName(world(), "LevelFinishCam");
-  show(LevelFinishCam, false);
+  LevelFinishCam = SceneObjects::byName(world(), "LevelFinishCam");
+  SceneObjects::show(LevelFinishCam, false);
   startBannerHiding();
   if (engine::GameObject* skip = SkipButton.get(); skip && currentLevel >= 2)
     if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(false);
@@ -305,8 +292,8 @@ void RaceModeIGM::setLight(size_t i, const std::string& sprite) {
 
 engine::Routine RaceModeIGM::StartingRace() {
   co_await engine::seconds(6.0);
-  CameraObject = findByName(world(), "CameraObject");
-  show(CameraObject, false);
+  CameraObject = SceneObjects::byName(world(), "CameraObject");
+  SceneObjects::show(CameraObject, false);
   showChaseCamera(true);
   engine::SlideAnimation* panel = LightsPanel.get();
   if (panel) panel->gameObject().setActive(true);
@@ -333,20 +320,20 @@ void RaceModeIGM::releaseCars() {
 
 void RaceModeIGM::SkipBtn() {
   if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setParent(nullptr);
-  show(SkipButton, false);
+  SceneObjects::show(SkipButton, false);
   ShowObjects();
   if (engine::ChaseCamera* chase = chaseCamera.get()) chase->SetCameraFollowing(true);
   useTimer = true;
-  if (LevelDataRaceModeScript* data = level()) show(data->CameraPosition, false);
+  if (LevelDataRaceModeScript* data = level()) SceneObjects::show(data->CameraPosition, false);
 }
 
 void RaceModeIGM::HideObjects() {
-  for (auto& item : OptionalItems) show(item, false);
+  for (auto& item : OptionalItems) SceneObjects::show(item, false);
   setWheelSteering(false);
 }
 
 void RaceModeIGM::ShowObjects() {
-  for (auto& item : OptionalItems) show(item, true);
+  for (auto& item : OptionalItems) SceneObjects::show(item, true);
   if (useSteeringWheel) setWheelSteering(true);
 }
 
@@ -385,7 +372,7 @@ void RaceModeIGM::cycleTopSpeed() {
 }
 
 void RaceModeIGM::TimeFinished() {
-  show(timeFinishedPanel, true);
+  SceneObjects::show(timeFinishedPanel, true);
   useTimer = false;
   HideObjects();
   if (engine::RigidBody* body = bodyOf(Player)) body->setKinematic(true);
@@ -403,10 +390,10 @@ void RaceModeIGM::CheckPosition(int PositionNo, int type, engine::GameObject* ca
   if (playerCrossed_) return;
   playerCrossed_ = true;
   HideObjects();
-  show(controlButtons, false);
+  SceneObjects::show(controlButtons, false);
   if (PositionNo == 0) return ShowLevelComplete();
   if (engine::Text* info = LevelFailInfo.get()) info->text = "Opponent Wins...";
-  show(MissionFailPanel, true);
+  SceneObjects::show(MissionFailPanel, true);
   LevelFail();
   sendEvent("_fail_overall");
 }
@@ -420,19 +407,19 @@ void RaceModeIGM::ShowLevelComplete() {
   sendEvent("_clear_overall");
   if (currentLevel > 5 && getKey(keys::modelockbike) == 0) {
     setKey(keys::modelockbike, 1);
-    show(modeDialogue, true);
+    SceneObjects::show(modeDialogue, true);
   }
   CalculatePoints();
   UnlockNextLevel();
-  show(LevelFinishCam, true);
+  SceneObjects::show(LevelFinishCam, true);
   showChaseCamera(false);
-  if (showing(BackCam)) show(BackCam, false);
+  if (SceneObjects::showing(BackCam)) SceneObjects::show(BackCam, false);
   setTimeScale(0.3);
   invoke("MakingLevelComplete", 1.0, [this] { MakingLevelComplete(); });
 }
 
 void RaceModeIGM::MakingLevelComplete() {
-  show(MissionCompletePanel, true);
+  SceneObjects::show(MissionCompletePanel, true);
   stopRoutine(kBannerHiding);
   bannerShowRectangle();
   IsAlreadyPaused = true;
@@ -462,7 +449,7 @@ void RaceModeIGM::LevelFinished() {
     if (pose) chase->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
   }
   GameFinished = true;
-  if (showing(MissionFailPanel)) show(MissionFailPanel, false);
+  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
   HideObjects();
   invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
 }
@@ -517,7 +504,7 @@ void RaceModeIGM::bannerHideRect() {
 
 void RaceModeIGM::NextLevel() {
   bannerHideRect();
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   const int next = currentLevel + 1;
   CustomAnalytics::eventMessage(world(), levelEvent(next, "_load"));
   setKey(keys::currentLevel, next);
@@ -538,7 +525,7 @@ void RaceModeIGM::RestartLevel() {
   IsAlreadyPaused = false;
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->LevelFailedAdCall();
   sendEvent("_restart");
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   bannerHideRect();
   if (const engine::Scene* active = world().activeScene()) world().loadScene(active->buildIndex());
 }
@@ -547,7 +534,7 @@ void RaceModeIGM::leave() {
   setTimeScale(1.0);
   IsAlreadyPaused = false;
   bannerHideRect();
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
 }
 
 void RaceModeIGM::LoadScene(const std::string& sceneName) {
@@ -567,7 +554,7 @@ void RaceModeIGM::PauseButton(engine::GameObject* panel) {
   sendEvent("_pause");
   setMasterVolume(0.0f);
   if (panel) panel->setActive(true);
-  show(controlButtons, false);
+  SceneObjects::show(controlButtons, false);
   HideObjects();
   if (AdCallerScriptComboObj) {
     showLoadingAd();
@@ -586,7 +573,7 @@ void RaceModeIGM::ResumeButton(engine::GameObject* panel) {
   setMasterVolume(1.0f);
   ShowObjects();
   sendEvent("_resume");
-  show(controlButtons, true);
+  SceneObjects::show(controlButtons, true);
   startBannerHiding();
   bannerHideRect();
 }
@@ -598,7 +585,7 @@ void RaceModeIGM::UseNitro() {
   useNitro = true;
   if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(2.5f);
   if (engine::CarController* car = playerCar()) car->SetEngineTorque(7000.0f);
-  if (PlayerRaceScript* ps = playerScript()) show(ps->NOS, true);
+  if (PlayerRaceScript* ps = playerScript()) SceneObjects::show(ps->NOS, true);
 }
 
 void RaceModeIGM::UseNitroStop() {
@@ -609,19 +596,19 @@ void RaceModeIGM::UseNitroStop() {
     car->SetTopSpeed(220.0f);
     car->SetEngineTorque(5000.0f);
   }
-  if (PlayerRaceScript* ps = playerScript()) show(ps->NOS, false);
+  if (PlayerRaceScript* ps = playerScript()) SceneObjects::show(ps->NOS, false);
 }
 
 // --- Cameras, reset and panels ---------------------------------------------------------------------------------------
 
 void RaceModeIGM::ShowBackCamera() {
   showChaseCamera(false);
-  show(BackCam, true);
+  SceneObjects::show(BackCam, true);
 }
 
 void RaceModeIGM::ShowFrontCamera() {
   showChaseCamera(true);
-  show(BackCam, false);
+  SceneObjects::show(BackCam, false);
 }
 
 void RaceModeIGM::camAngleChange() {

@@ -32,6 +32,7 @@
 #include "game/foundation/LevelProgress.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
 #include "game/presentation/RandomSkyScript.h"
@@ -44,15 +45,6 @@ constexpr glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 constexpr glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 constexpr float kExtraTime = 150.0f;
 constexpr int kRefillPrice = 500;
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-bool showing(const engine::Ref<engine::GameObject>& o) {
-  engine::GameObject* g = o.get();
-  return g && g->activeSelf();
-}
 
 std::string twoDigits(int v) {
   char buf[16];
@@ -130,7 +122,7 @@ void IngameManager::start() {
   setKey(keys::rewardWacthed, 0);
   setMasterVolume(1.0f);
   startRoutine(SettingRemainingScene(), "SettingRemainingScene");
-  show(MissionFailPanel, false);
+  SceneObjects::show(MissionFailPanel, false);
   sendEvent("_start");
   AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
   rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
@@ -142,7 +134,7 @@ void IngameManager::start() {
     if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(true);
   const engine::Scene* active = world().activeScene();
   if (active && active->buildIndex() == 2 && getKey(keys::setControlDB) == 0) {
-    show(SetControls1stTime, true);
+    SceneObjects::show(SetControls1stTime, true);
     setKey(keys::setControlDB, 1);
   }
   if (engine::AttentionAnimation* nos = NOS.get(); nos && currentLevel <= 3) nos->setEnabled(true);
@@ -176,7 +168,7 @@ void IngameManager::onApplicationPause(bool paused) {
 
 engine::Routine IngameManager::SettingRemainingScene() {
   co_await engine::seconds(3.0);
-  show(loadingScreen, false);
+  SceneObjects::show(loadingScreen, false);
   engine::GameObject* levelRoot = world().findWithTag("level");
   levelscript = engine::refTo(levelRoot ? levelRoot->getComponent<LevelDataScript>() : nullptr);
   LevelDataScript* level = levelscript.get();
@@ -207,18 +199,18 @@ void IngameManager::SpawnPlayerVehicle() {
 }
 
 void IngameManager::HideObjects() {
-  for (auto& item : OptionalItems) show(item, false);
+  for (auto& item : OptionalItems) SceneObjects::show(item, false);
   setWheelSteering(false);
 }
 
 void IngameManager::ShowObjects() {
-  for (auto& item : OptionalItems) show(item, true);
+  for (auto& item : OptionalItems) SceneObjects::show(item, true);
   if (useSteeringWheel) setWheelSteering(true);
 }
 
 void IngameManager::ShowEnviornment() {
   if (engine::ChaseCamera* chase = CarCamera.get()) chase->SetCameraFollowing(false);
-  show(SkipButton, true);
+  SceneObjects::show(SkipButton, true);
   LevelDataScript* level = levelscript.get();
   engine::GameObject* cam = MainCamera.get();
   engine::GameObject* carrier = level ? level->CameraPosition.get() : nullptr;
@@ -238,13 +230,13 @@ void IngameManager::CheckSound() {
 
 void IngameManager::SkipBtn() {
   if (engine::GameObject* cam = MainCamera.get()) cam->setParent(nullptr);
-  show(SkipButton, false);
+  SceneObjects::show(SkipButton, false);
   ShowObjects();
   if (engine::ChaseCamera* chase = CarCamera.get()) chase->SetCameraFollowing(true);
   useTimer = true;
   useFuel = true;
-  if (LevelDataScript* level = levelscript.get()) show(level->CameraPosition, false);
-  if (getKey(keys::tutoshow) == 0) show(tutoObjects, true);
+  if (LevelDataScript* level = levelscript.get()) SceneObjects::show(level->CameraPosition, false);
+  if (getKey(keys::tutoshow) == 0) SceneObjects::show(tutoObjects, true);
 }
 
 void IngameManager::ReactivateMoveUpwards() {
@@ -258,7 +250,7 @@ void IngameManager::ShowNosButton() {
   if (engine::AttentionAnimation* nos = NOS.get()) nos->gameObject().setActive(true);
 }
 
-void IngameManager::HidingCHeckPointImage() { show(FuelFull, false); }
+void IngameManager::HidingCHeckPointImage() { SceneObjects::show(FuelFull, false); }
 
 void IngameManager::showlevelcompletead() {
   setKey(keys::loadAdCallDB, 1);
@@ -306,7 +298,7 @@ void IngameManager::burnFuel(float dt) {
 
 void IngameManager::IncreasingFuelOfCar() {
   if (engine::Image* gauge = fuelGauge()) gauge->setFillAmount(gauge->fillAmount + 0.3f + gauge->fillAmount);
-  if (memoryMB() > 1024) show(FuelFull, true);
+  if (memoryMB() > 1024) SceneObjects::show(FuelFull, true);
   if (engine::AudioSource* s = powersound.get()) s->play();
   invoke("HidingCHeckPointImage", 2.0, [this] { HidingCHeckPointImage(); });
 }
@@ -316,7 +308,7 @@ void IngameManager::freezePlayer(bool frozen) {
 }
 
 void IngameManager::TimeFinished() {
-  show(timeFinishedPanel, true);
+  SceneObjects::show(timeFinishedPanel, true);
   useTimer = false;
   HideObjects();
   freezePlayer(true);
@@ -324,7 +316,7 @@ void IngameManager::TimeFinished() {
 }
 
 void IngameManager::FuelFinished() {
-  show(FuelFinishedPanel, true);
+  SceneObjects::show(FuelFinishedPanel, true);
   HideObjects();
   useFuel = false;
   freezePlayer(true);
@@ -342,7 +334,7 @@ void IngameManager::LevelFinished() {
   if (engine::GameObject* cam = MainCamera.get(); cam && pose)
     cam->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
   GameFinished = true;
-  if (showing(MissionFailPanel)) show(MissionFailPanel, false);
+  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
   HideObjects();
   invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
 }
@@ -352,12 +344,12 @@ void IngameManager::ShowLevelComplete() {
   if (getKey(keys::mode) != 0) {
     if (N >= 5 && getKey(keys::modelocksderby) == 0) {
       setKey(keys::modelocksderby, 1);
-      show(modeDialogue, true);
+      SceneObjects::show(modeDialogue, true);
     }
   } else if (N >= 8 && getKey(keys::modelocks) == 0) {
     setKey(keys::modelocks, 1);
   }
-  show(MissionCompletePanel, true);
+  SceneObjects::show(MissionCompletePanel, true);
   useTimer = false;
   useFuel = false;
   CalculatePoints();
@@ -384,8 +376,8 @@ void IngameManager::UnlockNextLevel() {
 
 void IngameManager::countRateUs() {
   Prefs prefs(world());
-  if (RateUs::countOccasion(prefs)) return show(rateUs, true);
-  show(rateUs, false);
+  if (RateUs::countOccasion(prefs)) return SceneObjects::show(rateUs, true);
+  SceneObjects::show(rateUs, false);
   bannerShowRectangle();
 }
 
@@ -399,7 +391,7 @@ engine::Routine IngameManager::bannerHideRectanlgeRepeat() {
 }
 
 void IngameManager::bannerShowRectangle() {
-  if (showing(rateUs)) return;
+  if (SceneObjects::showing(rateUs)) return;
   if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
 }
@@ -412,7 +404,7 @@ void IngameManager::bannerHideRect() {
 // --- Leaving --------------------------------------------------------------------------------
 
 void IngameManager::leave() {
-  show(loadingScreen, true);
+  SceneObjects::show(loadingScreen, true);
   bannerHideRect();
 }
 
@@ -471,13 +463,13 @@ void IngameManager::pickUpRewardResults() {
     ShowObjects();
     useTimer = true;
     timer += kExtraTime;
-    show(timeFinishedPanel, false);
+    SceneObjects::show(timeFinishedPanel, false);
     if (PlayerScript* ps = playerScript()) ps->Respawn();
     freezePlayer(false);
     setKey(keys::rewardWacthed, 0);
   } else if (result == 2) {
-    show(noRewardPanel, true);
-    show(RewardAdPanel, false);
+    SceneObjects::show(noRewardPanel, true);
+    SceneObjects::show(RewardAdPanel, false);
     setKey(keys::rewardWacthed, 0);
   }
 }
@@ -529,18 +521,18 @@ void IngameManager::Extra_FuelBtn() { requestRewardedVideo(true); }
 
 void IngameManager::GettingExtra_Time_After_PayingMoney() {
   // The price is required but not taken: only the fuel refill costs points.
-  if (getKey(keys::totalPoints) < kRefillPrice) return show(No_Money_For_Time, true);
+  if (getKey(keys::totalPoints) < kRefillPrice) return SceneObjects::show(No_Money_For_Time, true);
   ShowObjects();
   useTimer = true;
   timer += kExtraTime;
-  show(timeFinishedPanel, false);
+  SceneObjects::show(timeFinishedPanel, false);
   freezePlayer(false);
 }
 
 void IngameManager::GettingExtra_Fuel_ForCarByMoney() {
-  if (getKey(keys::totalPoints) < kRefillPrice) return show(No_Money_For_Time, true);
+  if (getKey(keys::totalPoints) < kRefillPrice) return SceneObjects::show(No_Money_For_Time, true);
   IncreasingFuelOfCar();
-  show(FuelFinishedPanel, false);
+  SceneObjects::show(FuelFinishedPanel, false);
   freezePlayer(false);
   ShowObjects();
   setKey(keys::totalPoints, getKey(keys::totalPoints) - kRefillPrice);
@@ -549,14 +541,14 @@ void IngameManager::GettingExtra_Fuel_ForCarByMoney() {
 
 void IngameManager::GettingExtra_Fuel_By_RewardAd() {
   IncreasingFuelOfCar();
-  show(FuelFinishedPanel, false);
+  SceneObjects::show(FuelFinishedPanel, false);
   freezePlayer(false);
   ShowObjects();
   useFuel = true;
 }
 
-void IngameManager::ShowRewardAd() { show(RewardAdPanel, true); }
-void IngameManager::ShowNoRewardAd() { show(noRewardPanel, true); }
+void IngameManager::ShowRewardAd() { SceneObjects::show(RewardAdPanel, true); }
+void IngameManager::ShowNoRewardAd() { SceneObjects::show(noRewardPanel, true); }
 void IngameManager::LevelFail() { setKey(keys::lvlFailedAdCallDB, 1); }
 
 void IngameManager::ResetCar() {
@@ -596,7 +588,7 @@ void IngameManager::UseNitro() {
   useNitro = true;
   if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(2.5f);
   if (engine::CarController* car = playerCar()) car->SetEngineTorque(7000.0f);
-  if (PlayerScript* ps = playerScript()) show(ps->NOS, true);
+  if (PlayerScript* ps = playerScript()) SceneObjects::show(ps->NOS, true);
   if (engine::AttentionAnimation* nos = NOS.get()) nos->setEnabled(false);
   invoke("ShowNosButton", 2.0, [this] { ShowNosButton(); });
 }
@@ -609,7 +601,7 @@ void IngameManager::UseNitroStop() {
     car->SetTopSpeed(250.0f);
     car->SetEngineTorque(6000.0f);
   }
-  if (PlayerScript* ps = playerScript()) show(ps->NOS, false);
+  if (PlayerScript* ps = playerScript()) SceneObjects::show(ps->NOS, false);
 }
 
 // --- Controls and camera ------------------------------------------------------------------------------
@@ -623,19 +615,19 @@ void IngameManager::applyControls(int controls) {
 void IngameManager::SetSteeringControls() {
   setKey(keys::controls, 1);
   applyControls(1);
-  show(SetControls1stTime, false);
+  SceneObjects::show(SetControls1stTime, false);
 }
 
 void IngameManager::SettiltControls() {
   setKey(keys::controls, 2);
   applyControls(2);
-  show(SetControls1stTime, false);
+  SceneObjects::show(SetControls1stTime, false);
 }
 
 void IngameManager::SetButtonControls() {
   setKey(keys::controls, 0);
   applyControls(0);
-  show(SetControls1stTime, false);
+  SceneObjects::show(SetControls1stTime, false);
 }
 
 void IngameManager::SetControls() {
@@ -661,13 +653,13 @@ void IngameManager::rateUS() {
 }
 
 void IngameManager::ownadClick() {
-  show(ownAd, false);
+  SceneObjects::show(ownAd, false);
   AppLinks::open(world(), AppLinks::promoted(1));
 }
 
-void IngameManager::ownadCloseClick() { show(ownAd, false); }
-void IngameManager::LoadSceneOldcar() { show(oldCarShowDialogue, false); }
-void IngameManager::oldcarpanel_hide() { show(oldCarShowDialogue, false); }
+void IngameManager::ownadCloseClick() { SceneObjects::show(ownAd, false); }
+void IngameManager::LoadSceneOldcar() { SceneObjects::show(oldCarShowDialogue, false); }
+void IngameManager::oldcarpanel_hide() { SceneObjects::show(oldCarShowDialogue, false); }
 
 void IngameManager::ActivatePanel(engine::GameObject* panel) {
   if (panel) panel->setActive(true);

@@ -16,6 +16,7 @@
 #include "game/foundation/Keys.h"
 #include "game/foundation/PathPoints.h"
 #include "game/foundation/Prefs.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/stunt/CameraShake.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "game/modes/stunt/LevelDataScript.h"
@@ -26,10 +27,6 @@ namespace game {
 namespace {
 
 constexpr float kHurdleShakeSpeed = 50.0f;
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->setActive(on);
-}
 
 bool activeScene(const engine::World& w, const char* name) {
   const engine::Scene* s = w.activeScene();
@@ -49,7 +46,7 @@ void PlayerScript::start() {
   buildPath();
   findSceneObjects();
   if (IngameManager* m = managerScript.get()) CHeckPointImage = m->CHeckPointImage;
-  show(CHeckPointImage, false);
+  SceneObjects::show(CHeckPointImage, false);
 }
 
 void PlayerScript::buildPath() {
@@ -59,15 +56,11 @@ void PlayerScript::buildPath() {
 }
 
 void PlayerScript::findSceneObjects() {
-  auto byName = [this](const char* name) {
-    engine::GameObject* o = world().findAnywhere(name);
-    return o ? o->ref() : engine::Ref<engine::GameObject>();
-  };
-  SecondCam = byName("SecondCam");
-  ActionCam = byName("ActionCam");
-  mainCamera = byName("MainCamera");
-  Window = byName("Window");
-  show(SecondCam, false);
+  SecondCam = SceneObjects::byName(world(), "SecondCam");
+  ActionCam = SceneObjects::byName(world(), "ActionCam");
+  mainCamera = SceneObjects::byName(world(), "MainCamera");
+  Window = SceneObjects::byName(world(), "Window");
+  SceneObjects::show(SecondCam, false);
 }
 
 // --- Each frame --------------------------------------------------------------------------------
@@ -87,19 +80,19 @@ void PlayerScript::NextPoint() {
     IngameManager* m = managerScript.get();
     LevelDataScript* level = m ? m->levelscript.get() : nullptr;
     if (level && counter - 1 < static_cast<int>(level->CheckPointsArea.size()))
-      show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
+      SceneObjects::show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
   }
   ++counter;
   Target = path[static_cast<size_t>(counter)];
 }
 
 void PlayerScript::ShowingCheckPoint() {
-  show(CHeckPointImage, true);
+  SceneObjects::show(CHeckPointImage, true);
   cancelInvoke("HidingCHeckPointImage");
   invoke("HidingCHeckPointImage", 2.0, [this] { HidingCHeckPointImage(); });
 }
 
-void PlayerScript::HidingCHeckPointImage() { show(CHeckPointImage, false); }
+void PlayerScript::HidingCHeckPointImage() { SceneObjects::show(CHeckPointImage, false); }
 
 // --- Volumes -----------------------------------------------------------------------------------------
 
@@ -107,7 +100,7 @@ bool PlayerScript::firstContactThisStep(const engine::GameObject* other) {
   return contacts_.first(other, world().time().fixedTime);
 }
 
-void PlayerScript::showMainCamera(bool on) { show(mainCamera, on); }
+void PlayerScript::showMainCamera(bool on) { SceneObjects::show(mainCamera, on); }
 
 void PlayerScript::onTriggerEnter(const engine::Collision& c) {
   engine::GameObject* other = c.other;
@@ -121,15 +114,15 @@ void PlayerScript::onTriggerEnter(const engine::Collision& c) {
   }
   const std::string& name = other->name();
   if (name == "CameraController") {
-    show(SecondCam, true);
+    SceneObjects::show(SecondCam, true);
     showMainCamera(false);
   }
   if (name == "CameraController2") {
-    show(SecondCam, false);
+    SceneObjects::show(SecondCam, false);
     showMainCamera(true);
   }
   if (name == "ActionCamTrigger") {
-    show(ActionCam, true);
+    SceneObjects::show(ActionCam, true);
     showMainCamera(false);
     world().time().timeScale = 0.3;
     invoke("HideThisActionCam", 2.0, [this] { HideThisActionCam(); });
@@ -147,7 +140,7 @@ void PlayerScript::onTriggerEnter(const engine::Collision& c) {
 }
 
 void PlayerScript::HideThisActionCam() {
-  show(ActionCam, false);
+  SceneObjects::show(ActionCam, false);
   showMainCamera(true);
   world().time().timeScale = 1.0;
 }
@@ -183,8 +176,8 @@ void PlayerScript::launch(engine::GameObject& launcher) {
     if (cam && mount) cam->attachTo(*mount, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (engine::ChaseCamera* chase = m ? m->CarCamera.get() : nullptr) chase->SetCameraFollowing(false);
     for (auto* r : {&h->cameraObj, &h->camobj2}) {
-      show(*r, false);
-      show(*r, true);
+      SceneObjects::show(*r, false);
+      SceneObjects::show(*r, true);
     }
   } else {
     changed = false;

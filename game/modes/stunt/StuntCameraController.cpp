@@ -3,17 +3,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/modes/stunt/PlayerContact.h"
 
 namespace game {
-
-namespace {
-
-void show(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-}  // namespace
 
 void StuntCameraController::start() {
   if (mainCamera) return;
@@ -22,8 +15,8 @@ void StuntCameraController::start() {
 
 void StuntCameraController::onTriggerEnter(const engine::Collision& c) {
   if (!isPlayerContact(c)) return;
-  show(StuntCamera, true);
-  show(mainCamera, false);
+  SceneObjects::show(StuntCamera, true);
+  SceneObjects::show(mainCamera, false);
   world().time().timeScale = 0.3;
   cancelInvoke("SwitchingCameras");
   invoke("SwitchingCameras", 1.5, [this] { SwitchingCameras(); });
@@ -31,8 +24,8 @@ void StuntCameraController::onTriggerEnter(const engine::Collision& c) {
 
 void StuntCameraController::SwitchingCameras() {
   world().time().timeScale = 1.0;
-  show(StuntCamera, false);
-  show(mainCamera, true);
+  SceneObjects::show(StuntCamera, false);
+  SceneObjects::show(mainCamera, true);
 }
 
 }  // namespace game
