@@ -18,7 +18,7 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
   return projectionMatrix(camera, aspect, camera.farClip);
 }
 
-glm::mat4 projectionMatrix(const Camera& camera, float aspect, float farClip) {
+glm::mat4 projectionMatrix(const Camera& camera, float aspect, float farClip, float widening) {
   const float nearClip = camera.nearClip > 1e-4f ? camera.nearClip : 1e-4f;
   const float far = farClip > nearClip + 1e-3f ? farClip : nearClip + 1e-3f;
   const float safeAspect = aspect > 1e-4f ? aspect : 1.0f;
@@ -26,7 +26,7 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect, float farClip) {
     const float h = camera.orthographicSize, w = h * safeAspect;
     return glm::ortho(-w, w, -h, h, nearClip, far);
   }
-  const float fov = glm::clamp(camera.fieldOfView, 1.0f, 179.0f);
+  const float fov = glm::clamp(camera.fieldOfView + (std::isfinite(widening) ? widening : 0.0f), 1.0f, 179.0f);
   return glm::perspective(glm::radians(fov), safeAspect, nearClip, far);
 }
 

@@ -11,8 +11,9 @@ class Transform;
 // becomes −Z, so the matrix flips handedness (front faces turn clockwise on screen).
 glm::mat4 viewMatrix(const Transform& eye);
 glm::mat4 projectionMatrix(const Camera& camera, float aspect);
-// The same with an explicit far clip (the quality level's draw distance).
-glm::mat4 projectionMatrix(const Camera& camera, float aspect, float farClip);
+// The same with an explicit far clip (the quality level's draw distance) and degrees added to
+// the field of view (a follow camera opening up with speed).
+glm::mat4 projectionMatrix(const Camera& camera, float aspect, float farClip, float widening = 0.0f);
 
 // A plane n·x + d = 0 as (n, d), through point with normal.
 glm::vec4 planeFrom(const glm::vec3& point, const glm::vec3& normal);

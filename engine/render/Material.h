@@ -13,6 +13,7 @@ struct Material {
   glm::vec2 textureScale{1.0f};  // tiling of the main texture
   bool transparent = false;     // the see-through material
   float emission = 0.0f;
+  float gloss = 0.0f;  // 0 matte … 1 polished paint: the size and strength of the sun's highlight
   // Sky materials: color is the zenith, horizonColor the horizon; "_Rotation" turns the sky
   // about the vertical axis, in degrees.
   glm::vec4 horizonColor{0.85f, 0.9f, 1.0f, 1.0f};

@@ -28,7 +28,7 @@ void readField(const nlohmann::json& j, CameraClear& out, LoadContext& ctx) {
 }
 
 // A material entry of a MaterialSet: {"name", "color", "texture", "textureOffset",
-// "textureScale", "transparent", "emission", "horizonColor", "rotation", "reflective"}.
+// "textureScale", "transparent", "emission", "gloss", "horizonColor", "rotation", "reflective"}.
 void readField(const nlohmann::json& j, Material& out, LoadContext& ctx) {
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
     ctx.fail("a material is an object with a \"name\"");
@@ -40,6 +40,7 @@ void readField(const nlohmann::json& j, Material& out, LoadContext& ctx) {
     else if (key == "textureScale") FieldIO<glm::vec2>::read(value, out.textureScale, ctx);
     else if (key == "transparent") FieldIO<bool>::read(value, out.transparent, ctx);
     else if (key == "emission") FieldIO<float>::read(value, out.emission, ctx);
+    else if (key == "gloss") FieldIO<float>::read(value, out.gloss, ctx);
     else if (key == "horizonColor") FieldIO<glm::vec4>::read(value, out.horizonColor, ctx);
     else if (key == "rotation") FieldIO<float>::read(value, out.rotation, ctx);
     else if (key == "reflective") FieldIO<bool>::read(value, out.reflective, ctx);
@@ -62,7 +63,13 @@ void registerRenderTypes(TypeRegistry& r) {
       .field("clearMode", &Camera::clearMode)
       .field("orthographic", &Camera::orthographic)
       .field("orthographicSize", &Camera::orthographicSize);
-  r.add<Skybox>("Skybox").field("material", &Skybox::material);
+  r.add<Skybox>("Skybox")
+      .field("material", &Skybox::material)
+      .field("ground", &Skybox::ground)
+      .field("groundHeight", &Skybox::groundHeight)
+      .field("hills", &Skybox::hills)
+      .field("seed", &Skybox::seed)
+      .field("clouds", &Skybox::clouds);
   r.add<MaterialSet>("MaterialSet").field("materials", &MaterialSet::materials);
   r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
 }

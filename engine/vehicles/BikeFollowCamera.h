@@ -23,12 +23,15 @@ class BikeFollowCamera : public Component {
   void setTarget(GameObject* bike);
   void setFollowing(bool on);
   bool isFollowing() const { return following && enabled(); }
+  // Degrees the view opens beyond the camera's field of view as the bike gathers speed.
+  float viewWidening() const { return isFollowing() ? widening_ : 0.0f; }
 
   void onEnable() override { rig_.forget(); }
   void lateUpdate() override;
 
  private:
   FollowRig rig_;
+  float widening_ = 0.0f;
 };
 
 }  // namespace engine

@@ -1,10 +1,23 @@
 // Chase camera following and its switches.
 #include "engine/vehicles/ChaseCamera.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/CarController.h"
 
 namespace engine {
+
+namespace {
+// The target body's velocity into out; false for a target without a body.
+bool velocityOf(const GameObject& target, glm::vec3& out) {
+  const RigidBody* body = target.getComponent<RigidBody>();
+  if (body) out = body->velocity();
+  return body != nullptr;
+}
+}  // namespace
 
 FollowRig::Settings ChaseCamera::settings() const {
   return FollowRig::Settings{distance, height, rotationDamping, heightDamping, lookHeight};
@@ -38,9 +51,14 @@ void ChaseCamera::lateUpdate() {
     if (gameObject().parent() == nullptr && transform().position() != glm::vec3(0.0f))
       rig_.resetFrom(transform().position(), t->transform().position());
   }
-  const FollowRig::Pose p =
-      rig_.step(t->transform().position(), t->transform().forward(), settings(), float(world().time().deltaTime));
+  const float dt = float(world().time().deltaTime);
+  glm::vec3 velocity(0.0f);
+  const bool moving = velocityOf(*t, velocity);
+  const FollowRig::Pose p = rig_.step(t->transform().position(), t->transform().forward(), settings(), dt, moving ? &velocity : nullptr);
   transform().setPositionAndRotation(p.position, p.rotation);
+  const CarController* car = t->getComponent<CarController>();
+  const float wanted = 12.0f * p.speedShare + (car && car->boosting() ? 8.0f : 0.0f);
+  widening_ += (wanted - widening_) * (1.0f - std::exp(-3.0f * dt));
 }
 
 }  // namespace engine

@@ -34,6 +34,11 @@ class ChaseCamera : public Component {
   static ChaseCamera* find(World& world);
   // Jumps to the follow pose now (after a respawn, say).
   void snapToTarget();
+  // Degrees the view opens beyond the camera's field of view: with speed, more under nitro.
+  float viewWidening() const { return following && enabled() ? widening_ : 0.0f; }
+  // A knock (about a change of velocity in m/s) that shakes the view, for hits the car takes.
+  void jolt(float size) { rig_.jolt(size); }
+  const FollowRig& rig() const { return rig_; }
 
   // Shown again after being hidden: ease in from where the object is now.
   void onEnable() override { rig_.forget(); }
@@ -42,6 +47,7 @@ class ChaseCamera : public Component {
  private:
   FollowRig::Settings settings() const;
   FollowRig rig_;
+  float widening_ = 0.0f;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "game/presentation/RotatingTextures.h"
 #include "game/presentation/RotatingTyres.h"
 #include "game/presentation/ScriptForRotatingCar_Axis.h"
+#include "game/presentation/SpeedometerDisplay.h"
 #include "game/presentation/UIrotate.h"
 #include "game/presentation/textureMoving.h"
 
@@ -34,6 +35,7 @@ void readColor32(Gradient::Color32& out, const nlohmann::json& j, engine::LoadCo
 }  // namespace
 
 void registerPresentationTypes(engine::TypeRegistry& r) {
+  r.add<SpeedometerDisplay>("SpeedometerDisplay").field("readout", &SpeedometerDisplay::readout);
   r.add<RoateObject>("RoateObject").field("RotationSpeed", &RoateObject::RotationSpeed);
   r.add<RotatingAroundYAxis>("RotatingAroundYAxis").field("Speed", &RotatingAroundYAxis::Speed);
   r.add<RotatingChild>("RotatingChild").field("rotateZ", &RotatingChild::rotateZ);

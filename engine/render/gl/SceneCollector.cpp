@@ -2,6 +2,7 @@
 #include "engine/render/gl/SceneCollector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/World.h"
@@ -11,6 +12,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ReflectionSource.h"
 #include "engine/render/Skybox.h"
+#include "engine/vehicles/BikeFollowCamera.h"
+#include "engine/vehicles/ChaseCamera.h"
 
 namespace engine {
 
@@ -38,6 +41,16 @@ struct Frustum {
   }
 };
 
+// A follow camera on the camera's object opens the view with speed.
+// (The rig may sit on the camera's object or on the mount it hangs from.)
+float viewWidening(const Camera& cam) {
+  for (const GameObject* o = &cam.gameObject(); o; o = o->parent()) {
+    if (const auto* chase = o->getComponent<ChaseCamera>()) return chase->viewWidening();
+    if (const auto* bike = o->getComponent<BikeFollowCamera>()) return bike->viewWidening();
+  }
+  return 0.0f;
+}
+
 const Skybox* findSky(World& world, const Camera& cam) {
   if (auto* own = cam.gameObject().getComponent<Skybox>(); own && own->enabled() && !own->material.empty()) return own;
   const Skybox* found = nullptr;
@@ -53,6 +66,9 @@ const Skybox* findSky(World& world, const Camera& cam) {
 void collectSky(World& world, const Camera& cam, SceneView& v) {
   v.skyRotation = 0.0f;
   v.skyPattern = 0;
+  v.cloudCover = 0.0f;
+  v.hills = 0.0f;
+  v.groundMaterial = nullptr;
   const Skybox* sky = findSky(world, cam);
   MaterialLibrary* lib = world.service<MaterialLibrary>();
   if (sky && lib) {
@@ -61,6 +77,13 @@ void collectSky(World& world, const Camera& cam, SceneView& v) {
     v.horizon = glm::vec3(m->horizonColor);
     v.skyRotation = m->rotation;
     v.skyPattern = m->texture.find("cloud") != std::string::npos ? 1 : 0;
+    v.cloudCover = std::clamp(v.skyPattern == 1 ? std::max(sky->clouds, 0.45f) : sky->clouds, 0.0f, 1.0f);
+    if (std::isfinite(sky->hills)) v.hills = glm::radians(std::clamp(sky->hills, 0.0f, 20.0f));
+    v.hillSeed = static_cast<float>(sky->seed % 1000) * 1.618f;
+    if (!sky->ground.empty() && std::isfinite(sky->groundHeight)) {
+      v.groundMaterial = lib->get(sky->ground).get();
+      v.groundHeight = sky->groundHeight;
+    }
   } else {
     v.zenith = glm::vec3(cam.background);
     v.horizon = glm::mix(glm::vec3(cam.background), glm::vec3(1.0f), 0.55f);
@@ -78,16 +101,37 @@ void collectLight(World& world, SceneView& v) {
     ambient = light->ambient;
   }
   v.skyAmbient = glm::mix(v.horizon, v.zenith, 0.5f) * ambient * 1.4f;
-  v.groundAmbient = glm::vec3(0.5f, 0.45f, 0.4f) * ambient;
+  // Light thrown back by the ground: its own colour where the scene has one.
+  const glm::vec3 bounce = v.groundMaterial ? glm::mix(glm::vec3(0.5f, 0.45f, 0.4f), glm::vec3(v.groundMaterial->color), 0.6f)
+                                            : glm::vec3(0.5f, 0.45f, 0.4f);
+  v.groundAmbient = bounce * ambient;
 }
 
+// The shadow map covers the sphere around the part of the view that casts shadows, so the
+// whole slice in front of the camera has them; its centre moves in whole texels, so edges
+// stand still while the camera travels.
 void collectShadowMatrix(const Camera& cam, SceneView& v) {
   if (v.quality.shadowMapSize <= 0) return;
-  const float r = v.quality.shadowDistance * 0.5f;
-  const glm::vec3 focus = v.cameraPosition + cam.transform().forward() * r;
+  const float nearZ = cam.nearClip, farZ = std::max(v.quality.shadowDistance, nearZ + 1.0f);
+  const float ty = std::tan(glm::radians(std::clamp(v.fieldOfView, 1.0f, 170.0f)) * 0.5f);
+  const float tx = ty * v.aspect;
+  const float k2 = tx * tx + ty * ty;
+  const float centreZ = std::min(farZ, 0.5f * (nearZ + farZ) * (1.0f + k2));
+  auto reach = [&](float z) { return std::sqrt(z * z * k2 + (z - centreZ) * (z - centreZ)); };
+  const float radius = std::max(reach(nearZ), reach(farZ));
   const glm::vec3 up = std::abs(v.lightDirection.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  const glm::mat4 lightView = glm::lookAt(focus - v.lightDirection * (r * 3.0f), focus, up);
-  v.lightViewProjection = glm::ortho(-r, r, -r, r, 0.1f, r * 6.0f) * lightView;
+  const glm::mat4 basis = glm::lookAt(glm::vec3(0.0f), v.lightDirection, up);
+  const float texel = 2.0f * radius / static_cast<float>(v.quality.shadowMapSize);
+  glm::vec3 centre = glm::vec3(basis * glm::vec4(v.cameraPosition + cam.transform().forward() * centreZ, 1.0f));
+  centre.x = std::floor(centre.x / texel) * texel;
+  centre.y = std::floor(centre.y / texel) * texel;
+  const glm::vec3 focus = glm::vec3(glm::inverse(basis) * glm::vec4(centre, 1.0f));
+  const float back = radius + 150.0f;  // casters high above the view still reach it
+  const glm::mat4 lightView = glm::lookAt(focus - v.lightDirection * back, focus, up);
+  v.lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius) * lightView;
+  v.shadowTexelMetres = texel;
+  v.shadowCentre = focus;
+  v.shadowRadius = radius;
 }
 
 }  // namespace
@@ -115,10 +159,11 @@ void SceneCollector::collect(World& world, float aspect, SceneView& v) {
   }
   v.drawDistance = std::max(cam->farClip * v.quality.drawDistance, cam->nearClip + 1.0f);
   v.view = viewMatrix(cam->transform());
-  v.projection = projectionMatrix(*cam, aspect, v.drawDistance);
+  v.fieldOfView = cam->fieldOfView + viewWidening(*cam);
+  v.projection = projectionMatrix(*cam, aspect, v.drawDistance, v.fieldOfView - cam->fieldOfView);
   v.viewProjection = v.projection * v.view;
   v.cameraPosition = cam->transform().position();
-  v.fog = glm::vec2(v.drawDistance * 0.4f, v.drawDistance);
+  v.fog = glm::vec2(v.drawDistance * 0.1f, v.drawDistance);
   v.clear = cam->clearMode;
   v.background = cam->background;
   collectSky(world, *cam, v);
@@ -127,7 +172,6 @@ void SceneCollector::collect(World& world, float aspect, SceneView& v) {
 
   const Frustum frustum(v.viewProjection);
   const bool shadows = v.quality.shadowMapSize > 0;
-  const float shadowReach = v.quality.shadowDistance;
   world.forEachObject([&](GameObject& obj) {
     for (auto& c : obj.components()) {
       auto* r = dynamic_cast<MeshRenderer*>(c.get());
@@ -148,7 +192,9 @@ void SceneCollector::collect(World& world, float aspect, SceneView& v) {
       item.color = item.material ? item.material->color : r->color;
       item.layer = obj.layer();
       item.castShadows = r->castShadows;
-      if (shadows && item.castShadows && item.distance - radius < shadowReach) v.shadowCasters.push_back(item);
+      // Casters up the light from the covered sphere still throw shadows into it.
+      if (shadows && item.castShadows && glm::distance(centre, v.shadowCentre) - radius < v.shadowRadius * 1.25f)
+        v.shadowCasters.push_back(item);
       if (!frustum.sees(centre, radius)) continue;
       const bool seeThrough = (item.material && item.material->transparent) || item.color.a < 0.999f;
       (seeThrough ? v.transparent : v.opaque).push_back(item);

@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kUnitTexture = 0, kUnitShadow = 1, kUnitReflection = 2;
 
+glm::vec3 meanOf(const TextureImage& img) {
+  glm::dvec3 sum(0.0);
+  const size_t n = img.rgba.size() / 4;
+  for (size_t i = 0; i < n; ++i) sum += glm::dvec3(img.rgba[i * 4], img.rgba[i * 4 + 1], img.rgba[i * 4 + 2]);
+  return n ? glm::vec3(sum / (255.0 * static_cast<double>(n))) : glm::vec3(1.0f);
+}
+
 std::uint64_t sampleOf(const std::vector<glm::vec3>& v) {
   // A few vertices stand for the whole list: track meshes change by being rebuilt.
   std::uint64_t h = v.size();
@@ -37,20 +44,26 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string* error) {
-  if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+  if (!mesh_.build(shaders::kMeshVertex, shaders::withCommon(shaders::kMeshFragmentBody).c_str(), error)) return false;
   if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-  if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, error)) return false;
+  if (!sky_.build(shaders::kSkyVertex, shaders::withCommon(shaders::kSkyFragmentBody).c_str(), error)) return false;
   const GLuint p = mesh_.id();
   u_ = MeshUniforms{glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uNormalMat"),
                     glGetUniformLocation(p, "uScale"),     glGetUniformLocation(p, "uColor"),
                     glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uHasTex"),
                     glGetUniformLocation(p, "uTexOffset"), glGetUniformLocation(p, "uTexScale"),
-                    glGetUniformLocation(p, "uHasRefl"),   glGetUniformLocation(p, "uReflProj")};
+                    glGetUniformLocation(p, "uHasRefl"),   glGetUniformLocation(p, "uReflProj"),
+                    glGetUniformLocation(p, "uGloss"),     glGetUniformLocation(p, "uIsGround")};
   mesh_.use();
   mesh_.set("uTex", kUnitTexture);
   mesh_.set("uShadow", kUnitShadow);
   mesh_.set("uRefl", kUnitReflection);
   glGenVertexArrays(1, &emptyVao_);
+  GLfloat maxAniso = 1.0f;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAniso);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  anisotropy_ = std::min(8.0f, maxAniso);
   for (MeshShape s : {MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane,
                       MeshShape::Capsule})
     primitives_[static_cast<int>(s)] = std::make_unique<GlMesh>(PrimitiveMeshes::build(s));
@@ -62,12 +75,15 @@ GLuint SceneRenderer::texture(const std::string& name) {
   auto it = textures_.find(name);
   if (it != textures_.end()) return it->second;
   const TextureImage img = ProceduralTexture::generate(name);
+  textureMeans_[name] = meanOf(img);
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  // Road and barrier stripes seen at a glancing angle stay sharp instead of blurring or shimmering.
+  if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -178,15 +194,39 @@ void SceneRenderer::drawSky(const SceneView& v, const PassSetup& pass) {
   sky_.set("uInvViewProj", glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view))));
   sky_.set("uZenith", v.zenith);
   sky_.set("uHorizon", v.horizon);
-  sky_.set("uGround", v.horizon * 0.55f);
   sky_.set("uRotation", v.skyRotation);
-  sky_.set("uPattern", v.skyPattern);
+  sky_.set("uClouds", v.cloudCover);
+  sky_.set("uHills", v.hills);
+  sky_.set("uHillSeed", v.hillSeed);
   sky_.set("uSunDir", -v.lightDirection);
+  sky_.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
+  sky_.set("uFog", v.fog);
+  sky_.set("uGroundFog", groundFogScale(v));
+  sky_.set("uFogColor", v.fogColor);
+  const glm::vec3 groundLit = groundColor(v) * (v.skyAmbient + v.lightColor * std::max(0.0f, -v.lightDirection.y));
+  sky_.set("uHasGround", v.groundMaterial ? 1 : 0);
+  sky_.set("uGroundHeight", v.groundHeight);
+  sky_.set("uGroundLit", groundLit);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
+}
+
+float SceneRenderer::groundFogScale(const SceneView& v) {
+  return std::max((v.fog.y - v.fog.x) * 0.5f, 1400.0f);
+}
+
+glm::vec3 SceneRenderer::groundColor(const SceneView& v) {
+  const Material* g = v.groundMaterial;
+  if (!g) return glm::vec3(0.35f, 0.5f, 0.3f);
+  glm::vec3 c(g->color);
+  if (!g->texture.empty()) {
+    texture(g->texture);  // makes the texture and its mean colour on first use
+    if (auto it = textureMeans_.find(g->texture); it != textureMeans_.end()) c *= it->second;
+  }
+  return c;
 }
 
 void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target) {
@@ -213,9 +253,13 @@ void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTa
   mesh_.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
   mesh_.set("uFogColor", pass.sky ? v.fogColor : glm::vec3(pass.background));
   mesh_.set("uFog", v.fog);
+  mesh_.set("uGroundFog", groundFogScale(v));
   const bool shadows = shadowsReady_ && pass.layerMask == 0xFFFFFFFFu && !pass.reverseWinding;
   mesh_.set("uShadowTaps", shadows ? v.quality.shadowFilterTaps : 0);
   mesh_.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, v.quality.shadowMapSize)));
+  // About one shadow texel along the normal keeps surfaces from shadowing themselves.
+  mesh_.set("uShadowOffset", v.shadowTexelMetres * 1.5f);
+  groundMaterial_ = v.groundMaterial;
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
   glActiveTexture(GL_TEXTURE0 + kUnitTexture);
@@ -248,6 +292,8 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   glUniform3fv(u_.scale, 1, glm::value_ptr(item.scale));
   glUniform4fv(u_.color, 1, glm::value_ptr(item.color));
   glUniform1f(u_.emission, m ? m->emission : 0.0f);
+  glUniform1f(u_.gloss, m ? m->gloss : 0.0f);
+  glUniform1i(u_.isGround, m && m == groundMaterial_ ? 1 : 0);
   const bool textured = m && !m->texture.empty();
   glUniform1i(u_.hasTex, textured ? 1 : 0);
   if (textured) {

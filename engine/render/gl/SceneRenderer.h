@@ -15,6 +15,7 @@
 namespace engine {
 
 class GameObject;
+struct Material;
 
 class SceneRenderer {
  public:
@@ -60,7 +61,7 @@ class SceneRenderer {
     std::int64_t lastUsed = 0;
   };
   struct MeshUniforms {
-    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj;
+    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj, gloss, isGround;
   };
 
   void drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target);
@@ -70,6 +71,9 @@ class SceneRenderer {
   void renderReflections(const SceneView& v);
   const GlMesh* meshFor(const MeshRenderer& r);
   void pruneCaches();
+  // The ground's colour as the eye sees it from afar: its material times its texture's mean.
+  glm::vec3 groundColor(const SceneView& v);
+  static float groundFogScale(const SceneView& v);
 
   GlProgram mesh_, shadow_, sky_;
   MeshUniforms u_{};
@@ -77,6 +81,9 @@ class SceneRenderer {
   std::map<int, std::unique_ptr<GlMesh>> primitives_;
   std::unordered_map<const MeshRenderer*, CustomMesh> custom_;
   std::unordered_map<std::string, GLuint> textures_;
+  std::unordered_map<std::string, glm::vec3> textureMeans_;
+  const Material* groundMaterial_ = nullptr;
+  float anisotropy_ = 1.0f;
   std::unordered_map<std::string, MirrorTarget> mirrors_;
   RenderTarget shadowMap_;
   bool shadowsReady_ = false;

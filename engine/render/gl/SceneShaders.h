@@ -1,7 +1,40 @@
-// GLSL sources of the scene: lit meshes, shadow depth and the sky.
+// GLSL sources of the scene: lit meshes, shadow depth and the sky with its ground and haze.
 #pragma once
+#include <string>
 
 namespace engine::shaders {
+
+// Haze and the tone curve, shared by the meshes and the sky so that the drawn ground and the
+// ground the sky carries on beyond it meet without a seam.
+inline constexpr const char* kCommon = R"(
+uniform vec2 uFog;
+uniform float uGroundFog;
+uniform vec3 uFogColor;
+// Haze thickens with distance. The ground, seen from high decks, thins out into it slowly and
+// only closes at the horizon; everything else is fully hazed where drawing ends, so nothing
+// pops out at the far clip.
+float fogAt(float d, bool ground) {
+  float scale = ground ? uGroundFog : max((uFog.y - uFog.x) * 0.5, 0.001);
+  float f = 1.0 - exp(-max(d - uFog.x, 0.0) / scale);
+  return ground ? f : max(f, smoothstep(uFog.y * 0.8, uFog.y, d));
+}
+// A light shoulder: colours up to 0.8 stay as authored, brighter ones roll off instead of clipping.
+vec3 toneMap(vec3 c) {
+  vec3 k = vec3(0.8);
+  vec3 rolled = k + (1.0 - k) * (1.0 - exp(-(c - k) / (1.0 - k)));
+  return mix(c, rolled, step(k, c));
+}
+float hash12(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+float valueNoise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash12(i), hash12(i + vec2(1, 0)), u.x), mix(hash12(i + vec2(0, 1)), hash12(i + vec2(1, 1)), u.x), u.y);
+}
+)";
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -12,6 +45,7 @@ uniform mat3 uNormalMat;
 uniform mat4 uLightViewProj;
 uniform mat4 uReflProj;
 uniform vec3 uScale;
+uniform float uShadowOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -25,13 +59,14 @@ void main() {
   vec3 p = aPos * uScale;
   vec3 n = abs(aNormal);
   vUv = ((n.x > n.y && n.x > n.z) ? p.zy : ((n.y > n.z) ? p.xz : p.xy)) * 0.5;
-  vLight = uLightViewProj * w;
+  // The shadow lookup starts a little off the surface along its normal: no self-shadow acne.
+  vLight = uLightViewProj * vec4(w.xyz + vNormal * uShadowOffset, 1.0);
   vRefl = uReflProj * vec4(aPos, 1.0);
   gl_Position = uViewProj * w;
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+inline constexpr const char* kMeshFragmentBody = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -39,6 +74,7 @@ in vec4 vLight;
 in vec4 vRefl;
 uniform vec4 uColor;
 uniform float uEmission;
+uniform float uGloss;
 uniform int uHasTex;
 uniform sampler2D uTex;
 uniform vec2 uTexOffset;
@@ -54,18 +90,25 @@ uniform int uShadowTaps;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
+uniform int uIsGround;
 out vec4 fragColor;
-float shadowAt(vec3 n) {
+float shadowAt() {
   if (uShadowTaps == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float bias = 0.0008 + 0.002 * (1.0 - abs(dot(n, uLightDir)));
-  if (uShadowTaps == 1) return texture(uShadow, vec3(p.xy, p.z - bias));
+  float z = p.z - 0.0004;
+  // Every lookup is a filtered 2 × 2 comparison; more of them soften the edge further.
+  if (uShadowTaps == 1) return texture(uShadow, vec3(p.xy, z));
   float s = 0.0;
+  if (uShadowTaps <= 4) {
+    s += texture(uShadow, vec3(p.xy + vec2(-0.7, -0.3) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(0.3, -0.7) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(0.7, 0.3) * uShadowTexel, z));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.3, 0.7) * uShadowTexel, z));
+    return s * 0.25;
+  }
   for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+    for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, z));
   return s / 9.0;
 }
 void main() {
@@ -78,11 +121,20 @@ void main() {
     albedo.rgb = mix(albedo.rgb, r, 0.85);
   }
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  float diffuse = max(dot(n, -uLightDir), 0.0) * uPixelLights;
-  vec3 col = albedo.rgb * (ambient + uLightColor * diffuse * shadowAt(n)) + albedo.rgb * uEmission;
-  float d = distance(vWorld, uCamPos);
-  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(col, uFogColor, f * (2.0 - f)), albedo.a);
+  float lit = max(dot(n, -uLightDir), 0.0) * uPixelLights;
+  float shade = lit > 0.0 ? shadowAt() : 1.0;
+  vec3 col = albedo.rgb * (ambient + uLightColor * lit * shade) + albedo.rgb * uEmission;
+  vec3 toEye = uCamPos - vWorld;
+  float d = length(toEye);
+  if (uGloss > 0.0) {
+    // Paint and glass: a sun highlight and a rim that picks up the sky.
+    vec3 v = toEye / max(d, 0.0001);
+    vec3 h = normalize(v - uLightDir);
+    float spec = pow(max(dot(n, h), 0.0), mix(16.0, 96.0, uGloss)) * uGloss * shade * uPixelLights;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * uGloss * 0.5;
+    col += uLightColor * spec + uSkyAmbient * rim;
+  }
+  fragColor = vec4(toneMap(mix(col, uFogColor, fogAt(d, uIsGround == 1))), albedo.a);
 }
 )";
 
@@ -106,33 +158,70 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragmentBody = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-uniform vec3 uGround;
 uniform float uRotation;
-uniform int uPattern;
+uniform float uClouds;
+uniform float uHills;
+uniform float uHillSeed;
 uniform vec3 uSunDir;
+uniform vec3 uCamPos;
+uniform int uHasGround;
+uniform float uGroundHeight;
+uniform vec3 uGroundLit;
 out vec4 fragColor;
+float hillHeight(float az) {
+  float s = uHillSeed;
+  float h = 0.55 + 0.25 * sin(az * 2.0 + s) + 0.15 * sin(az * 5.0 + s * 2.3) + 0.08 * sin(az * 13.0 + s * 0.7);
+  return uHills * clamp(h + 0.1 * valueNoise(vec2(az * 9.0, s)), 0.05, 1.2);
+}
+vec3 cloudsOver(vec3 col, vec3 rd) {
+  if (uClouds <= 0.0 || rd.y <= 0.0) return col;
+  // A cloud deck seen from below: noise laid on a plane above the camera.
+  vec2 p = rd.xz / (rd.y + 0.12) * 1.6;
+  float n = valueNoise(p) * 0.5 + valueNoise(p * 2.1 + 7.0) * 0.28 + valueNoise(p * 4.3 + 13.0) * 0.14 +
+            valueNoise(p * 8.7 + 29.0) * 0.08;
+  float cover = smoothstep(1.0 - uClouds, 1.15 - uClouds * 0.6, n);
+  vec3 lit = mix(uHorizon, vec3(1.0), 0.75) * (0.82 + 0.25 * n);
+  return mix(col, lit, cover * smoothstep(0.0, 0.18, rd.y) * 0.92);
+}
 void main() {
   vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(w.xyz / w.w);
   float t = dir.y;
-  vec3 col = t >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(t, 0.0, 1.0), 0.6))
-                      : mix(uHorizon, uGround, clamp(-t * 4.0, 0.0, 1.0));
   float a = radians(uRotation);
   vec3 rd = vec3(cos(a) * dir.x - sin(a) * dir.z, dir.y, sin(a) * dir.x + cos(a) * dir.z);
-  if (uPattern == 1 && t > 0.0) {
-    float az = atan(rd.z, rd.x);
-    float c = sin(az * 7.0 + t * 10.0) * sin(az * 3.0 - t * 25.0);
-    col = mix(col, vec3(1.0), smoothstep(0.3, 0.9, c) * (1.0 - t) * 0.7);
-  }
-  float sun = max(dot(rd, uSunDir), 0.0);
+  vec3 col = mix(uHorizon, uZenith, pow(clamp(t, 0.0, 1.0), 0.6));
+  col = cloudsOver(col, rd);
+  float sun = max(dot(dir, uSunDir), 0.0);
   col += vec3(1.0, 0.9, 0.7) * (pow(sun, 300.0) * 1.5 + pow(sun, 8.0) * 0.2);
-  fragColor = vec4(col, 1.0);
+  if (uHills > 0.0 && t < uHills * 1.3) {
+    float top = hillHeight(atan(rd.z, rd.x));
+    if (t < top) {
+      // Far hills: darker at the crest, lost in the haze towards their foot.
+      float up = clamp(t / top, 0.0, 1.0);
+      vec3 hill = mix(uGroundLit * 0.7, uHorizon * 0.8, 0.35);
+      col = mix(uHorizon, hill, mix(0.12, 0.6, up));
+    }
+  }
+  if (t < 0.0) {
+    col = uHorizon;
+    float above = uCamPos.y - uGroundHeight;
+    if (uHasGround == 1 && above > 0.0) {
+      float d = above / max(-t, 1e-4);
+      vec3 p = uCamPos + dir * d;
+      float patch = valueNoise(p.xz * 0.012) * 0.6 + valueNoise(p.xz * 0.05) * 0.4;
+      vec3 ground = uGroundLit * (0.88 + 0.24 * patch);
+      col = mix(ground, uFogColor, fogAt(d, true));
+    }
+  }
+  fragColor = vec4(toneMap(col), 1.0);
 }
 )";
+
+inline std::string withCommon(const char* body) { return std::string("#version 330 core\n") + kCommon + body; }
 
 }  // namespace engine::shaders

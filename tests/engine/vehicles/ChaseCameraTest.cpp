@@ -47,7 +47,42 @@ TEST_F(ChaseCameraTest, KeepsUpWithACarAtNitroSpeed) {
   car->getComponent<RigidBody>()->setVelocity({0, 0, 800});
   rig.hold("accelerate", true);
   rig.run(1.0);
-  EXPECT_NEAR(horizontalGap(), cam->GetFollowDistance(), 0.05f) << "the camera must not trail at any speed";
+  // The car pulls away a little, never more than the rig allows, at any speed.
+  EXPECT_GT(horizontalGap(), cam->GetFollowDistance() + 0.5f) << "at speed the car pulls ahead of the camera";
+  EXPECT_LT(horizontalGap(), cam->GetFollowDistance() * (1.0f + FollowRig::kMaxPull) + 0.05f)
+      << "the camera must not trail at any speed";
+  EXPECT_GT(cam->viewWidening(), 8.0f) << "the view opens up at speed";
+}
+
+TEST_F(ChaseCameraTest, TheCarPullsAwayWithSpeedAndComesBackUnderBraking) {
+  rig.run(1.0);
+  const float standing = horizontalGap();
+  EXPECT_NEAR(standing, cam->GetFollowDistance(), 0.1f);
+  EXPECT_LT(cam->viewWidening(), 0.5f);
+  rig.hold("accelerate", true);
+  rig.run(5.0);
+  const float fast = horizontalGap();
+  EXPECT_GT(fast, standing + 0.4f) << "the car sits further ahead on screen at speed";
+  const float wide = cam->viewWidening();
+  EXPECT_GT(wide, 2.0f);
+  rig.hold("accelerate", false);
+  rig.hold("brake", true);
+  rig.run(4.0);
+  EXPECT_LT(horizontalGap(), fast - 0.3f) << "braking brings the camera back up to the car";
+  EXPECT_LT(cam->viewWidening(), wide);
+}
+
+TEST_F(ChaseCameraTest, AKnockShakesTheViewAndTheShakeDiesAway) {
+  rig.run(1.0);
+  const glm::quat calm = cam->transform().rotation();
+  cam->jolt(20.0f);
+  rig.world.frame(VehicleRig::kFrame);
+  EXPECT_GT(cam->rig().shake(), 0.5f);
+  EXPECT_GT(std::abs(glm::dot(calm, cam->transform().rotation()) - 1.0f), 1e-6f) << "the view moved";
+  rig.run(2.0);
+  EXPECT_EQ(cam->rig().shake(), 0.0f);
+  cam->jolt(std::nanf(""));
+  EXPECT_EQ(cam->rig().shake(), 0.0f) << "a non-finite knock is ignored";
 }
 
 TEST_F(ChaseCameraTest, SwingsRoundSmoothlyInATurn) {
@@ -82,8 +117,9 @@ TEST_F(ChaseCameraTest, OffItStaysWhereTheGamePutsItAndOnAgainItEasesBack) {
   rig.world.frame(VehicleRig::kFrame);
   EXPECT_GT(cam->transform().position().y, 20.0f) << "the first frame back starts from where the camera was";
   rig.run(4.0);
-  EXPECT_NEAR(horizontalGap(), cam->GetFollowDistance(), 0.1f);
-  EXPECT_NEAR(cam->transform().position().y - car->transform().position().y, cam->GetFollowHeight(), 0.3f);
+  EXPECT_GT(horizontalGap(), cam->GetFollowDistance() - 0.1f);
+  EXPECT_LT(horizontalGap(), cam->GetFollowDistance() * (1.0f + FollowRig::kMaxPull));
+  EXPECT_NEAR(cam->transform().position().y - car->transform().position().y, cam->GetFollowHeight(), 0.6f);
 }
 
 TEST_F(ChaseCameraTest, ANewTargetTakesTheCameraWithoutASwingFromTheOldOne) {

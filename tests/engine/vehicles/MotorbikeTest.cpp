@@ -71,10 +71,11 @@ TEST(BikeFollowCameraTest, FollowsItsTargetAndLeavesTheObjectAloneWhenOff) {
   cam.setTarget(bike);
   rig.hold("accelerate", true);
   rig.run(5.0);
+  // Behind the bike, a little further back at speed, but no more than the rig allows.
   const glm::vec3 behind = bike->transform().position() - bike->transform().forward() * cam.distance;
   EXPECT_LT(glm::distance(glm::vec2(camObj.transform().position().x, camObj.transform().position().z),
                           glm::vec2(behind.x, behind.z)),
-            0.5f);
+            cam.distance * FollowRig::kMaxPull + 0.5f);
   EXPECT_GT(glm::dot(camObj.transform().forward(), bike->transform().forward()), 0.9f);
   cam.setFollowing(false);
   camObj.transform().setPosition({5, 50, 5});
