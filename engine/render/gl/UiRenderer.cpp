@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/BusyIndicator.h"
 #include "engine/render/gl/SpriteLook.h"
+#include "engine/render/gl/TextContrast.h"
 #include "engine/render/gl/UiFrame.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -75,23 +76,52 @@ void UiRenderer::draw(World& world, const UiFrame& frame, const glm::vec2& windo
   const double time = world.time().unscaledTime;
   editing_ = false;
   int inputIndex = 0;
-  for (const UiElement& e : frame.elements()) {
+  const std::vector<float> limits = fillLimits(frame);
+  for (size_t i = 0; i < frame.elements().size(); ++i) {
+    const UiElement& e = frame.elements()[i];
     if (e.image)
-      drawImage(e, hovered, pressed, time);
+      drawImage(e, hovered, pressed, time, limits[i]);
     else if (e.button && !e.text && !e.input)
-      drawDefaultButton(e, hovered, pressed);
-    if (e.text) drawText(e);
+      drawDefaultButton(e, hovered, pressed, limits[i]);
+    if (e.text) drawText(e, fillUnder(frame, i) >= 0);
     if (e.input) drawInput(e, inputIndex++, e.input == focus);
   }
   for (auto it = fields_.begin(); it != fields_.end();) it = it->second.owner.expired() ? fields_.erase(it) : std::next(it);
   drawBusy(world, windowSize, time);
 }
 
-void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Button* pressed, double time) {
+std::vector<float> UiRenderer::fillLimits(const UiFrame& frame) {
+  // Every text darkens the fill it stands on (the topmost one under it) until it reads there.
+  const auto& elements = frame.elements();
+  std::vector<float> limits(elements.size(), 1.0f);
+  for (size_t t = 0; t < elements.size(); ++t) {
+    const UiElement& text = elements[t];
+    if (!text.text || text.text->text.empty() || text.text->color.a <= 0.002f) continue;
+    const int f = fillUnder(frame, t);
+    if (f >= 0) limits[static_cast<size_t>(f)] = std::min(limits[static_cast<size_t>(f)],
+                                                          TextContrast::brightestFillFor(glm::vec3(text.text->color)));
+  }
+  return limits;
+}
+
+int UiRenderer::fillUnder(const UiFrame& frame, size_t index) {
+  const UiElement& text = frame.elements()[index];
+  const glm::vec2 centre = (text.corners[0] + text.corners[2]) * 0.5f;
+  for (size_t f = index + 1; f-- > 0;) {
+    const UiElement& e = frame.elements()[f];
+    const bool solid = (e.image && e.image->color.a > 0.3f) || (e.button && !e.image && !e.input);
+    if (solid && e.contains(centre)) return static_cast<int>(f);
+  }
+  return -1;
+}
+
+void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Button* pressed, double time, float limit) {
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   const Image& img = *e.image;
   const SpriteLook look = SpriteLook::of(img.sprite);
-  const glm::vec4 color = look.tint * img.color * stateTint(e, hovered, pressed);
+  glm::vec4 color = look.tint * img.color * stateTint(e, hovered, pressed);
+  if (limit < 1.0f && color.a > 0.002f && look.glyph != SpriteLook::Glyph::Loading)
+    color = TextContrast::fillUnder(color, limit);
   if (color.a <= 0.002f) return;
 
   UiBox body = e.box;
@@ -149,17 +179,18 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
   }
 }
 
-void UiRenderer::drawDefaultButton(const UiElement& e, const Button* hovered, const Button* pressed) {
+void UiRenderer::drawDefaultButton(const UiElement& e, const Button* hovered, const Button* pressed, float limit) {
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
   glm::vec2 mn, mx;
   bounds(e, mn, mx);
-  const glm::vec4 color = glm::vec4(0.92f, 0.93f, 0.96f, 1.0f) * stateTint(e, hovered, pressed);
+  glm::vec4 color = glm::vec4(0.92f, 0.93f, 0.96f, 1.0f) * stateTint(e, hovered, pressed);
+  if (limit < 1.0f) color = TextContrast::fillUnder(color, limit);
   const float rounding = std::min(std::min(mx.x - mn.x, mx.y - mn.y) * 0.2f, 16.0f * e.pixelScale);
   dl.AddRectFilled(im(mn), im(mx), packed(color), rounding);
   dl.AddRect(im(mn), im(mx), packed(glm::vec4(0.3f, 0.35f, 0.45f, color.a)), rounding, 0, 2.0f);
 }
 
-void UiRenderer::drawText(const UiElement& e) {
+void UiRenderer::drawText(const UiElement& e, bool onFill) {
   const Text& t = *e.text;
   if (t.text.empty() || t.color.a <= 0.002f) return;
   ImDrawList& dl = *ImGui::GetBackgroundDrawList();
@@ -169,6 +200,13 @@ void UiRenderer::drawText(const UiElement& e) {
   const float wrap = std::max(1.0f, mx.x - mn.x);
   const ImVec2 ts = font_->CalcTextSizeA(size, FLT_MAX, wrap, t.text.c_str());
   const ImVec2 pos(mn.x + (mx.x - mn.x - ts.x) * 0.5f, mn.y + (mx.y - mn.y - ts.y) * 0.5f);
+  if (!onFill) {
+    // Straight over the scene: a dark halo keeps the text readable on a bright sky.
+    const float r = std::max(1.0f, size * 0.06f);
+    const ImU32 halo = IM_COL32(8, 10, 18, static_cast<int>(200 * std::min(1.0f, t.color.a)));
+    for (const ImVec2 d : {ImVec2(-r, 0), ImVec2(r, 0), ImVec2(0, -r), ImVec2(0, r), ImVec2(r, r), ImVec2(-r, r)})
+      dl.AddText(font_, size, ImVec2(pos.x + d.x, pos.y + d.y), halo, t.text.c_str(), nullptr, wrap);
+  }
   dl.AddText(font_, size, pos, packed(t.color), t.text.c_str(), nullptr, wrap);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct ImFont;
 
@@ -27,15 +28,21 @@ class UiRenderer {
   // True while a text field has the keyboard (the game's keys stay quiet then).
   bool editingText() const { return editing_; }
   ImFont* font() const { return font_; }
+  // For each element of the frame, the limit its fill keeps to; and the index of the fill a
+  // text element stands on (the topmost solid graphic under its centre), or -1 over the scene.
+  static std::vector<float> fillLimits(const UiFrame& frame);
+  static int fillUnder(const UiFrame& frame, size_t index);
 
  private:
   struct FieldState {
     std::weak_ptr<const char> owner;
     std::string buffer;
   };
-  void drawImage(const UiElement& e, const Button* hovered, const Button* pressed, double time);
-  void drawDefaultButton(const UiElement& e, const Button* hovered, const Button* pressed);
-  void drawText(const UiElement& e);
+  // limit: the brightest luminance the fill may show for the text standing on it (1: no text).
+  void drawImage(const UiElement& e, const Button* hovered, const Button* pressed, double time, float limit);
+  void drawDefaultButton(const UiElement& e, const Button* hovered, const Button* pressed, float limit);
+  void drawText(const UiElement& e, bool onFill);
+
   void drawInput(const UiElement& e, int index, bool focus);
   void drawBusy(World& world, const glm::vec2& windowSize, double time);
 
