@@ -1,21 +1,31 @@
-// The real game in a window: the main menu, the garage, a stunt level and a race come out as real pictures.
+// The real game in a window, one fixed set of views per mode: the pictures are checked for a flat
+// horizon, a car that moves on screen with speed and texts that read against what is under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/gl/GameWindow.h"
+#include "engine/render/gl/SceneView.h"
+#include "engine/render/gl/TextContrast.h"
+#include "engine/render/gl/UiFrame.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/CarController.h"
 #include "engine/ui/Button.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/RewardOccasion.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/RotateCamera.h"
+#include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "support/TempDir.h"
@@ -46,6 +56,69 @@ double changedShare(const Pixels& a, const Pixels& b) {
   for (size_t i = 0; i + 3 < a.size(); i += 4)
     if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24) ++changed;
   return static_cast<double>(changed) / static_cast<double>(a.size() / 4);
+}
+
+
+glm::vec3 pixelAt(const Pixels& rgba, int w, int x, int yFromBottom) {
+  const size_t i = (static_cast<size_t>(yFromBottom) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+  return glm::vec3(rgba[i], rgba[i + 1], rgba[i + 2]) / 255.0f;
+}
+
+bool underUi(const engine::UiFrame& ui, const glm::vec2& windowPoint) {
+  for (const engine::UiElement& e : ui.elements())
+    if ((e.image || e.text || e.button) && e.contains(windowPoint)) return true;
+  return false;
+}
+
+// Share of the scene pixels in a band around the horizon that have the single most common
+// colour: a flat band of haze or a seam between ground and sky has one colour almost everywhere.
+double flatShareAtHorizon(const Pixels& rgba, int w, int h, const engine::SceneView& v, const engine::UiFrame& ui) {
+  glm::vec3 ahead = glm::vec3(glm::inverse(v.view) * glm::vec4(0, 0, -1, 0));
+  ahead.y = 0.0f;
+  if (glm::length(ahead) < 1e-3f) return 0.0;  // looking straight down: no horizon in view
+  const glm::vec4 clip = v.viewProjection * glm::vec4(v.cameraPosition + glm::normalize(ahead) * 1.0e5f, 1.0f);
+  if (clip.w <= 0.0f) return 0.0;
+  const int row = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(h));  // from the bottom
+  std::map<int, int> counts;
+  int total = 0;
+  for (int y = std::max(0, row - h / 12); y < std::min(h, row + h / 12); ++y)
+    for (int x = 0; x < w; x += 3) {
+      if (underUi(ui, glm::vec2(x, h - 1 - y))) continue;
+      const glm::ivec3 q(pixelAt(rgba, w, x, y) * 31.0f + 0.5f);
+      ++counts[(q.r << 10) | (q.g << 5) | q.b];
+      ++total;
+    }
+  int most = 0;
+  for (const auto& [colour, n] : counts) most = std::max(most, n);
+  return total > 200 ? static_cast<double>(most) / total : 0.0;
+}
+
+// Every visible text against what is drawn under it: the median of the pixels in its box that
+// are not its own glyphs. Returns the texts that read worse than the minimum.
+std::vector<std::string> unreadableTexts(const Pixels& rgba, int w, int h, const engine::UiFrame& ui) {
+  std::vector<std::string> bad;
+  for (const engine::UiElement& e : ui.elements()) {
+    if (!e.text || e.text->text.empty() || e.text->color.a < 0.5f) continue;
+    const glm::vec3 ink(e.text->color);
+    glm::vec2 mn = glm::min(glm::min(e.corners[0], e.corners[1]), glm::min(e.corners[2], e.corners[3]));
+    glm::vec2 mx = glm::max(glm::max(e.corners[0], e.corners[1]), glm::max(e.corners[2], e.corners[3]));
+    mn = glm::max(mn, glm::vec2(0.0f));
+    mx = glm::min(mx, glm::vec2(static_cast<float>(w - 1), static_cast<float>(h - 1)));
+    std::vector<float> around;
+    for (int y = static_cast<int>(mn.y); y <= static_cast<int>(mx.y); y += 2)
+      for (int x = static_cast<int>(mn.x); x <= static_cast<int>(mx.x); x += 2) {
+        const glm::vec3 c = pixelAt(rgba, w, x, h - 1 - y);
+        if (glm::length(c - ink) > 0.35f) around.push_back(engine::TextContrast::luminance(c));
+      }
+    if (around.size() < 20) continue;  // the box is all glyph, or off screen
+    std::nth_element(around.begin(), around.begin() + static_cast<long>(around.size() / 2), around.end());
+    const float under = around[around.size() / 2];
+    const float li = engine::TextContrast::luminance(ink);
+    const float ratio = (std::max(li, under) + 0.05f) / (std::min(li, under) + 0.05f);
+    if (ratio < engine::TextContrast::kMinimum)
+      bad.push_back(e.object->name() + " \"" + e.text->text + "\" " + std::to_string(ratio));
+  }
+  return bad;
 }
 
 class GameScreenshotTest : public ::testing::Test {
@@ -115,6 +188,34 @@ class GameScreenshotTest : public ::testing::Test {
     EXPECT_GT(brightnessVariance(px), 100.0) << name << " is blank";
     return px;
   }
+  // A picture of a level: the horizon is not one flat colour and every text reads.
+  Pixels shootLevel(const std::string& name) {
+    Pixels px = shoot(name);
+    const glm::ivec2 size = window_->size();
+    EXPECT_LT(flatShareAtHorizon(px, size.x, size.y, window_->lastView(), window_->ui()), 0.5)
+        << name << ": a flat band of one colour at the horizon";
+    checkTexts(name, px);
+    return px;
+  }
+  void checkTexts(const std::string& name, const Pixels& px) {
+    const glm::ivec2 size = window_->size();
+    for (const std::string& t : unreadableTexts(px, size.x, size.y, window_->ui()))
+      ADD_FAILURE() << name << ": hard to read: " << t;
+  }
+  // Where the player's vehicle is on screen, in window pixels from the top.
+  float playerScreenY() {
+    engine::GameObject* car = world().findWithTag("Player");
+    if (!car) return -1.0f;
+    const glm::vec4 c = window_->lastView().viewProjection * glm::vec4(car->transform().position(), 1.0f);
+    return (1.0f - (c.y / c.w * 0.5f + 0.5f)) * static_cast<float>(window_->size().y);
+  }
+  void drawFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      window_->pollEvents(world());
+      host_->frame();
+      window_->draw(world());
+    }
+  }
   // With AEROTRACK_TEST_SHOTS set, a copy of each picture stays there for a person to look at.
   static void keep(const std::filesystem::path& shot) {
     const char* dir = std::getenv("AEROTRACK_TEST_SHOTS");
@@ -136,24 +237,33 @@ TEST_F(GameScreenshotTest, MainMenuAndThePaintedGarage) {
   bootToMenu();
   if (visible("PrivacyPolicyDialogue")) press("PolicyYesBtn");
   EXPECT_FALSE(visible("PrivacyPolicyDialogue"));
-  const Pixels menu = shoot("main_menu");
+  const Pixels menu = shoot("01_main_menu");
+  checkTexts("menu", menu);
 
   press("GarageBtn");
   auto* manager = world().findObjectOfType<game::MainMenuManager>(true);
   ASSERT_NE(manager, nullptr);
+  host_->advance(1.0);
+  const Pixels first = shoot("02_garage_first_car");
+  checkTexts("garage", first);
+  press("NextCarBtn");
+  host_->advance(1.0);
+  const Pixels second = shoot("03_garage_second_car");
+  EXPECT_GT(changedShare(first, second), 0.02) << "the next vehicle looks like the first";
   while (manager->currentVehicle < 4) press("NextCarBtn");
   ASSERT_EQ(manager->currentVehicle, 4);
   const std::string problem = engine::invokeOperation(world().registry(), *manager, "ChangeColor", engine::OpArg{8});
   EXPECT_TRUE(problem.empty()) << problem;
   host_->advance(1.0);  // the showroom turns and the paint settles
-  const Pixels garage = shoot("garage");
+  const Pixels garage = shoot("04_garage_painted");
 
   EXPECT_GT(changedShare(menu, garage), 0.05) << "the garage looks like the menu";
+  EXPECT_GT(changedShare(second, garage), 0.02) << "a third vehicle looks like the second";
 }
 
-TEST_F(GameScreenshotTest, StuntLevelOneWhileDriving) {
+TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   bootToMenu();
-  if (visible("PrivacyPolicyDialogue")) press("PolicyYesBtn");
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
   const Pixels menu = shoot("menu_before_level");
   press("MenuPlayBtn");
   press("StuntModeBtn");
@@ -163,20 +273,59 @@ TEST_F(GameScreenshotTest, StuntLevelOneWhileDriving) {
   press("SkipButton");
   // A first play asks for the steering controls: the driving buttons.
   if (visible("ButtonsBtn")) press("ButtonsBtn");
+  host_->advance(0.5);
+  const Pixels standing = shootLevel("05_stunt_start");
+  const float standingY = playerScreenY();
   world().input().setHeld("accelerate", true);
   host_->advance(3.0);
   EXPECT_TRUE(visible("TimerBack"));
   EXPECT_TRUE(visible("FuelBar"));
   EXPECT_TRUE(visible("AccelBtn"));
-  const Pixels driving = shoot("stunt_level1");
+  EXPECT_TRUE(visible("Speedometer"));
+  const Pixels driving = shootLevel("stunt_driving");
+  const float drivingY = playerScreenY();
   world().input().setHeld("accelerate", false);
-
+  // The chase camera lets the car pull away at speed and drops lower: the car moves on screen.
+  EXPECT_GT(std::abs(standingY - drivingY), 6.0f) << "the car stays at the same screen spot at every speed";
   EXPECT_GT(changedShare(menu, driving), 0.05) << "the level looks like the menu";
+  EXPECT_GT(changedShare(standing, driving), 0.05);
+
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  auto* car = world().findWithTag("Player")->getComponent<engine::CarController>();
+  ASSERT_NE(car, nullptr);
+  double airborne = 0.0;
+  host_->advanceUntil(
+      [&] {
+        airborne = car->groundedWheels() == 0 ? airborne + 1.0 / 60.0 : 0.0;
+        return airborne > 0.3;
+      },
+      25.0);
+  EXPECT_GT(airborne, 0.3) << "the bot never left the ground";
+  shootLevel("06_stunt_jump");
+}
+
+TEST_F(GameScreenshotTest, HurdleLevelOne) {
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  press("MenuPlayBtn");
+  press("HurdleModeBtn");
+  checkTexts("hurdle levels", shoot("hurdle_levels"));
+  press("HurdleLevel1");
+  ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "HurdelMode"; }, 5.0)) << "still in " << scene();
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 8.0)) << "no intro to skip";
+  press("SkipButton");
+  if (visible("ButtonsBtn")) press("ButtonsBtn");
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  host_->advance(4.0);
+  EXPECT_TRUE(visible("Speedometer"));
+  shootLevel("07_hurdle_level1");
 }
 
 TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   bootToMenu();
-  if (visible("PrivacyPolicyDialogue")) press("PolicyYesBtn");
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
   host_->settings().setInt("UnlockedLevels", 9);  // the race mode is open
   game::RaceModeIGM::LevelCompleteboolad = false;
   press("MenuPlayBtn");
@@ -185,14 +334,32 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "SecondMode"; }, 5.0)) << "still in " << scene();
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("LightsPanel"); }, 8.0)) << "no start lights";
   host_->advance(2.0);  // two red lights, the intro camera flying in behind the grid
-  const Pixels lights = shoot("race_lights");
+  const Pixels lights = shootLevel("08_race_lights");
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("AccelBtn"); }, 3.0)) << "the race did not start";
   world().input().setHeld("accelerate", true);
   host_->advance(3.0);
   EXPECT_TRUE(visible("TimeShow"));
   EXPECT_TRUE(visible("PauseBtn"));
-  const Pixels racing = shoot("race_level1");
+  EXPECT_TRUE(visible("Speedometer"));
+  const Pixels racing = shootLevel("09_race_level1");
   world().input().setHeld("accelerate", false);
 
   EXPECT_GT(changedShare(lights, racing), 0.05) << "the race looks like its start";
+}
+
+TEST_F(GameScreenshotTest, BikeLevelZero) {
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  game::BikeModeManager::LevelCompleteboolad = false;
+  press("MenuPlayBtn");
+  press("BikeModeBtn");
+  press("BikeLevel0");
+  ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "BikeMode"; }, 5.0)) << "still in " << scene();
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 8.0)) << "no preview to skip";
+  press("SkipButton");
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  host_->advance(4.0);
+  EXPECT_TRUE(visible("Speedometer"));
+  shootLevel("10_bike_level0");
 }
