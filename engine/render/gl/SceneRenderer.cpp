@@ -41,6 +41,8 @@ std::uint64_t sampleOf(const std::vector<glm::vec3>& v) {
 SceneRenderer::~SceneRenderer() {
   for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (noise_) glDeleteTextures(1, &noise_);
+  if (sharpSampler_) glDeleteSamplers(1, &sharpSampler_);
 }
 
 bool SceneRenderer::init(std::string* error) {
@@ -58,12 +60,24 @@ bool SceneRenderer::init(std::string* error) {
   mesh_.set("uTex", kUnitTexture);
   mesh_.set("uShadow", kUnitShadow);
   mesh_.set("uRefl", kUnitReflection);
+  sky_.use();
+  sky_.set("uNoise", kUnitTexture);
   glGenVertexArrays(1, &emptyVao_);
   GLfloat maxAniso = 1.0f;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAniso);
   while (glGetError() != GL_NO_ERROR) {
   }
-  anisotropy_ = std::min(8.0f, maxAniso);
+  anisotropy_ = std::min(4.0f, maxAniso);
+  if (anisotropy_ > 1.0f) {
+    // Road and barrier stripes seen at a glancing angle stay sharp instead of blurring or
+    // shimmering; software GL pays dearly for it, so only the high quality uses it.
+    glGenSamplers(1, &sharpSampler_);
+    glSamplerParameteri(sharpSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(sharpSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sharpSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sharpSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameterf(sharpSampler_, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
+  }
   for (MeshShape s : {MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane,
                       MeshShape::Capsule})
     primitives_[static_cast<int>(s)] = std::make_unique<GlMesh>(PrimitiveMeshes::build(s));
@@ -82,8 +96,6 @@ GLuint SceneRenderer::texture(const std::string& name) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  // Road and barrier stripes seen at a glancing angle stay sharp instead of blurring or shimmering.
-  if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -187,10 +199,15 @@ void SceneRenderer::renderReflections(const SceneView& v) {
 }
 
 void SceneRenderer::drawSky(const SceneView& v, const PassSetup& pass) {
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque meshes at the far plane: only the pixels nothing covers pay for it.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   sky_.use();
+  glActiveTexture(GL_TEXTURE0 + kUnitTexture);
+  glBindTexture(GL_TEXTURE_2D, noiseTexture());
   sky_.set("uInvViewProj", glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view))));
   sky_.set("uZenith", v.zenith);
   sky_.set("uHorizon", v.horizon);
@@ -211,7 +228,32 @@ void SceneRenderer::drawSky(const SceneView& v, const PassSetup& pass) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+}
+
+GLuint SceneRenderer::noiseTexture() {
+  if (noise_) return noise_;
+  // Smooth value noise comes from one filtered lookup of this tiling random image.
+  constexpr int kSize = 128;
+  std::vector<std::uint8_t> texels(kSize * kSize);
+  std::uint32_t state = 0x9E3779B9u;
+  for (auto& t : texels) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    t = static_cast<std::uint8_t>(state >> 24);
+  }
+  glGenTextures(1, &noise_);
+  glBindTexture(GL_TEXTURE_2D, noise_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return noise_;
 }
 
 float SceneRenderer::groundFogScale(const SceneView& v) {
@@ -235,7 +277,6 @@ void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTa
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (pass.sky) drawSky(v, pass);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -267,8 +308,16 @@ void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTa
   auto visible = [&](const DrawItem& item) {
     return (pass.layerMask >> (item.layer & 31) & 1u) && &item.renderer->gameObject() != pass.exclude;
   };
+  glBindSampler(kUnitTexture, v.quality.level >= 4 ? sharpSampler_ : 0);
   for (const DrawItem& item : v.opaque)
     if (visible(item)) drawItem(item);
+  if (pass.sky) {
+    glBindSampler(kUnitTexture, 0);
+    drawSky(v, pass);
+    glBindSampler(kUnitTexture, v.quality.level >= 4 ? sharpSampler_ : 0);
+    mesh_.use();
+    glFrontFace(pass.reverseWinding ? GL_CCW : GL_CW);
+  }
   if (!v.transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -278,6 +327,7 @@ void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTa
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  glBindSampler(kUnitTexture, 0);
   glFrontFace(GL_CCW);
 }
 

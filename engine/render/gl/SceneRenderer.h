@@ -74,6 +74,7 @@ class SceneRenderer {
   // The ground's colour as the eye sees it from afar: its material times its texture's mean.
   glm::vec3 groundColor(const SceneView& v);
   static float groundFogScale(const SceneView& v);
+  GLuint noiseTexture();
 
   GlProgram mesh_, shadow_, sky_;
   MeshUniforms u_{};
@@ -84,6 +85,8 @@ class SceneRenderer {
   std::unordered_map<std::string, glm::vec3> textureMeans_;
   const Material* groundMaterial_ = nullptr;
   float anisotropy_ = 1.0f;
+  GLuint noise_ = 0;
+  GLuint sharpSampler_ = 0;  // anisotropic filtering for the high quality
   std::unordered_map<std::string, MirrorTarget> mirrors_;
   RenderTarget shadowMap_;
   bool shadowsReady_ = false;

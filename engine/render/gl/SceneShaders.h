@@ -24,16 +24,6 @@ vec3 toneMap(vec3 c) {
   vec3 rolled = k + (1.0 - k) * (1.0 - exp(-(c - k) / (1.0 - k)));
   return mix(c, rolled, step(k, c));
 }
-float hash12(vec2 p) {
-  vec3 q = fract(vec3(p.xyx) * 0.1031);
-  q += dot(q, q.yzx + 33.33);
-  return fract((q.x + q.y) * q.z);
-}
-float valueNoise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  vec2 u = f * f * (3.0 - 2.0 * f);
-  return mix(mix(hash12(i), hash12(i + vec2(1, 0)), u.x), mix(hash12(i + vec2(0, 1)), hash12(i + vec2(1, 1)), u.x), u.y);
-}
 )";
 
 inline constexpr const char* kMeshVertex = R"(#version 330 core
@@ -172,18 +162,20 @@ uniform vec3 uCamPos;
 uniform int uHasGround;
 uniform float uGroundHeight;
 uniform vec3 uGroundLit;
+uniform sampler2D uNoise;
 out vec4 fragColor;
+float noiseAt(vec2 p) { return texture(uNoise, p / 128.0).r; }
 float hillHeight(float az) {
   float s = uHillSeed;
   float h = 0.55 + 0.25 * sin(az * 2.0 + s) + 0.15 * sin(az * 5.0 + s * 2.3) + 0.08 * sin(az * 13.0 + s * 0.7);
-  return uHills * clamp(h + 0.1 * valueNoise(vec2(az * 9.0, s)), 0.05, 1.2);
+  return uHills * clamp(h + 0.1 * noiseAt(vec2(az * 9.0, s)), 0.05, 1.2);
 }
 vec3 cloudsOver(vec3 col, vec3 rd) {
   if (uClouds <= 0.0 || rd.y <= 0.0) return col;
   // A cloud deck seen from below: noise laid on a plane above the camera.
   vec2 p = rd.xz / (rd.y + 0.12) * 1.6;
-  float n = valueNoise(p) * 0.5 + valueNoise(p * 2.1 + 7.0) * 0.28 + valueNoise(p * 4.3 + 13.0) * 0.14 +
-            valueNoise(p * 8.7 + 29.0) * 0.08;
+  float n = noiseAt(p) * 0.5 + noiseAt(p * 2.1 + 7.0) * 0.28 + noiseAt(p * 4.3 + 13.0) * 0.14 +
+            noiseAt(p * 8.7 + 29.0) * 0.08;
   float cover = smoothstep(1.0 - uClouds, 1.15 - uClouds * 0.6, n);
   vec3 lit = mix(uHorizon, vec3(1.0), 0.75) * (0.82 + 0.25 * n);
   return mix(col, lit, cover * smoothstep(0.0, 0.18, rd.y) * 0.92);
@@ -213,7 +205,7 @@ void main() {
     if (uHasGround == 1 && above > 0.0) {
       float d = above / max(-t, 1e-4);
       vec3 p = uCamPos + dir * d;
-      float patch = valueNoise(p.xz * 0.012) * 0.6 + valueNoise(p.xz * 0.05) * 0.4;
+      float patch = noiseAt(p.xz * 0.012) * 0.6 + noiseAt(p.xz * 0.05) * 0.4;
       vec3 ground = uGroundLit * (0.88 + 0.24 * patch);
       col = mix(ground, uFogColor, fogAt(d, true));
     }
