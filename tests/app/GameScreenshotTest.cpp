@@ -142,7 +142,9 @@ class GameScreenshotTest : public ::testing::Test {
     o.height = 540;
     window_ = engine::GameWindow::open(o, &why);
     if (!window_) GTEST_SKIP() << "no window: " << why;
-    host_ = std::make_unique<aerotrack::GameHost>(aerotrack::HostOptions{});
+    aerotrack::HostOptions options;
+    options.adFillRate = 0.0;  // no full-screen ad covers a picture
+    host_ = std::make_unique<aerotrack::GameHost>(options);
   }
   void TearDown() override {
     host_.reset();  // the world goes before the window whose GL objects drew it
@@ -320,7 +322,18 @@ TEST_F(GameScreenshotTest, HurdleLevelOne) {
   ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
   host_->advance(4.0);
   EXPECT_TRUE(visible("Speedometer"));
-  shootLevel("07_hurdle_level1");
+  const Pixels driving = shootLevel("07_hurdle_level1");
+  press("PauseBtn");
+  ASSERT_TRUE(visible("PausePanel"));
+  const Pixels paused = shoot("11_hurdle_paused");
+  checkTexts("pause panel", paused);
+  // The dialog dims everything around it: the frame outside the panel is darker than before.
+  auto brightness = [](const Pixels& px) {
+    double sum = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4 * 97) sum += px[i] + px[i + 1] + px[i + 2];
+    return sum;
+  };
+  EXPECT_LT(brightness(paused), brightness(driving) * 0.7) << "the pause panel does not dim the level";
 }
 
 TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {

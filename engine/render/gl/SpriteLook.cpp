@@ -33,6 +33,7 @@ SpriteLook SpriteLook::of(const std::string& name) {
                                   : glm::vec4(0.16f, 0.16f, 0.18f, 1);
     return look;
   }
+  look.dimsScreen = has(s, "dim");
   using G = Glyph;
   // Order matters: "unselected" before "selected", "soundoff" before "sound", "restart" before
   // "star", "message" (plain plates that carry their own text) before any other word.

@@ -16,6 +16,7 @@ struct SpriteLook {
   Glyph glyph = Glyph::None;
   bool rounded = true;
   bool round = false;  // a disc (a lamp) rather than a rounded rectangle
+  bool dimsScreen = false;  // a dialog ("…dim…"): the whole window darkens behind it
 
   // Words in the name choose the look ("SoundOn", "LockImg", "NextBtn", "FuelBar"…); an
   // unknown name is a plain rounded panel, an empty name a plain white rectangle. A "lamp" is a

@@ -122,6 +122,11 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
   glm::vec4 color = look.tint * img.color * stateTint(e, hovered, pressed);
   if (limit < 1.0f && color.a > 0.002f && look.glyph != SpriteLook::Glyph::Loading)
     color = TextContrast::fillUnder(color, limit);
+  if (look.dimsScreen && color.a > 0.002f) {
+    // A dialog covers what is under it: the HUD and any dialog below fade back behind it.
+    const ImVec2 window = ImGui::GetIO().DisplaySize;
+    dl.AddRectFilled(ImVec2(0, 0), window, IM_COL32(4, 6, 12, static_cast<int>(150 * std::min(1.0f, color.a))));
+  }
   if (color.a <= 0.002f) return;
 
   UiBox body = e.box;
