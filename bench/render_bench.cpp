@@ -1,8 +1,10 @@
-// Frame time of a representative stunt scene at 1280x720, split into our code and OpenGL.
+// Frame time of a representative stunt scene at 1280x720, split into our code and OpenGL, and the
+// frame rate it gives; the target is 60 fps at quality 2 with our share under 2 ms.
 // Run under a display (xvfb-run for Mesa's software renderer); set AEROTRACK_BENCH_SHOT to a
 // PNG path to keep a picture of the benchmarked frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -86,7 +88,12 @@ class StuntScene {
     cam.transform().setPosition({0, 4.5f, 4});
     cam.transform().lookAt({0, 1.5f, 20});
     cam.addComponent<Camera>().farClip = 600;
-    cam.addComponent<Skybox>().material = "Sky";
+    auto& sky = cam.addComponent<Skybox>();
+    sky.material = "Sky";
+    sky.ground = "Grass";  // the ground goes on to the horizon in the haze, as in the levels
+    sky.groundHeight = -40.0f;
+    sky.hills = 2.5f;
+    sky.clouds = 0.45f;
     GameObject& sun = w.createObject("Sun");
     sun.transform().setEulerAngles({45, -40, 0});
     sun.addComponent<Light>();
@@ -197,6 +204,8 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["ui_ms"] = ui / n;
   state.counters["gl_ms"] = gl / n;
   state.counters["ours_share"] = ours / (ours + gl);
+  // The window's rate with presenting unthrottled: 60 or more holds the display's rate.
+  state.counters["fps"] = n / std::max(1e-9, (ours + gl) / 1000.0);
   state.counters["draw_calls"] = b.window->renderer().stats().drawCalls;
   if (const char* shot = std::getenv("AEROTRACK_BENCH_SHOT")) {
     std::string err;
