@@ -24,6 +24,7 @@ namespace engine {
 namespace {
 
 constexpr float kFontBakeSize = 32.0f;
+constexpr float kFontSizes[] = {18.0f, 24.0f, 48.0f, 72.0f};
 
 ImU32 packed(const glm::vec4& c) {
   const glm::vec4 k = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
@@ -66,7 +67,11 @@ void UiRenderer::init() {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     font_ = io.Fonts->AddFontFromFileTTF(path, kFontBakeSize);
-    if (font_) break;
+    if (!font_) continue;
+    // Texts are drawn from the copy baked nearest their size, so big titles stay crisp.
+    for (float size : kFontSizes)
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path, size)) sized_.push_back(f);
+    break;
   }
   if (!font_) font_ = io.Fonts->AddFontDefault();
 }
@@ -195,6 +200,13 @@ void UiRenderer::drawDefaultButton(const UiElement& e, const Button* hovered, co
   dl.AddRect(im(mn), im(mx), packed(glm::vec4(0.3f, 0.35f, 0.45f, color.a)), rounding, 0, 2.0f);
 }
 
+ImFont* UiRenderer::fontFor(float size) const {
+  ImFont* best = font_;
+  for (ImFont* f : sized_)
+    if (std::abs(f->FontSize - size) < std::abs(best->FontSize - size)) best = f;
+  return best;
+}
+
 void UiRenderer::drawText(const UiElement& e, bool onFill) {
   const Text& t = *e.text;
   if (t.text.empty() || t.color.a <= 0.002f) return;
@@ -203,16 +215,17 @@ void UiRenderer::drawText(const UiElement& e, bool onFill) {
   bounds(e, mn, mx);
   const float size = std::max(4.0f, static_cast<float>(t.fontSize) * e.pixelScale);
   const float wrap = std::max(1.0f, mx.x - mn.x);
-  const ImVec2 ts = font_->CalcTextSizeA(size, FLT_MAX, wrap, t.text.c_str());
+  ImFont* font = fontFor(size);
+  const ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, t.text.c_str());
   const ImVec2 pos(mn.x + (mx.x - mn.x - ts.x) * 0.5f, mn.y + (mx.y - mn.y - ts.y) * 0.5f);
   if (!onFill) {
     // Straight over the scene: a dark halo keeps the text readable on a bright sky.
     const float r = std::max(1.0f, size * 0.06f);
     const ImU32 halo = IM_COL32(8, 10, 18, static_cast<int>(200 * std::min(1.0f, t.color.a)));
     for (const ImVec2 d : {ImVec2(-r, 0), ImVec2(r, 0), ImVec2(0, -r), ImVec2(0, r), ImVec2(r, r), ImVec2(-r, r)})
-      dl.AddText(font_, size, ImVec2(pos.x + d.x, pos.y + d.y), halo, t.text.c_str(), nullptr, wrap);
+      dl.AddText(font, size, ImVec2(pos.x + d.x, pos.y + d.y), halo, t.text.c_str(), nullptr, wrap);
   }
-  dl.AddText(font_, size, pos, packed(t.color), t.text.c_str(), nullptr, wrap);
+  dl.AddText(font, size, pos, packed(t.color), t.text.c_str(), nullptr, wrap);
 }
 
 void UiRenderer::drawInput(const UiElement& e, int index, bool focus) {
@@ -257,7 +270,8 @@ void UiRenderer::drawBusy(World& world, const glm::vec2& windowSize, double time
   ImDrawList& dl = *ImGui::GetForegroundDrawList();
   const bool large = busy->style() == BusyIndicator::Style::Large;
   const float r = windowSize.y * (large ? 0.06f : 0.035f);
-  const glm::vec2 c(windowSize.x * 0.5f, windowSize.y * 0.5f);
+  // Below the middle, where a logo or a title never stands.
+  const glm::vec2 c(windowSize.x * 0.5f, windowSize.y * 0.78f);
   const int base = busy->style() == BusyIndicator::Style::Inversed ? 30 : 255;
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 0.785398f + static_cast<float>(time * 5.0);

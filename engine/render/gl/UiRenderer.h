@@ -47,6 +47,8 @@ class UiRenderer {
   void drawBusy(World& world, const glm::vec2& windowSize, double time);
 
   ImFont* font_ = nullptr;
+  std::vector<ImFont*> sized_;  // the same face baked at a few sizes
+  ImFont* fontFor(float size) const;
   std::unordered_map<const InputField*, FieldState> fields_;
   bool editing_ = false;
 };
