@@ -24,6 +24,8 @@ class SequenceGate {
 class SequenceCounter {
  public:
   std::uint32_t next(Channel channel) { return channel == Channel::Reliable ? ++reliable_ : ++state_; }
+  // The number the next message would get, for encoding before it is sure to go out.
+  std::uint32_t peek(Channel channel) const { return (channel == Channel::Reliable ? reliable_ : state_) + 1; }
 
  private:
   std::uint32_t reliable_ = 0;

@@ -1,0 +1,66 @@
+// One client's ENet link to the room server: connect with a label, send and receive checked messages.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/net/SequenceGate.h"
+#include "engine/net/ServerAddress.h"
+#include "engine/net/WireMessages.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace engine::net {
+
+// Connecting sends the hello with the game-version label as soon as the link is up; the
+// connection counts as made when the server welcomes it. What arrives is decoded and gated
+// here, so the caller sees only well-formed messages in order; anything else is logged and
+// dropped.
+class RoomConnection {
+ public:
+  enum class Status { Idle, Connecting, Connected, Failed, Closed };
+
+  RoomConnection();
+  ~RoomConnection();
+  RoomConnection(const RoomConnection&) = delete;
+  RoomConnection& operator=(const RoomConnection&) = delete;
+
+  // Starts connecting; the outcome arrives through poll(). A connection that has not been
+  // welcomed after timeoutSeconds fails.
+  void open(const ServerAddress& server, const std::string& label, double timeoutSeconds = 4.5);
+  // Services the link and appends what arrived, in order.
+  void poll(std::vector<ServerMessage>& received);
+  // False when there is no link to send on (or our own message would not encode).
+  bool send(const ClientMessage& message);
+  // Says goodbye and lets the link go at once.
+  void close();
+
+  Status status() const { return status_; }
+  // Why the connection failed or closed ("" while it has not).
+  const std::string& reason() const { return reason_; }
+  std::uint16_t actorId() const { return actor_; }
+  std::uint64_t droppedCount() const { return dropped_; }
+  // The link's smoothed round trip, milliseconds (0 before it is up).
+  std::uint32_t roundTripMs() const;
+
+ private:
+  void fail(Status status, const std::string& reason);
+  void onReceive(std::uint8_t channel, const std::uint8_t* data, std::size_t size, std::vector<ServerMessage>& out);
+  void release();
+
+  _ENetHost* host_ = nullptr;
+  _ENetPeer* peer_ = nullptr;
+  Status status_ = Status::Idle;
+  std::string reason_;
+  std::string label_;
+  std::uint16_t actor_ = 0;
+  bool linkUp_ = false;
+  std::chrono::steady_clock::time_point deadline_{};
+  SequenceGate gate_;
+  SequenceCounter out_;
+  std::uint64_t dropped_ = 0;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,359 @@
+// The room server on loopback: version check, lobby and rooms, master hand-over, copies, messages, limits.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include "engine/net/WireCodec.h"
+#include "support/RoomTestServer.h"
+
+using namespace engine::net;
+using testsupport::RoomTestServer;
+using testsupport::WireClient;
+
+namespace {
+
+Pose at(float x) {
+  Pose p;
+  p.position = {x, 1.0f, 2.0f};
+  return p;
+}
+
+// Two welcomed clients in one room "R": a master and a guest.
+struct RoomOfTwo {
+  RoomTestServer server;
+  WireClient master, guest;
+  bool ready = false;
+  RoomOfTwo() {
+    if (!master.connect(server.address()) || !guest.connect(server.address())) return;
+    master.conn.send(CreateRoom{"R", 2});
+    if (!master.waitFor<JoinedRoom>()) return;
+    guest.conn.send(JoinRoom{"R"});
+    ready = guest.waitFor<JoinedRoom>().has_value() && master.waitFor<PlayersChanged>().has_value();
+  }
+};
+
+}  // namespace
+
+TEST(RoomServer, AClientOfAnotherVersionIsRefusedWithAReason) {
+  RoomTestServer server;
+  ASSERT_TRUE(server.started());
+  WireClient old;
+  EXPECT_FALSE(old.connect(server.address(), "aerotrack-0"));
+  EXPECT_EQ(old.conn.status(), RoomConnection::Status::Failed);
+  EXPECT_NE(old.conn.reason().find("aerotrack-test"), std::string::npos) << old.conn.reason();
+  EXPECT_NE(old.conn.reason().find("aerotrack-0"), std::string::npos) << old.conn.reason();
+
+  WireClient current;
+  ASSERT_TRUE(current.connect(server.address()));
+  EXPECT_GT(current.conn.actorId(), 0);
+  EXPECT_TRUE(current.waitFor<JoinedLobby>());
+}
+
+TEST(RoomServer, AConnectWithNoServerFailsWithinFiveSeconds) {
+  // A port with nobody on it: bind and release one to find it.
+  ENetAddress a{};
+  enet_address_set_host_ip(&a, "127.0.0.1");
+  a.port = 0;
+  enet_initialize();
+  ENetHost* probe = enet_host_create(&a, 1, 1, 0, 0);
+  ASSERT_NE(probe, nullptr);
+  ENetAddress bound{};
+  enet_socket_get_address(probe->socket, &bound);
+  enet_host_destroy(probe);
+  enet_deinitialize();
+
+  WireClient lonely;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(lonely.connect({"127.0.0.1", bound.port}));
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(lonely.conn.status(), RoomConnection::Status::Failed);
+  EXPECT_LT(took, 5.0);
+  EXPECT_FALSE(lonely.conn.reason().empty());
+}
+
+TEST(RoomServer, RoomsAreCreatedListedJoinedAndRefusedWhenFullOrClosed) {
+  RoomTestServer server;
+  WireClient a, b, c;
+  ASSERT_TRUE(a.connect(server.address()) && b.connect(server.address()) && c.connect(server.address()));
+
+  c.conn.send(JoinRandom{});
+  auto noRoom = c.waitFor<JoinFailed>();
+  ASSERT_TRUE(noRoom);
+  EXPECT_TRUE(noRoom->random);
+
+  a.conn.send(CreateRoom{"Friday race", 2});
+  ASSERT_TRUE(a.waitFor<RoomCreated>());
+  auto joined = a.waitFor<JoinedRoom>();
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->masterId, a.conn.actorId());
+  EXPECT_EQ(joined->players, std::vector<std::uint16_t>{a.conn.actorId()});
+
+  b.conn.send(CreateRoom{"Friday race", 2});
+  EXPECT_TRUE(b.waitFor<JoinFailed>()) << "a second room of one name";
+
+  c.conn.send(ListRooms{});
+  auto list = c.waitFor<RoomList>(3.0, [](const RoomList& l) { return !l.rooms.empty(); });
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->rooms, (std::vector<RoomInfo>{{"Friday race", 1, 2}}));
+
+  b.conn.send(JoinRoom{"Friday race"});
+  auto bJoined = b.waitFor<JoinedRoom>();
+  ASSERT_TRUE(bJoined);
+  EXPECT_EQ(bJoined->masterId, a.conn.actorId());
+  EXPECT_EQ(bJoined->players.size(), 2u);
+  auto changed = a.waitFor<PlayersChanged>();
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->players.size(), 2u);
+
+  c.conn.send(ListRooms{});
+  list = c.waitFor<RoomList>(3.0, [](const RoomList& l) { return !l.rooms.empty() && l.rooms[0].players == 2; });
+  ASSERT_TRUE(list) << "a full room is listed with its count";
+  c.conn.send(JoinRoom{"Friday race"});
+  auto full = c.waitFor<JoinFailed>();
+  ASSERT_TRUE(full);
+  EXPECT_FALSE(full->random);
+  c.conn.send(JoinRandom{});
+  EXPECT_TRUE(c.waitFor<JoinFailed>());
+  c.conn.send(JoinRoom{"No such room"});
+  EXPECT_TRUE(c.waitFor<JoinFailed>());
+
+  // b leaves; the master closes the room: it leaves the list and nobody joins it.
+  b.conn.send(LeaveRoom{});
+  EXPECT_TRUE(b.waitFor<LeftRoom>());
+  EXPECT_TRUE(a.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 1; }));
+  a.conn.send(SetRoomOpen{false});
+  a.settle(0.1);
+  c.conn.send(ListRooms{});
+  list = c.waitFor<RoomList>(3.0, [](const RoomList& l) { return l.rooms.empty(); });
+  EXPECT_TRUE(list) << "a closed room is not listed";
+  c.conn.send(JoinRoom{"Friday race"});
+  EXPECT_TRUE(c.waitFor<JoinFailed>());
+}
+
+TEST(RoomServer, TheMasterHandsOverAndALateJoinerGetsTheLevelAndTheCopies) {
+  RoomOfTwo room;
+  ASSERT_TRUE(room.ready);
+  const std::uint16_t m = room.master.conn.actorId(), g = room.guest.conn.actorId();
+  room.master.conn.send(LoadLevel{"MultiplayerScene"});
+  auto level = room.guest.waitFor<LevelLoaded>();
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->scene, "MultiplayerScene");
+  room.master.conn.send(Instantiate{m * kViewsPerActor + 1, "the_cometMultiplayer", at(1)});
+  room.guest.conn.send(Instantiate{g * kViewsPerActor + 1, "the_hound", at(2)});
+  auto spawned = room.guest.waitFor<Spawned>();
+  ASSERT_TRUE(spawned);
+  EXPECT_EQ(spawned->owner, m);
+  EXPECT_EQ(spawned->templateName, "the_cometMultiplayer");
+  EXPECT_EQ(spawned->pose, at(1));
+  ASSERT_TRUE(room.master.waitFor<Spawned>());
+
+  // The master leaves: the guest becomes master and the master's car goes away.
+  room.master.conn.close();
+  auto gone = room.guest.waitFor<Despawned>();
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->viewId, m * kViewsPerActor + 1);
+  auto handedOver = room.guest.waitFor<PlayersChanged>();
+  ASSERT_TRUE(handedOver);
+  EXPECT_EQ(handedOver->masterId, g);
+  EXPECT_EQ(handedOver->players, std::vector<std::uint16_t>{g});
+
+  WireClient late;
+  ASSERT_TRUE(late.connect(room.server.address()));
+  late.conn.send(JoinRoom{"R"});
+  auto joined = late.waitFor<JoinedRoom>();
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->scene, "MultiplayerScene");
+  EXPECT_EQ(joined->masterId, g);
+  auto copy = late.waitFor<Spawned>();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->owner, g);
+  EXPECT_EQ(copy->templateName, "the_hound");
+}
+
+TEST(RoomServer, MessagesAndStatesReachTheOtherPlayerInTheSendersOrder) {
+  RoomOfTwo room;
+  ASSERT_TRUE(room.ready);
+  const std::uint16_t g = room.guest.conn.actorId();
+  const std::uint32_t car = g * kViewsPerActor + 1;
+  room.guest.conn.send(Instantiate{car, "the_hound", at(0)});
+  ASSERT_TRUE(room.master.waitFor<Spawned>());
+  for (int i = 0; i < 40; ++i) room.guest.conn.send(SendRpc{i % 2 ? 7u : car, "M" + std::to_string(i)});
+  room.guest.conn.send(SendState{car, 100, at(5), {1, 0, 0}});
+  for (int i = 0; i < 40; ++i) {
+    auto rpc = room.master.waitFor<RpcFrom>();
+    ASSERT_TRUE(rpc) << i;
+    EXPECT_EQ(rpc->name, "M" + std::to_string(i));
+    EXPECT_EQ(rpc->sender, g);
+  }
+  auto state = room.master.waitFor<StateFrom>();
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->viewId, car);
+  EXPECT_EQ(state->pose, at(5));
+  room.guest.settle(0.2);
+  EXPECT_EQ(room.guest.count<RpcFrom>(), 0u) << "the sender has run its own handlers already";
+}
+
+TEST(RoomServer, ViewsOfOthersAndRulesOfTheMasterCannotBeBorrowed) {
+  RoomOfTwo room;
+  ASSERT_TRUE(room.ready);
+  const std::uint16_t m = room.master.conn.actorId();
+  room.master.conn.send(Instantiate{m * kViewsPerActor + 1, "the_comet", at(0)});
+  ASSERT_TRUE(room.guest.waitFor<Spawned>());
+  const std::uint32_t mastersCar = m * kViewsPerActor + 1;
+  room.guest.conn.send(Instantiate{m * kViewsPerActor + 2, "fake", at(0)});
+  room.guest.conn.send(Instantiate{5, "scene_view", at(0)});
+  room.guest.conn.send(SendRpc{mastersCar, "FinishLevelMaster"});
+  room.guest.conn.send(SendState{mastersCar, 1, at(9), {}});
+  room.guest.conn.send(Destroy{mastersCar});
+  room.guest.conn.send(LoadLevel{"MainMenu"});
+  room.guest.conn.send(SetRoomOpen{false});
+  room.master.settle(0.4);
+  EXPECT_EQ(room.master.count<Spawned>(), 0u);
+  EXPECT_EQ(room.master.count<RpcFrom>(), 0u);
+  EXPECT_EQ(room.master.count<StateFrom>(), 0u);
+  EXPECT_EQ(room.master.count<LevelLoaded>(), 0u);
+  room.guest.settle(0.1);
+  EXPECT_EQ(room.guest.count<Despawned>(), 0u);
+}
+
+TEST(RoomServer, PerClientLimitsOnRoomsCopiesAndRate) {
+  rooms::ServerOptions o = RoomTestServer::defaults();
+  o.maxRoomsCreated = 2;
+  o.maxViewsOwned = 2;
+  RoomTestServer server(o);
+  WireClient a, b;
+  ASSERT_TRUE(a.connect(server.address()) && b.connect(server.address()));
+  for (int i = 0; i < 3; ++i) {
+    a.conn.send(CreateRoom{"R" + std::to_string(i), 2});
+    if (i < 2) {
+      ASSERT_TRUE(a.waitFor<JoinedRoom>()) << i;
+      a.conn.send(LeaveRoom{});
+      ASSERT_TRUE(a.waitFor<JoinedLobby>(3.0)) << i;
+    }
+  }
+  auto refused = a.waitFor<JoinFailed>();
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->reason.find("too many"), std::string::npos);
+
+  b.conn.send(CreateRoom{"B", 2});
+  ASSERT_TRUE(b.waitFor<JoinedRoom>());
+  a.conn.send(JoinRoom{"B"});
+  ASSERT_TRUE(a.waitFor<JoinedRoom>());
+  const std::uint16_t id = a.conn.actorId();
+  for (std::uint32_t v = 1; v <= 3; ++v) a.conn.send(Instantiate{id * kViewsPerActor + v, "car", at(0)});
+  b.settle(0.3);
+  EXPECT_EQ(b.count<Spawned>(), 2u) << "the third copy is over the limit";
+
+  // A flood of messages: the burst passes, the rest is dropped.
+  for (int i = 0; i < 1000; ++i) a.conn.send(SendRpc{7, "Flood"});
+  b.settle(0.5);
+  EXPECT_GT(b.count<RpcFrom>(), 50u);
+  EXPECT_LT(b.count<RpcFrom>(), 400u);
+}
+
+TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomWithinSeconds) {
+  RoomOfTwo room;
+  ASSERT_TRUE(room.ready);
+  // Vanish without a goodbye: the host goes, the server hears nothing more.
+  ENetHost* vanished = nullptr;
+  {
+    // A fresh raw ENet client joins the room, then stops answering.
+    enet_initialize();
+    vanished = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetAddress a{};
+    enet_address_set_host_ip(&a, "127.0.0.1");
+    a.port = room.server.address().port;
+    ENetPeer* peer = enet_host_connect(vanished, &a, kChannelCount, 0);
+    ENetEvent e;
+    ASSERT_GT(enet_host_service(vanished, &e, 2000), 0);
+    auto sendRaw = [&](const ClientMessage& m, std::uint32_t seq) {
+      auto bytes = WireCodec::encode(m, seq);
+      enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    };
+    // The master's room is full; the master opens a second one by leaving and creating.
+    room.guest.conn.send(LeaveRoom{});
+    ASSERT_TRUE(room.guest.waitFor<LeftRoom>());
+    sendRaw(Hello{testsupport::kTestLabel}, 1);
+    sendRaw(JoinRoom{"R"}, 2);
+    for (int i = 0; i < 50; ++i) enet_host_service(vanished, &e, 10);
+  }
+  ASSERT_TRUE(room.master.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 1; }));
+  auto two = room.master.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 2; });
+  ASSERT_TRUE(two);
+  const auto start = std::chrono::steady_clock::now();
+  auto one = room.master.waitFor<PlayersChanged>(8.0, [](const PlayersChanged& p) { return p.players.size() == 1; });
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  enet_host_destroy(vanished);
+  enet_deinitialize();
+  ASSERT_TRUE(one);
+  EXPECT_LT(took, 6.5);
+}
+
+TEST(RoomServer, BadBytesFromARawClientNeverReachTheOtherPlayerAndTheServerGoesOn) {
+  RoomTestServer server;
+  WireClient observer;
+  ASSERT_TRUE(observer.connect(server.address()));
+  observer.conn.send(CreateRoom{"R", 2});
+  ASSERT_TRUE(observer.waitFor<JoinedRoom>());
+
+  enet_initialize();
+  ENetHost* raw = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+  ENetAddress a{};
+  enet_address_set_host_ip(&a, "127.0.0.1");
+  a.port = server.address().port;
+  ENetPeer* peer = enet_host_connect(raw, &a, kChannelCount, 0);
+  ENetEvent e;
+  ASSERT_GT(enet_host_service(raw, &e, 2000), 0);
+  ASSERT_EQ(e.type, ENET_EVENT_TYPE_CONNECT);
+  using Bytes = std::vector<std::uint8_t>;
+  auto sendBytes = [&](const Bytes& b, std::uint8_t channel = 0) {
+    enet_peer_send(peer, channel, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(raw);
+  };
+  auto encoded = [](const ClientMessage& m, std::uint32_t seq) { return WireCodec::encode(m, seq); };
+  const std::uint32_t view = 7;
+  sendBytes(encoded(SendRpc{view, "BeforeHello"}, 1));  // before hello: out of order
+  sendBytes(encoded(Hello{testsupport::kTestLabel}, 2));
+  sendBytes(encoded(JoinRoom{"R"}, 3));
+  ASSERT_TRUE(observer.waitFor<PlayersChanged>());
+
+  Bytes truncated = encoded(SendRpc{view, "Truncated"}, 4);
+  truncated.resize(truncated.size() - 3);
+  Bytes oversized = encoded(SendRpc{view, "Oversized"}, 4);
+  oversized.resize(8000, 'x');
+  Bytes unknown = {kWireVersion, 99, 4, 0, 0, 0};
+  Bytes garbage = {0xde, 0xad, 0xbe, 0xef};
+  for (const Bytes& b : {truncated, oversized, unknown, garbage, Bytes{}}) sendBytes(b);
+  sendBytes(encoded(SendRpc{view, "Skipped"}, 10));                      // a gap in the sequence
+  sendBytes(encoded(SendRpc{view, "Repeated"}, 3));                     // an old number
+  sendBytes(encoded(SendRpc{view, "WrongChannel"}, 4), 1);              // reliable message, state channel
+  sendBytes(encoded(SendState{view, 1, Pose{}, {}}, 1), 0);            // state on the reliable channel
+  sendBytes(encoded(SendState{999999, 1, Pose{}, {}}, 1), 1);          // a view of nobody
+  // A flood of well-formed messages: most are over the rate and dropped.
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    Bytes b = encoded(SendRpc{view, "Flood"}, 4 + i);
+    enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    if (i % 100 == 0) enet_host_service(raw, &e, 1);
+  }
+  for (int i = 0; i < 100; ++i) enet_host_service(raw, &e, 5);
+  observer.settle(0.5);
+
+  for (const auto& m : observer.got) {
+    if (const auto* rpc = std::get_if<RpcFrom>(&m)) {
+      EXPECT_EQ(rpc->name, "Flood") << "only well-formed messages pass";
+    }
+    EXPECT_FALSE(std::holds_alternative<StateFrom>(m));
+  }
+  EXPECT_LE(observer.count<RpcFrom>(), 200u) << "the flood is cut to the client's rate";
+  EXPECT_EQ(observer.conn.droppedCount(), 0u);
+
+  // The server still serves everyone.
+  WireClient later;
+  ASSERT_TRUE(later.connect(server.address()));
+  later.conn.send(Ping{77});
+  auto pong = later.waitFor<Pong>();
+  ASSERT_TRUE(pong);
+  EXPECT_EQ(pong->stamp, 77u);
+  enet_host_destroy(raw);
+  enet_deinitialize();
+}
