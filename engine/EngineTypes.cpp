@@ -4,6 +4,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/effects/EffectsTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/PlatformTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/track/TrackTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -19,6 +20,7 @@ void registerEngineTypes(TypeRegistry& registry) {
   registerEffectsTypes(registry);
   registerTrackTypes(registry);
   registerVehicleTypes(registry);
+  registerPlatformTypes(registry);
 }
 
 }  // namespace engine

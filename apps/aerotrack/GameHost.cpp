@@ -1,17 +1,20 @@
 // Game set-up: services, type registration, boot and stepping.
 #include "apps/aerotrack/GameHost.h"
 
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 #include <cstdlib>
-#include <spdlog/spdlog.h>
+#include <thread>
 
 #include "engine/EngineTypes.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/EngineNote.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AdsClient.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AdsClient.h"
 #include "engine/platform/BusyIndicator.h"
+#include "engine/platform/NetworkClient.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/GameTypes.h"
 
@@ -30,6 +33,17 @@ engine::AdsClient::Settings adsSettings(const engine::AppConfig& config, const H
   if (o.adFillRate) s.fillRate = *o.adFillRate;
   if (o.adLoadLatency) s.loadLatency = *o.adLoadLatency;
   if (auto outcome = engine::AdsClient::parseOutcome(o.adRewardedOutcome.value_or(""))) s.rewardedOutcome = *outcome;
+  return s;
+}
+
+engine::NetworkClient::Settings networkSettings(const engine::AppConfig& config, const HostOptions& o) {
+  auto s = engine::NetworkClient::settingsFrom(config);
+  if (o.roomsServer) {
+    if (auto server = engine::net::ServerAddress::parse(*o.roomsServer))
+      s.server = *server;
+    else
+      spdlog::error("Rooms server \"{}\" is not HOST:PORT; using {}:{}", *o.roomsServer, s.server.host, s.server.port);
+  }
   return s;
 }
 
@@ -55,8 +69,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 
   settings_ = persistent ? std::make_shared<engine::SettingsStore>(options_.dataDir / "settings.db")
                          : std::make_shared<engine::SettingsStore>();
-  analytics_ = std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir : "",
-                                                         newSessionId(options_.seed));
+  analytics_ =
+      std::make_shared<engine::AnalyticsClient>(persistent ? options_.dataDir : "", newSessionId(options_.seed));
   links_ = std::make_shared<engine::LinkOpener>(options_.launchLinks);
   device_ = std::make_shared<engine::DeviceProfile>(options_.device);
 
@@ -71,6 +85,9 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   auto ads = std::make_shared<engine::AdsClient>(w, adsSettings(*config, options_));
   w.setService(ads);
   w.addSystem(ads.get());
+  auto network = std::make_shared<engine::NetworkClient>(w, networkSettings(*config, options_));
+  w.setService(network);
+  w.addSystem(network.get());
   w.setService(std::make_shared<engine::BusyIndicator>());
   w.setService(std::make_shared<engine::AudioMixer>());
   w.setService(std::make_shared<engine::EngineNote>());
@@ -112,7 +129,18 @@ bool GameHost::bootInto(const std::string& scene, std::string* error) {
   return true;
 }
 
-void GameHost::frame() { frame(options_.frameDt); }
+void GameHost::frame() {
+  if (options_.realtime) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options_.frameDt));
+    // After a long stall (a slow load) start counting afresh instead of rushing to catch up.
+    if (nextFrameAt_ + std::chrono::milliseconds(250) < now) nextFrameAt_ = now;
+    std::this_thread::sleep_until(nextFrameAt_);
+    nextFrameAt_ += step;
+  }
+  frame(options_.frameDt);
+}
 
 void GameHost::frame(double dt) {
   world_->frame(dt);

@@ -1,5 +1,6 @@
 // Sets up a running game: the world, its services and systems, and the boot into scene 0.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,12 +23,16 @@ struct HostOptions {
   std::uint64_t seed = 1;
   double frameDt = 1.0 / 60.0;
   engine::DeviceProfile device;
-  bool echoLog = false;    // info lines on the console too
+  bool echoLog = false;      // info lines on the console too
   bool launchLinks = false;  // hand links to the desktop's opener
   // The ad simulation as the command line sets it; unset values come from app.json.
   std::optional<double> adFillRate;
   std::optional<double> adLoadLatency;
   std::optional<std::string> adRewardedOutcome;  // watched, closed or failed
+  // The room server as --rooms-server HOST:PORT sets it; unset: from app.json.
+  std::optional<std::string> roomsServer;
+  // Headless frames wait for the wall clock (a run that talks to a server must not outrun it).
+  bool realtime = false;
 };
 
 class GameHost {
@@ -64,6 +69,7 @@ class GameHost {
   std::shared_ptr<engine::LinkOpener> links_;
   std::shared_ptr<engine::DeviceProfile> device_;
   std::unique_ptr<engine::World> world_;
+  std::chrono::steady_clock::time_point nextFrameAt_{};
 };
 
 }  // namespace aerotrack

@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 600.0));
   cli.add_option("--ad-reward", opts.host.adRewardedOutcome, "how a rewarded video ends: watched, closed or failed")
       ->check(CLI::IsMember({"watched", "closed", "failed"}));
+  cli.add_option("--rooms-server", opts.host.roomsServer,
+                 "room server of the online race, HOST:PORT (default from app.json)");
+  cli.add_flag("--realtime", opts.host.realtime, "headless frames keep pace with the wall clock");
   CLI11_PARSE(cli, argc, argv);
   opts.host.device.storeAppInstalled = !noStore;
   opts.host.device.networkReachable = !offline;

@@ -45,8 +45,8 @@ bool RoomServer::start() {
   address.port = options_.port;
   host_ = enet_host_create(&address, options_.maxClients, net::kChannelCount, 0, 0);
   if (!host_) {
-    spdlog::error("Rooms: cannot listen on {}:{} (in use, or not an address of this machine)",
-                  options_.bindAddress, options_.port);
+    spdlog::error("Rooms: cannot listen on {}:{} (in use, or not an address of this machine)", options_.bindAddress,
+                  options_.port);
     return false;
   }
   // Big enough to see (and log) an oversized message, small enough that nobody can make the
@@ -72,13 +72,18 @@ void RoomServer::serviceOnce(std::uint32_t timeoutMs) {
   int got = enet_host_service(host_, &event, timeoutMs);
   while (got > 0) {
     switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: onConnect(event.peer); break;
+      case ENET_EVENT_TYPE_CONNECT:
+        onConnect(event.peer);
+        break;
       case ENET_EVENT_TYPE_RECEIVE:
         onReceive(event.peer, event.channelID, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         break;
-      case ENET_EVENT_TYPE_DISCONNECT: onDisconnect(event.peer, "left or timed out"); break;
-      case ENET_EVENT_TYPE_NONE: break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        onDisconnect(event.peer, "left or timed out");
+        break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
     }
     got = enet_host_check_events(host_, &event);
   }
@@ -194,34 +199,35 @@ void RoomServer::onReceive(ENetPeer* peer, std::uint8_t channel, const std::uint
 }
 
 void RoomServer::handle(Client& c, const net::ClientMessage& m) {
-  std::visit(Overloaded{
-                 [&](const net::Hello& h) { handleHello(c, h); },
-                 [&](const net::ListRooms&) { c.room.empty() ? sendRoomList(c) : drop(c, "room list asked in a room"); },
-                 [&](const net::CreateRoom& r) { handleCreate(c, r); },
-                 [&](const net::JoinRoom& j) { handleJoin(c, j.name, false); },
-                 [&](const net::JoinRandom&) { handleJoin(c, "", true); },
-                 [&](const net::LeaveRoom&) {
-                   if (c.room.empty()) return drop(c, "leave while in no room");
-                   leaveRoom(c);
-                   send(c, net::LeftRoom{});
-                   send(c, net::JoinedLobby{});
-                 },
-                 [&](const net::SetRoomOpen& s) { handleSetOpen(c, s); },
-                 [&](const net::LoadLevel& l) { handleLoadLevel(c, l); },
-                 [&](const net::Instantiate& i) { handleInstantiate(c, i); },
-                 [&](const net::Destroy& d) { handleDestroy(c, d); },
-                 [&](const net::SendRpc& r) { handleRpc(c, r); },
-                 [&](const net::SendState& s) { handleState(c, s); },
-                 [&](const net::Ping& p) { send(c, net::Pong{p.stamp}); },
-             },
-             m);
+  std::visit(
+      Overloaded{
+          [&](const net::Hello& h) { handleHello(c, h); },
+          [&](const net::ListRooms&) { c.room.empty() ? sendRoomList(c) : drop(c, "room list asked in a room"); },
+          [&](const net::CreateRoom& r) { handleCreate(c, r); },
+          [&](const net::JoinRoom& j) { handleJoin(c, j.name, false); },
+          [&](const net::JoinRandom&) { handleJoin(c, "", true); },
+          [&](const net::LeaveRoom&) {
+            if (c.room.empty()) return drop(c, "leave while in no room");
+            leaveRoom(c);
+            send(c, net::LeftRoom{});
+            send(c, net::JoinedLobby{});
+          },
+          [&](const net::SetRoomOpen& s) { handleSetOpen(c, s); },
+          [&](const net::LoadLevel& l) { handleLoadLevel(c, l); },
+          [&](const net::Instantiate& i) { handleInstantiate(c, i); },
+          [&](const net::Destroy& d) { handleDestroy(c, d); },
+          [&](const net::SendRpc& r) { handleRpc(c, r); },
+          [&](const net::SendState& s) { handleState(c, s); },
+          [&](const net::Ping& p) { send(c, net::Pong{p.stamp}); },
+      },
+      m);
 }
 
 void RoomServer::handleHello(Client& c, const net::Hello& m) {
   if (c.welcomed) return drop(c, "a second hello");
   if (m.label != options_.label) {
-    const std::string reason = "This server runs game version " + options_.label + ", the game is version " +
-                               m.label + ": update the game";
+    const std::string reason =
+        "This server runs game version " + options_.label + ", the game is version " + m.label + ": update the game";
     spdlog::info("Rooms: refused actor {}: version \"{}\" is not \"{}\"", c.actor, m.label, options_.label);
     send(c, net::Refused{reason.substr(0, net::kMaxReasonLength)});
     c.connectedAt = now() + 3600.0;
@@ -325,12 +331,13 @@ void RoomServer::leaveRoom(Client& c) {
     room->master = room->players.front();
     spdlog::info("Rooms: actor {} is the master of \"{}\" now", room->master, room->name);
   }
-  spdlog::info("Rooms: actor {} left \"{}\" ({}/{})", c.actor, room->name, room->players.size(),
-               int(room->maxPlayers));
+  spdlog::info("Rooms: actor {} left \"{}\" ({}/{})", c.actor, room->name, room->players.size(), int(room->maxPlayers));
   sendPlayers(*room);
 }
 
-void RoomServer::sendPlayers(const Room& room) { sendToOthers(room, 0, net::PlayersChanged{room.master, room.players}); }
+void RoomServer::sendPlayers(const Room& room) {
+  sendToOthers(room, 0, net::PlayersChanged{room.master, room.players});
+}
 
 void RoomServer::handleSetOpen(Client& c, const net::SetRoomOpen& m) {
   Room* room = roomOf(c);
@@ -356,8 +363,8 @@ void RoomServer::handleInstantiate(Client& c, const net::Instantiate& m) {
   if (owner != c.actor && !(owner == 0 && room->master == c.actor))
     return drop(c, "view id " + std::to_string(m.viewId) + " is not the sender's");
   if (room->views.count(m.viewId)) return drop(c, "view id " + std::to_string(m.viewId) + " exists");
-  const auto owned = std::count_if(room->views.begin(), room->views.end(),
-                                   [&](const auto& v) { return v.second.owner == c.actor; });
+  const auto owned =
+      std::count_if(room->views.begin(), room->views.end(), [&](const auto& v) { return v.second.owner == c.actor; });
   if (static_cast<std::size_t>(owned) >= options_.maxViewsOwned) return drop(c, "too many copies owned");
   room->views[m.viewId] = View{c.actor, m.templateName, m.pose};
   sendToOthers(*room, c.actor, net::Spawned{c.actor, m.viewId, m.templateName, m.pose});

@@ -1,10 +1,11 @@
 // aerotrack-rooms: the room server of the two-player online race.
+#include <spdlog/spdlog.h>
+
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <spdlog/spdlog.h>
 
 #include "apps/rooms/RoomServer.h"
 #include "apps/rooms/ServerSettings.h"

@@ -26,8 +26,8 @@ void RoomConnection::open(const ServerAddress& server, const std::string& label,
   linkUp_ = false;
   gate_ = SequenceGate{};
   out_ = SequenceCounter{};
-  deadline_ = std::chrono::steady_clock::now() +
-              std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                     std::chrono::duration<double>(timeoutSeconds));
   if (!WireCodec::validName(NameKind::Label, label)) return fail(Status::Failed, "the game-version label is not valid");
   host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
   if (!host_) return fail(Status::Failed, "cannot open a network socket");
@@ -93,7 +93,8 @@ void RoomConnection::poll(std::vector<ServerMessage>& received) {
         else
           fail(Status::Closed, "the server closed the connection or stopped answering");
         return;
-      case ENET_EVENT_TYPE_NONE: break;
+      case ENET_EVENT_TYPE_NONE:
+        break;
     }
     if (!host_) return;
     got = enet_host_check_events(host_, &event);
@@ -116,7 +117,8 @@ void RoomConnection::onReceive(std::uint8_t channel, const std::uint8_t* data, s
   const MsgType type = WireCodec::typeOf(*decoded.message);
   if (channel != static_cast<std::uint8_t>(channelOf(type)))
     return reject(std::string(WireCodec::typeName(type)) + " on the wrong channel");
-  if (!gate_.accept(channelOf(type), decoded.seq)) return reject(std::string(WireCodec::typeName(type)) + " out of order");
+  if (!gate_.accept(channelOf(type), decoded.seq))
+    return reject(std::string(WireCodec::typeName(type)) + " out of order");
   if (const auto* refused = std::get_if<Refused>(&*decoded.message)) {
     // The server lets the link go after this; keep its reason for the failure.
     reason_ = refused->reason;

@@ -11,11 +11,16 @@ namespace {
 
 std::size_t maxLength(NameKind kind) {
   switch (kind) {
-    case NameKind::Label: return kMaxLabelLength;
-    case NameKind::RoomName: return kMaxRoomNameLength;
-    case NameKind::Identifier: return kMaxIdentifierLength;
-    case NameKind::SceneName: return kMaxSceneNameLength;
-    case NameKind::Reason: return kMaxReasonLength;
+    case NameKind::Label:
+      return kMaxLabelLength;
+    case NameKind::RoomName:
+      return kMaxRoomNameLength;
+    case NameKind::Identifier:
+      return kMaxIdentifierLength;
+    case NameKind::SceneName:
+      return kMaxSceneNameLength;
+    case NameKind::Reason:
+      return kMaxReasonLength;
   }
   return 0;
 }
@@ -24,11 +29,15 @@ bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') |
 
 bool allowedChar(NameKind kind, char c) {
   switch (kind) {
-    case NameKind::Label: return isAlnum(c) || c == '.' || c == '_' || c == '-';
-    case NameKind::Identifier: return isAlnum(c) || c == '_';
-    case NameKind::SceneName: return isAlnum(c) || c == '_' || c == ' ';
+    case NameKind::Label:
+      return isAlnum(c) || c == '.' || c == '_' || c == '-';
+    case NameKind::Identifier:
+      return isAlnum(c) || c == '_';
+    case NameKind::SceneName:
+      return isAlnum(c) || c == '_' || c == ' ';
     case NameKind::RoomName:
-    case NameKind::Reason: return c >= 0x20 && c <= 0x7e;
+    case NameKind::Reason:
+      return c >= 0x20 && c <= 0x7e;
   }
   return false;
 }
@@ -263,18 +272,25 @@ void write(Writer& w, const Pong& m) { w.u64(m.stamp); }
 
 ClientMessage readClient(Reader& r, MsgType type) {
   switch (type) {
-    case MsgType::Hello: return Hello{r.text(NameKind::Label)};
-    case MsgType::ListRooms: return ListRooms{};
+    case MsgType::Hello:
+      return Hello{r.text(NameKind::Label)};
+    case MsgType::ListRooms:
+      return ListRooms{};
     case MsgType::CreateRoom: {
       CreateRoom m{r.text(NameKind::RoomName), r.u8()};
       if (m.maxPlayers < 1 || m.maxPlayers > kMaxRoomPlayers) throw Malformed("room size out of range");
       return m;
     }
-    case MsgType::JoinRoom: return JoinRoom{r.text(NameKind::RoomName)};
-    case MsgType::JoinRandom: return JoinRandom{};
-    case MsgType::LeaveRoom: return LeaveRoom{};
-    case MsgType::SetRoomOpen: return SetRoomOpen{r.flag()};
-    case MsgType::LoadLevel: return LoadLevel{r.text(NameKind::SceneName)};
+    case MsgType::JoinRoom:
+      return JoinRoom{r.text(NameKind::RoomName)};
+    case MsgType::JoinRandom:
+      return JoinRandom{};
+    case MsgType::LeaveRoom:
+      return LeaveRoom{};
+    case MsgType::SetRoomOpen:
+      return SetRoomOpen{r.flag()};
+    case MsgType::LoadLevel:
+      return LoadLevel{r.text(NameKind::SceneName)};
     case MsgType::Instantiate: {
       Instantiate m;
       m.viewId = r.viewId();
@@ -282,7 +298,8 @@ ClientMessage readClient(Reader& r, MsgType type) {
       m.pose = r.pose();
       return m;
     }
-    case MsgType::Destroy: return Destroy{r.viewId()};
+    case MsgType::Destroy:
+      return Destroy{r.viewId()};
     case MsgType::SendRpc: {
       SendRpc m;
       m.viewId = r.viewId();
@@ -297,16 +314,21 @@ ClientMessage readClient(Reader& r, MsgType type) {
       m.velocity = r.velocity();
       return m;
     }
-    case MsgType::Ping: return Ping{r.u64()};
-    default: throw Malformed("unknown message type " + std::to_string(static_cast<int>(type)));
+    case MsgType::Ping:
+      return Ping{r.u64()};
+    default:
+      throw Malformed("unknown message type " + std::to_string(static_cast<int>(type)));
   }
 }
 
 ServerMessage readServer(Reader& r, MsgType type) {
   switch (type) {
-    case MsgType::Welcome: return Welcome{r.actor(false)};
-    case MsgType::Refused: return Refused{r.text(NameKind::Reason)};
-    case MsgType::JoinedLobby: return JoinedLobby{};
+    case MsgType::Welcome:
+      return Welcome{r.actor(false)};
+    case MsgType::Refused:
+      return Refused{r.text(NameKind::Reason)};
+    case MsgType::JoinedLobby:
+      return JoinedLobby{};
     case MsgType::RoomList: {
       RoomList m;
       const std::size_t n = r.u8();
@@ -319,7 +341,8 @@ ServerMessage readServer(Reader& r, MsgType type) {
       }
       return m;
     }
-    case MsgType::RoomCreated: return RoomCreated{r.text(NameKind::RoomName)};
+    case MsgType::RoomCreated:
+      return RoomCreated{r.text(NameKind::RoomName)};
     case MsgType::JoinedRoom: {
       JoinedRoom m;
       m.name = r.text(NameKind::RoomName);
@@ -340,7 +363,8 @@ ServerMessage readServer(Reader& r, MsgType type) {
       m.players = r.players();
       return m;
     }
-    case MsgType::LevelLoaded: return LevelLoaded{r.text(NameKind::SceneName)};
+    case MsgType::LevelLoaded:
+      return LevelLoaded{r.text(NameKind::SceneName)};
     case MsgType::Spawned: {
       Spawned m;
       m.owner = r.actor(false);
@@ -349,7 +373,8 @@ ServerMessage readServer(Reader& r, MsgType type) {
       m.pose = r.pose();
       return m;
     }
-    case MsgType::Despawned: return Despawned{r.viewId()};
+    case MsgType::Despawned:
+      return Despawned{r.viewId()};
     case MsgType::RpcFrom: {
       RpcFrom m;
       m.sender = r.actor(false);
@@ -366,9 +391,12 @@ ServerMessage readServer(Reader& r, MsgType type) {
       m.velocity = r.velocity();
       return m;
     }
-    case MsgType::Pong: return Pong{r.u64()};
-    case MsgType::LeftRoom: return LeftRoom{};
-    default: throw Malformed("unknown message type " + std::to_string(static_cast<int>(type)));
+    case MsgType::Pong:
+      return Pong{r.u64()};
+    case MsgType::LeftRoom:
+      return LeftRoom{};
+    default:
+      throw Malformed("unknown message type " + std::to_string(static_cast<int>(type)));
   }
 }
 
@@ -451,34 +479,62 @@ MsgType WireCodec::typeOf(const ServerMessage& message) {
 
 const char* WireCodec::typeName(MsgType type) {
   switch (type) {
-    case MsgType::Hello: return "Hello";
-    case MsgType::ListRooms: return "ListRooms";
-    case MsgType::CreateRoom: return "CreateRoom";
-    case MsgType::JoinRoom: return "JoinRoom";
-    case MsgType::JoinRandom: return "JoinRandom";
-    case MsgType::LeaveRoom: return "LeaveRoom";
-    case MsgType::SetRoomOpen: return "SetRoomOpen";
-    case MsgType::LoadLevel: return "LoadLevel";
-    case MsgType::Instantiate: return "Instantiate";
-    case MsgType::Destroy: return "Destroy";
-    case MsgType::SendRpc: return "SendRpc";
-    case MsgType::SendState: return "SendState";
-    case MsgType::Ping: return "Ping";
-    case MsgType::Welcome: return "Welcome";
-    case MsgType::Refused: return "Refused";
-    case MsgType::JoinedLobby: return "JoinedLobby";
-    case MsgType::RoomList: return "RoomList";
-    case MsgType::RoomCreated: return "RoomCreated";
-    case MsgType::JoinedRoom: return "JoinedRoom";
-    case MsgType::JoinFailed: return "JoinFailed";
-    case MsgType::PlayersChanged: return "PlayersChanged";
-    case MsgType::LevelLoaded: return "LevelLoaded";
-    case MsgType::Spawned: return "Spawned";
-    case MsgType::Despawned: return "Despawned";
-    case MsgType::RpcFrom: return "RpcFrom";
-    case MsgType::StateFrom: return "StateFrom";
-    case MsgType::Pong: return "Pong";
-    case MsgType::LeftRoom: return "LeftRoom";
+    case MsgType::Hello:
+      return "Hello";
+    case MsgType::ListRooms:
+      return "ListRooms";
+    case MsgType::CreateRoom:
+      return "CreateRoom";
+    case MsgType::JoinRoom:
+      return "JoinRoom";
+    case MsgType::JoinRandom:
+      return "JoinRandom";
+    case MsgType::LeaveRoom:
+      return "LeaveRoom";
+    case MsgType::SetRoomOpen:
+      return "SetRoomOpen";
+    case MsgType::LoadLevel:
+      return "LoadLevel";
+    case MsgType::Instantiate:
+      return "Instantiate";
+    case MsgType::Destroy:
+      return "Destroy";
+    case MsgType::SendRpc:
+      return "SendRpc";
+    case MsgType::SendState:
+      return "SendState";
+    case MsgType::Ping:
+      return "Ping";
+    case MsgType::Welcome:
+      return "Welcome";
+    case MsgType::Refused:
+      return "Refused";
+    case MsgType::JoinedLobby:
+      return "JoinedLobby";
+    case MsgType::RoomList:
+      return "RoomList";
+    case MsgType::RoomCreated:
+      return "RoomCreated";
+    case MsgType::JoinedRoom:
+      return "JoinedRoom";
+    case MsgType::JoinFailed:
+      return "JoinFailed";
+    case MsgType::PlayersChanged:
+      return "PlayersChanged";
+    case MsgType::LevelLoaded:
+      return "LevelLoaded";
+    case MsgType::Spawned:
+      return "Spawned";
+    case MsgType::Despawned:
+      return "Despawned";
+    case MsgType::RpcFrom:
+      return "RpcFrom";
+    case MsgType::StateFrom:
+      return "StateFrom";
+    case MsgType::Pong:
+      return "Pong";
+    case MsgType::LeftRoom:
+      return "LeftRoom";
   }
   return "unknown";
 }

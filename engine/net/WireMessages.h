@@ -249,8 +249,6 @@ inline Channel channelOf(MsgType type) {
 }
 
 // The actor that owns a view id: 0 for the room's scene views (owned by its master).
-inline std::uint16_t ownerOfView(std::uint32_t viewId) {
-  return static_cast<std::uint16_t>(viewId / kViewsPerActor);
-}
+inline std::uint16_t ownerOfView(std::uint32_t viewId) { return static_cast<std::uint16_t>(viewId / kViewsPerActor); }
 
 }  // namespace engine::net

@@ -1,7 +1,6 @@
 // The room server on loopback: version check, lobby and rooms, master hand-over, copies, messages, limits.
-#include <gtest/gtest.h>
-
 #include <enet/enet.h>
+#include <gtest/gtest.h>
 
 #include "engine/net/WireCodec.h"
 #include "support/RoomTestServer.h"
@@ -324,11 +323,11 @@ TEST(RoomServer, BadBytesFromARawClientNeverReachTheOtherPlayerAndTheServerGoesO
   Bytes unknown = {kWireVersion, 99, 4, 0, 0, 0};
   Bytes garbage = {0xde, 0xad, 0xbe, 0xef};
   for (const Bytes& b : {truncated, oversized, unknown, garbage, Bytes{}}) sendBytes(b);
-  sendBytes(encoded(SendRpc{view, "Skipped"}, 10));                      // a gap in the sequence
-  sendBytes(encoded(SendRpc{view, "Repeated"}, 3));                     // an old number
-  sendBytes(encoded(SendRpc{view, "WrongChannel"}, 4), 1);              // reliable message, state channel
-  sendBytes(encoded(SendState{view, 1, Pose{}, {}}, 1), 0);            // state on the reliable channel
-  sendBytes(encoded(SendState{999999, 1, Pose{}, {}}, 1), 1);          // a view of nobody
+  sendBytes(encoded(SendRpc{view, "Skipped"}, 10));            // a gap in the sequence
+  sendBytes(encoded(SendRpc{view, "Repeated"}, 3));            // an old number
+  sendBytes(encoded(SendRpc{view, "WrongChannel"}, 4), 1);     // reliable message, state channel
+  sendBytes(encoded(SendState{view, 1, Pose{}, {}}, 1), 0);    // state on the reliable channel
+  sendBytes(encoded(SendState{999999, 1, Pose{}, {}}, 1), 1);  // a view of nobody
   // A flood of well-formed messages: most are over the rate and dropped.
   for (std::uint32_t i = 0; i < 3000; ++i) {
     Bytes b = encoded(SendRpc{view, "Flood"}, 4 + i);

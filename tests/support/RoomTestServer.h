@@ -1,11 +1,11 @@
 // A room server on a free loopback port, served on a thread of its own for the life of a test.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <algorithm>
 #include <thread>
 
 #include "apps/rooms/RoomServer.h"

@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/BusyIndicator.h"
 #include "engine/platform/DeviceProfile.h"
+#include "engine/platform/NetworkClient.h"
 #include "engine/ui/AttentionAnimation.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SlideAnimation.h"
@@ -129,8 +130,9 @@ void RaceModeIGM::setWheelSteering(bool on) { engine::SteeringSettings::of(world
 // --- Lifecycle ---------------------------------------------------------------------------------
 
 void RaceModeIGM::awake() {
-  // A connection left over from the multiplayer lobby is closed here once the game has its
-  // networking client; until then there is nothing to close.
+  // A connection left over from the multiplayer lobby (a room that waited in vain, a failed
+  // random join) is closed before the race starts.
+  if (engine::NetworkClient* network = world().service<engine::NetworkClient>()) network->disconnect();
 }
 
 void RaceModeIGM::start() {

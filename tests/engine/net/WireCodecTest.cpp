@@ -218,12 +218,18 @@ TEST(WireCodec, NamesKeepTheirCharactersAndLengths) {
     std::string text;
     bool ok;
   } cases[] = {
-      {NameKind::Label, "aerotrack-1.0_b", true},   {NameKind::Label, "", false},
-      {NameKind::Label, "a b", false},              {NameKind::RoomName, "Room Name", true},
-      {NameKind::RoomName, "Fast & #1!", true},     {NameKind::RoomName, " ", false},
-      {NameKind::RoomName, "tab\there", false},     {NameKind::Identifier, "FinishLevelMaster", true},
-      {NameKind::Identifier, "Finish-Level", false}, {NameKind::SceneName, "Scene Day Bike", true},
-      {NameKind::SceneName, "a/b", false},          {NameKind::Reason, "", true},
+      {NameKind::Label, "aerotrack-1.0_b", true},
+      {NameKind::Label, "", false},
+      {NameKind::Label, "a b", false},
+      {NameKind::RoomName, "Room Name", true},
+      {NameKind::RoomName, "Fast & #1!", true},
+      {NameKind::RoomName, " ", false},
+      {NameKind::RoomName, "tab\there", false},
+      {NameKind::Identifier, "FinishLevelMaster", true},
+      {NameKind::Identifier, "Finish-Level", false},
+      {NameKind::SceneName, "Scene Day Bike", true},
+      {NameKind::SceneName, "a/b", false},
+      {NameKind::Reason, "", true},
       {NameKind::Reason, std::string(kMaxReasonLength + 1, 'x'), false},
   };
   for (const auto& c : cases) EXPECT_EQ(WireCodec::validName(c.kind, c.text), c.ok) << c.text;
