@@ -6,6 +6,7 @@
 #include "game/modes/bike/BikeTypes.h"
 #include "game/modes/race/RaceTypes.h"
 #include "game/modes/stunt/StuntTypes.h"
+#include "game/multiplayer/MultiplayerTypes.h"
 #include "game/presentation/PresentationTypes.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
   registerRaceTypes(registry);
   registerBikeTypes(registry);
   registerFrontendTypes(registry);
+  registerMultiplayerTypes(registry);
   registerPresentationTypes(registry);
 }
 

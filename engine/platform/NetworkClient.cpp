@@ -255,7 +255,10 @@ void NetworkClient::handle(const net::ServerMessage& message) {
                    spdlog::info("Network: in the lobby as player {}", localActor());
                    joinedLobby.raise();
                  },
-                 [&](const net::RoomList& l) { rooms_ = l.rooms; },
+                 [&](const net::RoomList& l) {
+                   rooms_ = l.rooms;
+                   roomListUpdated.raise();
+                 },
                  [&](const net::RoomCreated& r) {
                    roomName_ = r.name;
                    createdRoom.raise();

@@ -92,6 +92,7 @@ class NetworkClient : public System {
   Event<const std::string&> joinRandomFailed;
   Event<const std::string&> connectionFailed;
   Event<const std::string&> disconnected;  // with the cause
+  Event<> roomListUpdated;
 
   // System.
   void preUpdate() override;

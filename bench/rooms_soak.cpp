@@ -1,0 +1,238 @@
+// Soak load on the room server: many clients in rooms of two on loopback, racing-rate states and
+// named messages for a while; reports lost and reordered messages, round trips, server CPU and memory.
+//
+//   build/bench/rooms_soak --rooms build/aerotrack-rooms --clients 1000 --seconds 60
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "engine/net/RoomConnection.h"
+
+using namespace engine::net;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct SoakClient {
+  RoomConnection conn;
+  int index = 0;
+  bool creator = false;
+  bool inRoom = false;
+  bool partnerHere = false;
+  std::uint32_t view = 0;
+  std::uint64_t sent = 0;
+  std::uint64_t received = 0;
+  std::uint64_t reordered = 0;
+  std::uint64_t lastSeen = 0;
+  std::vector<double> roundTrips;
+  Clock::time_point nextState{}, nextMessage{}, nextPing{};
+};
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+void handle(SoakClient& c, const ServerMessage& m, Clock::time_point epoch) {
+  if (const auto* j = std::get_if<JoinedRoom>(&m)) {
+    c.inRoom = true;
+    c.partnerHere = j->players.size() == 2;
+    c.view = c.conn.actorId() * kViewsPerActor + 1;
+    c.conn.send(Instantiate{c.view, "soak_car", Pose{}});
+  } else if (const auto* p = std::get_if<PlayersChanged>(&m)) {
+    c.partnerHere = p->players.size() == 2;
+  } else if (const auto* r = std::get_if<RpcFrom>(&m)) {
+    const std::uint64_t n = std::stoull(r->name.substr(1));
+    ++c.received;
+    if (n != c.lastSeen + 1) ++c.reordered;
+    c.lastSeen = n;
+  } else if (const auto* pong = std::get_if<Pong>(&m)) {
+    const double now = std::chrono::duration<double, std::micro>(Clock::now() - epoch).count();
+    c.roundTrips.push_back((now - static_cast<double>(pong->stamp)) / 1000.0);
+  } else if (std::holds_alternative<JoinFailed>(m) && !c.creator) {
+    c.conn.send(JoinRoom{"soak-" + std::to_string(c.index / 2)});  // the creator was not there yet
+  }
+}
+
+void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::time_point stopSending,
+           Clock::time_point stopAll) {
+  std::vector<ServerMessage> got;
+  while (Clock::now() < stopAll) {
+    const auto now = Clock::now();
+    for (SoakClient* c : clients) {
+      got.clear();
+      c->conn.poll(got);
+      for (const auto& m : got) handle(*c, m, epoch);
+      if (!c->inRoom || !c->partnerHere || now >= stopSending) continue;
+      if (now >= c->nextState) {
+        c->nextState = now + std::chrono::microseconds(33333);
+        Pose p;
+        p.position = {static_cast<float>(c->sent), 0, 0};
+        c->conn.send(SendState{c->view, static_cast<std::uint32_t>(msSince(epoch)), p, {10, 0, 0}});
+      }
+      if (now >= c->nextMessage) {
+        c->nextMessage = now + std::chrono::milliseconds(200);
+        if (c->conn.send(SendRpc{7, "m" + std::to_string(c->sent + 1)})) ++c->sent;
+      }
+      if (now >= c->nextPing) {
+        c->nextPing = now + std::chrono::milliseconds(500);
+        c->conn.send(Ping{static_cast<std::uint64_t>(std::chrono::duration<double, std::micro>(now - epoch).count())});
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// utime + stime in seconds, and the peak resident size in kB, of a process.
+std::pair<double, long> usageOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string f;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i)
+    if (i == 14 || i == 15) ticks += std::stod(f);
+  long hwm = 0;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) hwm = std::stol(line.substr(6));
+  return {ticks / static_cast<double>(sysconf(_SC_CLK_TCK)), hwm};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string roomsBinary = (std::filesystem::path(argv[0]).parent_path().parent_path() / "aerotrack-rooms").string();
+  int clientCount = 1000;
+  double seconds = 60.0;
+  int threads = 4;
+  CLI::App cli{"Soak load on the room server over loopback"};
+  cli.add_option("--rooms", roomsBinary, "the aerotrack-rooms program");
+  cli.add_option("--clients", clientCount, "clients, two to a room")->check(CLI::Range(2, 1100));
+  cli.add_option("--seconds", seconds, "how long the rooms exchange states and messages")
+      ->check(CLI::Range(1.0, 600.0));
+  cli.add_option("--threads", threads, "client threads")->check(CLI::Range(1, 32));
+  CLI11_PARSE(cli, argc, argv);
+  clientCount -= clientCount % 2;
+
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  const auto portFile = std::filesystem::temp_directory_path() / ("rooms-soak-" + std::to_string(getpid()));
+  const pid_t server = fork();
+  if (server == 0) {
+    // The server's log of a thousand joins would bury the report.
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+    execl(roomsBinary.c_str(), roomsBinary.c_str(), "--bind", "127.0.0.1", "--port", "0", "--port-file",
+          portFile.c_str(), "--label", "aerotrack-soak", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::uint16_t port = 0;
+  for (int i = 0; i < 200 && !port; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::ifstream in(portFile);
+    int p = 0;
+    if (in >> p) port = static_cast<std::uint16_t>(p);
+  }
+  std::filesystem::remove(portFile);
+  if (!port) {
+    std::cerr << "the room server did not start (" << roomsBinary << ")\n";
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return 1;
+  }
+
+  std::vector<std::unique_ptr<SoakClient>> clients;
+  for (int i = 0; i < clientCount; ++i) {
+    auto c = std::make_unique<SoakClient>();
+    c->index = i;
+    c->creator = i % 2 == 0;
+    c->conn.open({"127.0.0.1", port}, "aerotrack-soak", 30.0);
+    clients.push_back(std::move(c));
+  }
+  // Connect, then creators make their rooms and partners join them.
+  std::vector<ServerMessage> got;
+  const auto setupEnd = Clock::now() + std::chrono::seconds(60);
+  std::vector<bool> asked(clients.size(), false);
+  const auto epoch = Clock::now();
+  while (Clock::now() < setupEnd) {
+    bool all = true;
+    for (auto& c : clients) {
+      got.clear();
+      c->conn.poll(got);
+      for (const auto& m : got) handle(*c, m, epoch);
+      const bool connected = c->conn.status() == RoomConnection::Status::Connected;
+      if (connected && !asked[c->index] && (c->creator || clients[c->index - 1]->inRoom)) {
+        asked[c->index] = true;
+        const std::string room = "soak-" + std::to_string(c->index / 2);
+        if (c->creator)
+          c->conn.send(CreateRoom{room, 2});
+        else
+          c->conn.send(JoinRoom{room});
+      }
+      all = all && c->inRoom && c->partnerHere;
+    }
+    if (all) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto ready = std::count_if(clients.begin(), clients.end(), [](auto& c) { return c->inRoom && c->partnerHere; });
+  std::cout << "ready: " << ready << " of " << clients.size() << " clients in rooms of two after "
+            << msSince(epoch) / 1000.0 << " s\n";
+
+  const auto [cpu0, mem0] = usageOf(server);
+  const auto start = Clock::now();
+  const auto stopSending = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto stopAll = stopSending + std::chrono::seconds(2);  // the last messages drain
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    std::vector<SoakClient*> mine;
+    for (std::size_t i = t; i < clients.size(); i += threads) mine.push_back(clients[i].get());
+    workers.emplace_back(drive, mine, epoch, stopSending, stopAll);
+  }
+  for (auto& w : workers) w.join();
+  const auto [cpu1, mem1] = usageOf(server);
+
+  std::uint64_t sent = 0, received = 0, reordered = 0;
+  std::vector<double> rtt;
+  for (std::size_t i = 0; i + 1 < clients.size(); i += 2) {
+    SoakClient& a = *clients[i];
+    SoakClient& b = *clients[i + 1];
+    sent += a.sent + b.sent;
+    received += a.received + b.received;
+    reordered += a.reordered + b.reordered;
+  }
+  for (auto& c : clients) rtt.insert(rtt.end(), c->roundTrips.begin(), c->roundTrips.end());
+  std::sort(rtt.begin(), rtt.end());
+  auto pct = [&](double q) { return rtt.empty() ? 0.0 : rtt[std::min(rtt.size() - 1, std::size_t(q * rtt.size()))]; };
+  const std::uint64_t lost = sent >= received ? sent - received : 0;
+  std::printf("clients %zu, rooms %zu, %.0f s\n", clients.size(), clients.size() / 2, seconds);
+  std::printf("reliable messages: sent %llu, received %llu, lost %llu, reordered %llu\n",
+              static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
+              static_cast<unsigned long long>(lost), static_cast<unsigned long long>(reordered));
+  std::printf("round trip ms: p50 %.2f, p99 %.2f, max %.2f (%zu samples)\n", pct(0.5), pct(0.99),
+              rtt.empty() ? 0.0 : rtt.back(), rtt.size());
+  std::printf("server: cpu %.1f%% of one core, peak memory %.1f MB (%.1f MB before the load)\n",
+              100.0 * (cpu1 - cpu0) / (seconds + 2.0), mem1 / 1024.0, mem0 / 1024.0);
+
+  for (auto& c : clients) c->conn.close();
+  kill(server, SIGTERM);
+  int status = 0;
+  waitpid(server, &status, 0);
+  const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::printf("server stopped %s\n", clean ? "cleanly" : "with an error");
+  return lost == 0 && reordered == 0 && clean && ready == static_cast<long>(clients.size()) ? 0 : 1;
+}
