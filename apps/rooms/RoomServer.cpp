@@ -123,8 +123,10 @@ void RoomServer::onConnect(ENetPeer* peer) {
     return;
   }
   peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(actor));
-  // A client that stops answering is let go within 5 s, and its room hears of it at once.
-  enet_peer_timeout(peer, 0, 2000, 5000);
+  // A client that stops answering altogether is let go after about 3 s, and its room hears of
+  // it at once; one on a lossy link keeps its place while its acknowledgements trickle in
+  // (retries back off; only 30 s without any answer end it).
+  enet_peer_timeout(peer, 0, 3000, 30000);
   Client c{peer,
            actor,
            false,

@@ -38,7 +38,7 @@ void RoomConnection::open(const ServerAddress& server, const std::string& label,
   address.port = server.port;
   peer_ = enet_host_connect(host_, &address, kChannelCount, 0);
   if (!peer_) return fail(Status::Failed, "cannot start a connection");
-  enet_peer_timeout(peer_, 0, 2000, 5000);
+  enet_peer_timeout(peer_, 0, 3000, 30000);
 }
 
 void RoomConnection::release() {

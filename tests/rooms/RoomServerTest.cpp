@@ -17,6 +17,13 @@ Pose at(float x) {
   return p;
 }
 
+// Services a raw ENet host, letting go of what it receives.
+int serviceRaw(ENetHost* host, ENetEvent& e, std::uint32_t ms) {
+  const int got = enet_host_service(host, &e, ms);
+  if (got > 0 && e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+  return got;
+}
+
 // Two welcomed clients in one room "R": a master and a guest.
 struct RoomOfTwo {
   RoomTestServer server;
@@ -274,7 +281,7 @@ TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomWithinSeconds) {
     ASSERT_TRUE(room.guest.waitFor<LeftRoom>());
     sendRaw(Hello{testsupport::kTestLabel}, 1);
     sendRaw(JoinRoom{"R"}, 2);
-    for (int i = 0; i < 50; ++i) enet_host_service(vanished, &e, 10);
+    for (int i = 0; i < 50; ++i) serviceRaw(vanished, e, 10);
   }
   ASSERT_TRUE(room.master.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 1; }));
   auto two = room.master.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 2; });
@@ -332,9 +339,9 @@ TEST(RoomServer, BadBytesFromARawClientNeverReachTheOtherPlayerAndTheServerGoesO
   for (std::uint32_t i = 0; i < 3000; ++i) {
     Bytes b = encoded(SendRpc{view, "Flood"}, 4 + i);
     enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-    if (i % 100 == 0) enet_host_service(raw, &e, 1);
+    if (i % 100 == 0) serviceRaw(raw, e, 1);
   }
-  for (int i = 0; i < 100; ++i) enet_host_service(raw, &e, 5);
+  for (int i = 0; i < 100; ++i) serviceRaw(raw, e, 5);
   observer.settle(0.5);
 
   for (const auto& m : observer.got) {

@@ -271,4 +271,5 @@ TEST(NetworkClient, ThroughLossDelayAndReorderingTheRaceStartsOnceAndBothAgreeOn
     EXPECT_EQ(p->log().count("ProbeCar:FinishLevelMaster"), 0u);
   }
   EXPECT_GT(shimA.lost() + shimB.lost(), 0u) << "the shim did lose datagrams";
+  EXPECT_FALSE(a.heardOf("disconnected") || b.heardOf("disconnected")) << "a lossy link is no lost link";
 }

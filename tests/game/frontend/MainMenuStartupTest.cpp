@@ -247,7 +247,8 @@ TEST(MainMenuStartupTest, MultiplayerNeedsTheNetwork) {
   g.press("MultiplayerBtn");
   EXPECT_TRUE(g.active("MultiplayerPanel"));
   EXPECT_FALSE(g.active("modeSelection"));
-  EXPECT_TRUE(engine::Log::contains("no multiplayer lobby in this scene"));
+  EXPECT_FALSE(engine::Log::contains("no multiplayer lobby in this scene"));
+  EXPECT_TRUE(g.active("ConnectionText")) << "the lobby is connecting";
   g.press("MultiplayerBackBtn");
   EXPECT_TRUE(g.active("modeSelection"));
 }
