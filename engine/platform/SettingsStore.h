@@ -14,10 +14,13 @@ namespace engine {
 
 // One table settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL) in WAL mode. Every
 // write is committed (durable) before setInt returns; reads come from an in-memory copy.
-// A file that cannot be read as such a store is moved aside under a new name
-// (settings.db.corrupt-<time>) and a fresh store is started, never silently overwritten.
-// Rows that cannot hold a setting (not an integer, outside 32 bits) are skipped instead, after
-// a byte-identical copy of the file has been kept aside. Use from one thread (the main thread).
+// A file that cannot be used as such a store (damaged, another shape, another program's
+// database) is moved aside under a new name (settings.db.corrupt-<time>), byte for byte, and a
+// fresh store takes its place, holding every setting that could still be read from it. A file
+// that is only locked, or that we lack the permission to use, is left alone: the settings then
+// last for the run. Rows that cannot hold a setting (not an integer, outside 32 bits) are
+// dropped, after a byte-identical copy of the file has been kept aside. Use from one thread
+// (the main thread).
 class SettingsStore {
  public:
   // Opens or creates the store; never throws. Check ok() and lastError().
@@ -47,7 +50,8 @@ class SettingsStore {
 
   bool openDatabase(const std::filesystem::path& file);
   Verdict attach(const std::filesystem::path& file, std::string& reason);
-  Verdict startAfresh(const std::filesystem::path& file, std::string& reason);
+  Verdict failure(int rc, std::string& reason);
+  Verdict replaceDamaged(const std::filesystem::path& file, std::string& reason);
   void dropBadRows();
   Verdict checkSchema(std::string& reason, bool& hasTable);
   Verdict loadAll(std::string& reason);
