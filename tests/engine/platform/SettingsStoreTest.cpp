@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/StoreCrashDrill.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -111,6 +112,14 @@ TEST_F(SettingsStoreTest, AWriteSurvivesTheProcessBeingKilled) {
   ASSERT_TRUE(reopened.ok()) << reopened.lastError();
   EXPECT_EQ(reopened.getInt("TotalPoints"), 1234);
   EXPECT_EQ(reopened.getInt("UnlockedLevels"), 5);
+}
+
+TEST_F(SettingsStoreTest, EveryAcknowledgedWriteSurvivesKillsAtRandomMoments) {
+  // A few dozen kills here; bench/store_crash_bench runs a thousand.
+  testing_support::StoreCrashDrill drill(file_, 20261224);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(drill.round(), "");
+  EXPECT_GT(drill.kills(), 30);
+  EXPECT_GT(drill.acknowledged(), 0);
 }
 
 TEST_F(SettingsStoreTest, DeleteAllErasesEveryKeyOnDiskToo) {
