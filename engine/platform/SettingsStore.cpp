@@ -280,6 +280,12 @@ Salvage salvageRows(const fs::path& file) {
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A crafted file can make the reading endless (an unbounded view in the table's place): the
+    // reading stops after a budget of steps far beyond what any store of settings needs.
+    int budget = 20'000;
+    sqlite3_progress_handler(
+        db, 1000, [](void* left) { return --*static_cast<int*>(left) < 0 ? 1 : 0; }, &budget);
     // NOT INDEXED: the index may be what is damaged, the table is what holds the values.
     Statement fromRowid =
         prepare(db, "SELECT rowid, key, value FROM settings NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid", rc);
@@ -372,7 +378,8 @@ bool SettingsStore::openDatabase(const fs::path& file) {
 }
 
 SettingsStore::Verdict SettingsStore::replaceDamaged(const fs::path& file, std::string& reason) {
-  const Salvage salvage = fs::is_regular_file(file) ? salvageRows(file) : Salvage{};
+  std::error_code ec;
+  const Salvage salvage = fs::is_regular_file(file, ec) ? salvageRows(file) : Salvage{};
   const fs::path built = withSuffix(file, kRecoveredSuffix);
   std::string buildError;
   const bool isBuilt = !salvage.rows.empty() && buildStore(built, salvage.rows, buildError);
@@ -386,7 +393,6 @@ SettingsStore::Verdict SettingsStore::replaceDamaged(const fs::path& file, std::
     return Verdict::Unavailable;
   }
   quarantined_ = aside;
-  std::error_code ec;
   if (isBuilt) fs::rename(built, file, ec);
   const bool inPlace = isBuilt && !ec;
   if (isBuilt && ec) {

@@ -396,6 +396,13 @@ const DamagedFile kDamagedFiles[] = {
        return Snapshot{{"TotalPoints", 900}, {"UnlockedLevels", 4}};
      },
      false, "\"Controls\" holds a non-integer value"},
+    {"EndlessViewInPlaceOfTheTable",
+     [](const fs::path& f) {
+       makeDatabase(f,
+                    "CREATE VIEW settings AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                    "SELECT x AS rowid, 'key' || x AS key, x AS value FROM n;");
+       return Snapshot{};
+     }},
     {"NullableValueColumnWithPendingLog",
      [](const fs::path& f) {
        // Writes committed to the log but not yet to the file are recovered too.
