@@ -20,6 +20,9 @@ class MeshRenderer : public Component {
   bool castShadows = true;
   // Triangles in local space for Custom meshes (track pieces built at load).
   std::vector<glm::vec3> vertices;
+  // Their texture coordinates in metres, one per vertex; empty: textures are laid by the
+  // surface's direction (box mapping).
+  std::vector<glm::vec2> uvs;
 
   // The shared material when one is named (resolved once, from the world's library).
   Material* sharedMaterial();

@@ -14,10 +14,28 @@ namespace engine {
 
 namespace {
 
-// The unit cube's triangles placed as the piece: scaled, turned and moved.
-void appendBox(const TrackPiece& p, std::vector<glm::vec3>& out) {
+// Triangles of one mesh and their texture coordinates (metres), one per vertex.
+struct Surface {
+  std::vector<glm::vec3> triangles;
+  std::vector<glm::vec2> uvs;
+  float along = 0.0f;  // length laid so far: textures run on from piece to piece
+};
+
+// The unit cube's triangles placed as the piece: scaled, turned and moved. Texture coordinates
+// are laid in the piece's own frame, so road markings, kerbs and stripes follow every bend.
+void appendBox(const TrackPiece& p, Surface& out) {
   static const std::vector<glm::vec3> unit = PrimitiveMesh::box();
-  for (const glm::vec3& v : unit) out.push_back(p.center + p.rotation * (v * p.size));
+  for (size_t i = 0; i + 2 < unit.size(); i += 3) {
+    const glm::vec3 n = glm::abs(glm::cross(unit[i + 1] - unit[i], unit[i + 2] - unit[i]));
+    for (size_t k = i; k < i + 3; ++k) {
+      const glm::vec3 m = unit[k] * p.size;  // metres in the piece's frame
+      const float run = m.z + out.along;
+      const glm::vec2 uv = (n.x > n.y && n.x > n.z) ? glm::vec2(run, m.y) : (n.y > n.z) ? glm::vec2(m.x, run) : glm::vec2(m.x, m.y);
+      out.triangles.push_back(p.center + p.rotation * m);
+      out.uvs.push_back(uv);
+    }
+  }
+  out.along += p.size.z;
 }
 
 }  // namespace
@@ -41,8 +59,8 @@ void TrackBuilder::awake() { buildPieces(); }
 void TrackBuilder::buildPieces() {
   if (built_ > 0) return;
   // Deck pieces by material (segments may have their own), rails and walls together.
-  std::map<std::string, std::vector<glm::vec3>> decks;
-  std::vector<glm::vec3> rails;
+  std::map<std::string, Surface> decks;
+  Surface rails;
   for (const TrackPiece& p : layout().pieces()) {
     if (p.role == TrackPiece::Role::Deck) {
       const std::string& own = segments[static_cast<size_t>(p.segment)].material;
@@ -52,17 +70,19 @@ void TrackBuilder::buildPieces() {
     }
     ++built_;
   }
-  for (const auto& [mat, tris] : decks) buildObject(mat == material ? "Deck" : "Deck_" + mat, mat, deckColor, tris);
-  if (!rails.empty()) buildObject("Rails", railMaterial, railColor, rails);
+  for (auto& [mat, deck] : decks)
+    buildObject(mat == material ? "Deck" : "Deck_" + mat, mat, deckColor, deck.triangles, deck.uvs);
+  if (!rails.triangles.empty()) buildObject("Rails", railMaterial, railColor, rails.triangles, rails.uvs);
 }
 
 void TrackBuilder::buildObject(const std::string& name, const std::string& materialName, const glm::vec4& color,
-                               const std::vector<glm::vec3>& triangles) {
+                               std::vector<glm::vec3>& triangles, std::vector<glm::vec2>& uvs) {
   auto obj = std::make_unique<GameObject>(world(), name);
   obj->setLayer(gameObject().layer());
   auto& mesh = obj->addComponent<MeshRenderer>();
   mesh.shape = MeshShape::Custom;
-  mesh.vertices = triangles;
+  mesh.vertices = std::move(triangles);
+  mesh.uvs = std::move(uvs);
   mesh.material = materialName;
   mesh.color = color;
   obj->addComponent<MeshCollider>();  // takes the renderer's triangles

@@ -41,7 +41,7 @@ class TrackBuilder : public Component {
  private:
   void buildPieces();
   void buildObject(const std::string& name, const std::string& materialName, const glm::vec4& color,
-                   const std::vector<glm::vec3>& triangles);
+                   std::vector<glm::vec3>& triangles, std::vector<glm::vec2>& uvs);
   std::unique_ptr<TrackLayout> layout_;
   size_t built_ = 0;
   size_t objects_ = 0;

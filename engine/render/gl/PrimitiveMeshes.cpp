@@ -158,4 +158,19 @@ MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t) {
   return m;
 }
 
+MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t, const std::vector<glm::vec2>& uvs) {
+  if (uvs.size() != t.size()) return fromTriangles(t);
+  MeshData m;
+  m.vertices.reserve(t.size());
+  m.indices.reserve(t.size());
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const size_t before = m.vertices.size();
+    addTriangle(m, t[i], t[i + 1], t[i + 2]);
+    if (m.vertices.size() == before) continue;  // a degenerate triangle was dropped
+    for (size_t k = 0; k < 3; ++k) m.vertices[before + k].uv = uvs[i + k];
+  }
+  finish(m);
+  return m;
+}
+
 }  // namespace engine

@@ -11,6 +11,7 @@ namespace engine {
 struct MeshVertex {
   glm::vec3 position;
   glm::vec3 normal;
+  glm::vec2 uv{0.0f};  // metres; only meshes built with texture coordinates have them
 };
 
 struct MeshData {
@@ -29,6 +30,8 @@ class PrimitiveMeshes {
   // Flat-shaded triangles of a Custom renderer (three vertices per triangle); a trailing
   // incomplete triangle is ignored.
   static MeshData fromTriangles(const std::vector<glm::vec3>& triangles);
+  // The same with a texture coordinate per vertex (ignored unless there is one for each).
+  static MeshData fromTriangles(const std::vector<glm::vec3>& triangles, const std::vector<glm::vec2>& uvs);
 };
 
 }  // namespace engine

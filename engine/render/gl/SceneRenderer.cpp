@@ -55,7 +55,8 @@ bool SceneRenderer::init(std::string* error) {
                     glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uHasTex"),
                     glGetUniformLocation(p, "uTexOffset"), glGetUniformLocation(p, "uTexScale"),
                     glGetUniformLocation(p, "uHasRefl"),   glGetUniformLocation(p, "uReflProj"),
-                    glGetUniformLocation(p, "uGloss"),     glGetUniformLocation(p, "uIsGround")};
+                    glGetUniformLocation(p, "uGloss"),     glGetUniformLocation(p, "uIsGround"),
+                    glGetUniformLocation(p, "uHasUv")};
   mesh_.use();
   mesh_.set("uTex", kUnitTexture);
   mesh_.set("uShadow", kUnitShadow);
@@ -110,7 +111,7 @@ const GlMesh* SceneRenderer::meshFor(const MeshRenderer& r) {
   // A renderer that died and left its address to a new one must not reuse the old mesh.
   const bool stale = c.owner.expired() || c.owner.lock() != r.lifeToken();
   if (!c.mesh || stale || c.count != r.vertices.size() || c.sample != sample) {
-    c.mesh = std::make_unique<GlMesh>(PrimitiveMeshes::fromTriangles(r.vertices));
+    c.mesh = std::make_unique<GlMesh>(PrimitiveMeshes::fromTriangles(r.vertices, r.uvs));
     c.owner = r.lifeToken();
     c.count = r.vertices.size();
     c.sample = sample;
@@ -344,6 +345,8 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   glUniform1f(u_.emission, m ? m->emission : 0.0f);
   glUniform1f(u_.gloss, m ? m->gloss : 0.0f);
   glUniform1i(u_.isGround, m && m == groundMaterial_ ? 1 : 0);
+  const bool ownUvs = item.renderer->shape == MeshShape::Custom && item.renderer->uvs.size() == item.renderer->vertices.size();
+  glUniform1i(u_.hasUv, ownUvs ? 1 : 0);
   const bool textured = m && !m->texture.empty();
   glUniform1i(u_.hasTex, textured ? 1 : 0);
   if (textured) {

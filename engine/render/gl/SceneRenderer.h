@@ -61,7 +61,7 @@ class SceneRenderer {
     std::int64_t lastUsed = 0;
   };
   struct MeshUniforms {
-    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj, gloss, isGround;
+    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj, gloss, isGround, hasUv;
   };
 
   void drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target);

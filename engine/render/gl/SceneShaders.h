@@ -29,9 +29,11 @@ vec3 toneMap(vec3 c) {
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+uniform int uHasUv;
 uniform mat4 uLightViewProj;
 uniform mat4 uReflProj;
 uniform vec3 uScale;
@@ -48,7 +50,8 @@ void main() {
   // Box mapping in metres: textures keep their size on long track pieces.
   vec3 p = aPos * uScale;
   vec3 n = abs(aNormal);
-  vUv = ((n.x > n.y && n.x > n.z) ? p.zy : ((n.y > n.z) ? p.xz : p.xy)) * 0.5;
+  // Meshes laid out with their own coordinates (track pieces) keep them: markings follow bends.
+  vUv = (uHasUv == 1 ? aUv : ((n.x > n.y && n.x > n.z) ? p.zy : ((n.y > n.z) ? p.xz : p.xy))) * 0.5;
   // The shadow lookup starts a little off the surface along its normal: no self-shadow acne.
   vLight = uLightViewProj * vec4(w.xyz + vNormal * uShadowOffset, 1.0);
   vRefl = uReflProj * vec4(aPos, 1.0);

@@ -61,6 +61,16 @@ TEST(PrimitiveMeshes, TrackTrianglesDropDegenerateAndIncompleteOnes) {
   ASSERT_EQ(m.indices.size(), 3u);
   EXPECT_GT(m.vertices[0].normal.y, 0.99f);
   EXPECT_TRUE(PrimitiveMeshes::fromTriangles({}).indices.empty());
+
+  // With texture coordinates: a dropped degenerate triangle takes its own along, the rest stay
+  // with their vertices; a list of the wrong length is ignored.
+  std::vector<glm::vec3> twoFaces = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  const std::vector<glm::vec2> uvs = {{9, 9}, {9, 9}, {9, 9}, {0, 0}, {0, 1}, {1, 0}};
+  const MeshData mapped = PrimitiveMeshes::fromTriangles(twoFaces, uvs);
+  ASSERT_EQ(mapped.vertices.size(), 3u);
+  EXPECT_EQ(mapped.vertices[1].uv, glm::vec2(0, 1));
+  EXPECT_EQ(mapped.vertices[2].uv, glm::vec2(1, 0));
+  EXPECT_EQ(PrimitiveMeshes::fromTriangles(twoFaces, {{1, 1}}).vertices[1].uv, glm::vec2(0));
 }
 
 TEST(ProceduralTexture, NamesPickStablePatterns) {

@@ -7,6 +7,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/track/TrackAnchor.h"
 #include "engine/track/TrackBuilder.h"
 
@@ -162,4 +163,34 @@ TEST_F(TrackWorld, ASegmentWithAnUnknownKeyOrKindIsALoadErrorNamingIt) {
       EXPECT_NE(std::string(e.what()).find("Track"), std::string::npos) << e.what();
     }
   }
+}
+
+// Road markings follow the track: on the deck's top faces the second texture coordinate is the
+// distance along the track, so it grows steadily through a curve instead of running across it.
+TEST_F(TrackWorld, TheDeckTopIsMappedAlongTheTrackThroughCurves) {
+  build({seg(K::Straight, 20), seg(K::Curve, 0, 0, 90, 30), seg(K::Straight, 20)});
+  world.frame(1.0 / 60.0);
+  const MeshRenderer* deck = nullptr;
+  for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
+    if (r->gameObject().name() == "Deck") deck = r;
+  ASSERT_NE(deck, nullptr);
+  ASSERT_EQ(deck->uvs.size(), deck->vertices.size());
+  float lastAlong = -1e9f, widest = 0.0f;
+  int tops = 0;
+  for (size_t i = 0; i + 2 < deck->vertices.size(); i += 3) {
+    const glm::vec3 n = glm::cross(deck->vertices[i + 1] - deck->vertices[i], deck->vertices[i + 2] - deck->vertices[i]);
+    if (glm::normalize(n).y < 0.9f) continue;  // only the faces the car drives on
+    ++tops;
+    float along = 0.0f;
+    for (size_t k = i; k < i + 3; ++k) {
+      along += deck->uvs[k].y / 3.0f;
+      widest = std::max(widest, std::abs(deck->uvs[k].x));
+    }
+    EXPECT_GT(along, lastAlong - 12.0f) << "the coordinate along the track jumps back at triangle " << i / 3;
+    lastAlong = std::max(lastAlong, along);
+  }
+  EXPECT_GT(tops, 10);
+  // Across the road the coordinate stays within the deck's width; along it, it covers the length.
+  EXPECT_LE(widest, 10.0f);
+  EXPECT_GT(lastAlong, 20.0f + 30.0f * 3.14159f / 2.0f);
 }
