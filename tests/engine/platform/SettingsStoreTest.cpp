@@ -482,6 +482,26 @@ TEST_F(SettingsStoreTest, ARecoveryCutShortBetweenItsRenamesIsFinishedOnTheNextR
   EXPECT_FALSE(fs::exists(built.string() + "-journal"));
 }
 
+TEST_F(SettingsStoreTest, RecoveredSettingsReachTheFreshStoreEvenWhenTheyCannotBeWrittenBesideIt) {
+  // Something in the way of the recovered store's name: the rows go into the fresh store instead.
+  const fs::path built = file_.string() + ".recovered";
+  fs::create_directories(built);
+  writeBytes(built / "inside.txt", "not ours");
+  makeDatabase(file_, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INT NOT NULL);"
+                      "INSERT INTO settings VALUES('UnlockedLevels', 4), ('TotalPoints', 900);");
+  {
+    SettingsStore store(file_);
+    ASSERT_TRUE(store.ok()) << store.lastError();
+    EXPECT_FALSE(store.quarantinedFile().empty());
+    EXPECT_EQ(sorted(store), (Snapshot{{"TotalPoints", 900}, {"UnlockedLevels", 4}}));
+    EXPECT_TRUE(logHasLineWith("could not write the recovered settings", built.string()));
+  }
+  SettingsStore reopened(file_);
+  EXPECT_TRUE(reopened.quarantinedFile().empty()) << reopened.lastError();
+  EXPECT_EQ(sorted(reopened), (Snapshot{{"TotalPoints", 900}, {"UnlockedLevels", 4}}));
+  EXPECT_EQ(readBytes(built / "inside.txt"), "not ours");
+}
+
 // --- A file we lack the permission to use: an error naming it, the file left as it is ---
 
 // Takes away, for the current thread, the override that lets root read and write any file, so that
