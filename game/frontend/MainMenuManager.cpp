@@ -670,11 +670,16 @@ void MainMenuManager::startModeLoad(engine::Routine routine, const std::string& 
 engine::Routine MainMenuManager::loadBehindPicture(std::string scene) {
   setActive(LoadingPanel, true);
   co_await engine::seconds(loadingPictureSeconds);
-  if (!world().loadScene(scene, engine::LoadMode::Single, true)) {
-    // The menu stays usable: the picture goes and the player can choose again.
-    spdlog::error("MainMenuManager: the mode scene \"{}\" is not available; staying in the menu", scene);
-    setActive(LoadingPanel, false);
+  if (world().loadScene(scene, engine::LoadMode::Single, true)) {
+    // A file that is there but does not build fails when the load is applied, at the end of
+    // the next frame; the menu (and this routine with it) is gone by then unless it failed.
+    for (int frame = 0; frame < 3; ++frame) co_await engine::nextFrame();
   }
+  // The menu stays usable: the picture and the free-ride question go and the player can
+  // choose again.
+  spdlog::error("MainMenuManager: the mode scene \"{}\" is not available; staying in the menu", scene);
+  setActive(LoadingPanel, false);
+  setActive(SelectfromStart, false);
 }
 
 engine::Routine MainMenuManager::StartScene() { return loadBehindPicture("Game"); }

@@ -1,4 +1,4 @@
-// Type registration of the bike mode: the level controller and the rider's behaviour.
+// Type registration of the bike mode: the level controller, the rider's behaviour and the free ride.
 #include "game/modes/bike/BikeTypes.h"
 
 #include "engine/audio/AudioSource.h"
@@ -7,6 +7,7 @@
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
+#include "game/modes/bike/GameManagerSceneDayBike.h"
 #include "game/modes/stunt/LevelDataScript.h"
 
 namespace game {
@@ -80,11 +81,29 @@ void registerRider(engine::TypeRegistry& r) {
       .op("HidingCHeckPointImage", &B::HidingCHeckPointImage);
 }
 
+void registerFreeRide(engine::TypeRegistry& r) {
+  using G = GameManagerSceneDayBike;
+  r.add<G>("GameManagerSceneDayBike")
+      .field("rateUs", &G::rateUs)
+      .field("loadingScreen", &G::loadingScreen)
+      .field("ShowAdAfter3Sec", &G::ShowAdAfter3Sec)
+      .field("timer", &G::timer)
+      .op("PauseButton", &G::PauseButton)
+      .op("ResumeButton", &G::ResumeButton)
+      .op("RestartLevel", &G::RestartLevel)
+      .op("LoadScene", &G::LoadScene)
+      .op("rateUS", &G::rateUS)
+      .op("ShowAd", &G::ShowAd)
+      .op("bannerShowRectangle", &G::bannerShowRectangle)
+      .op("bannerHideRect", &G::bannerHideRect);
+}
+
 }  // namespace
 
 void registerBikeTypes(engine::TypeRegistry& registry) {
   registerBikeModeManager(registry);
   registerRider(registry);
+  registerFreeRide(registry);
 }
 
 }  // namespace game

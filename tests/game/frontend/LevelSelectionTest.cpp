@@ -203,6 +203,28 @@ TEST_F(LevelSelectionTest, WithoutTheCityTheFreeRideStartsAtOnce) {
   EXPECT_EQ(g.sceneName(), "BikeFreeMode");
 }
 
+TEST_F(LevelSelectionTest, AFreeRideSceneThatCannotBeLoadedClosesTheQuestionAndTheLoadingPicture) {
+  // "Scene Day Bike" missing, "BikeFreeMode" there but broken: either answer comes back to the menu.
+  std::filesystem::remove(content.path() / "scenes" / "Scene Day Bike.json");
+  content.write("scenes/BikeFreeMode.json",
+                R"({"scene": "BikeFreeMode", "objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+  for (const char* answer : {"YesPlayFromStartBtn", "NoPlayFromStartBtn"}) {
+    Game g(options());
+    g.settings().setInt("MoveToCity", 1);
+    g.bootMenu();
+    g.press("MenuPlayBtn");
+    g.press("BikeFreeModeBtn");
+    ASSERT_TRUE(g.active("SelectfromStart"));
+    g.press(answer);
+    g.advance(1.2);
+    EXPECT_EQ(g.sceneName(), "MainMenu") << answer;
+    EXPECT_FALSE(g.active("SelectfromStart")) << answer;
+    EXPECT_FALSE(g.active("LoadingPanel")) << answer;
+    g.press("BikeFreeModeBtn");  // the menu answers again: the question, or the load from the start
+    EXPECT_TRUE(g.active("SelectfromStart") || g.active("LoadingPanel")) << answer;
+  }
+}
+
 TEST(LevelSelectionMissingScene, AModeSceneThatIsNotThereLeavesTheMenuUsable) {
   Game g;  // the shipped content, where the mode scenes may not exist yet
   g.bootMenu();
