@@ -1,9 +1,10 @@
-// Type registration of the track components, and how a segment is read from a level file.
+// Type registration of the track and city components, and how a segment is read from a level file.
 #include "engine/track/TrackTypes.h"
 
 #include <utility>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/track/CityBuilder.h"
 #include "engine/track/TrackAnchor.h"
 #include "engine/track/TrackBuilder.h"
 
@@ -51,6 +52,37 @@ void readField(const nlohmann::json& j, TrackSegment& out, LoadContext& ctx) {
   if (out.length < 0.0f || out.radius <= 0.0f || out.width < 0.0f) ctx.fail("segment sizes must be positive");
 }
 
+void registerCityBuilder(TypeRegistry& r) {
+  using C = CityBuilder;
+  r.add<C>("CityBuilder")
+      .field("seed", &C::seed)
+      .field("blocksX", &C::blocksX)
+      .field("blocksZ", &C::blocksZ)
+      .field("blockSize", &C::blockSize)
+      .field("streetWidth", &C::streetWidth)
+      .field("sidewalk", &C::sidewalk)
+      .field("minFloors", &C::minFloors)
+      .field("maxFloors", &C::maxFloors)
+      .field("floorHeight", &C::floorHeight)
+      .field("parks", &C::parks)
+      .field("ramps", &C::ramps)
+      .field("margin", &C::margin)
+      .field("palette", &C::palette)
+      .field("asphaltColor", &C::asphaltColor)
+      .field("sidewalkColor", &C::sidewalkColor)
+      .field("grassColor", &C::grassColor)
+      .field("pavingColor", &C::pavingColor)
+      .field("rampColor", &C::rampColor)
+      .field("markingColor", &C::markingColor)
+      .field("glassColor", &C::glassColor)
+      .field("roofColor", &C::roofColor)
+      .field("waterColor", &C::waterColor)
+      .field("route", &C::route)
+      .field("routeFrom", &C::routeFrom)
+      .field("routeLane", &C::routeLane)
+      .field("routeName", &C::routeName);
+}
+
 void registerTrackTypes(TypeRegistry& r) {
   r.add<TrackBuilder>("TrackBuilder")
       .field("segments", &TrackBuilder::segments)
@@ -70,6 +102,7 @@ void registerTrackTypes(TypeRegistry& r) {
       .field("rotation", &TrackAnchor::rotation)
       .field("followSlope", &TrackAnchor::followSlope)
       .op("Apply", &TrackAnchor::apply);
+  registerCityBuilder(r);
 }
 
 }  // namespace engine
