@@ -3,10 +3,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/track/CityBuilder.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
+#include "game/modes/bike/FreeRideRider.h"
 #include "game/modes/bike/GameManagerSceneDayBike.h"
 #include "game/modes/stunt/LevelDataScript.h"
 
@@ -95,7 +97,14 @@ void registerFreeRide(engine::TypeRegistry& r) {
       .op("rateUS", &G::rateUS)
       .op("ShowAd", &G::ShowAd)
       .op("bannerShowRectangle", &G::bannerShowRectangle)
-      .op("bannerHideRect", &G::bannerHideRect);
+      .op("bannerHideRect", &G::bannerHideRect)
+      .op("ActivatePanel", &G::ActivatePanel)
+      .op("DeactivatePanel", &G::DeactivatePanel);
+  r.add<FreeRideRider>("FreeRideRider")
+      .field("city", &FreeRideRider::city)
+      .field("followCamera", &FreeRideRider::followCamera)
+      .field("fallHeight", &FreeRideRider::fallHeight)
+      .op("backOnStreet", &FreeRideRider::backOnStreet);
 }
 
 }  // namespace

@@ -158,6 +158,14 @@ void GameManagerSceneDayBike::rateUS() {
   AppLinks::open(world(), AppLinks::gameStore);
 }
 
+void GameManagerSceneDayBike::ActivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(true);
+}
+
+void GameManagerSceneDayBike::DeactivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(false);
+}
+
 // --- Banners ------------------------------------------------------------------------------------------
 
 engine::Routine GameManagerSceneDayBike::bannerHideRectanlgeRepeat() {

@@ -50,6 +50,9 @@ class GameManagerSceneDayBike : public engine::Component {
   void RestartLevel();
   void LoadScene(const std::string& sceneName);
   void rateUS();
+  // Panels the scene opens and closes by itself (the rate-us panel's buttons).
+  void ActivatePanel(engine::GameObject* panel);
+  void DeactivatePanel(engine::GameObject* panel);
 
   // --- Timed steps and banners ---
   void ShowAd();
