@@ -16,11 +16,11 @@ COURSE = [
     {"kind": "straight", "length": 110, "rails": True},
     {"kind": "curve", "angle": 45, "radius": 110, "rails": True},
     {"kind": "straight", "length": 90, "rails": True},
-    {"kind": "ramp", "length": 60, "rise": 6, "material": "BikeRamp", "rails": True},
+    {"kind": "ramp", "length": 70, "rise": 4, "material": "BikeRamp", "rails": True},
     {"kind": "straight", "length": 80, "rails": True},
     {"kind": "curve", "angle": -90, "radius": 95, "rails": True},
     {"kind": "straight", "length": 120, "rails": True},
-    {"kind": "ramp", "length": 60, "rise": -6, "material": "BikeRamp", "rails": True},
+    {"kind": "ramp", "length": 70, "rise": -4, "material": "BikeRamp", "rails": True},
     {"kind": "straight", "length": 90, "rails": True},
     {"kind": "curve", "angle": 45, "radius": 110, "rails": True},
     {"kind": "straight", "length": 160, "rails": True},
@@ -118,7 +118,7 @@ def bike_free_mode():
 CITY = {"seed": 7, "blocksX": 12, "blocksZ": 12, "blockSize": 72, "streetWidth": 16, "sidewalk": 4,
         "minFloors": 2, "maxFloors": 16, "floorHeight": 3.2, "parks": 5, "ramps": 14, "margin": 40,
         "route": 400, "routeFrom": "@Bike", "routeLane": 4.0}
-START = [4.0, 0.3, -30.0]  # the right-hand lane of the street along +z, before the crossing at the plaza
+START = [-172.0, 0.3, -10.0]  # the right-hand lane of a street along +z, 45 m before one of its ramps
 
 
 def button(name, anchor_, size, sprite, label, ops, back=False):

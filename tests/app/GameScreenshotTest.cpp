@@ -376,3 +376,22 @@ TEST_F(GameScreenshotTest, BikeLevelZero) {
   EXPECT_TRUE(visible("Speedometer"));
   shootLevel("10_bike_level0");
 }
+
+TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
+  host_->settings().setInt("MoveToCity", 1);  // the ride reached the city before
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  press("MenuPlayBtn");
+  press("BikeFreeModeBtn");
+  press("NoPlayFromStartBtn");
+  ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "Scene Day Bike"; }, 5.0)) << "still in " << scene();
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  // The bike starts 45 m before a ramp in its lane; the bot rides over it.
+  host_->advance(3.6);
+  const Pixels ramp = shootLevel("11_city_ramp");
+  host_->advance(12.0);
+  const Pixels street = shootLevel("12_city_street");
+  EXPECT_TRUE(visible("PauseBtn"));
+  EXPECT_GT(changedShare(ramp, street), 0.05) << "the ride does not move through the city";
+}
