@@ -158,8 +158,10 @@ def city_canvas(bike_canvas):
                                [op("rateUS"), op("DeactivatePanel", "@Canvas/rateUs")]),
                         button("LaterBtn", [0.7, 0.3], [240, 70], "button_laterbtn", "LATER",
                                [op("DeactivatePanel", "@Canvas/rateUs")], back=True)]
+    hud = copy.deepcopy(keep["HUD"])  # the speedometer only: the city shows no timer
+    hud["children"] = [c for c in hud["children"] if c["name"] not in ("TimerBack", "TimeShow")]
     return {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        keep["DrivingControls"], pause_btn, panel, keep["ShowAdAfter3Sec"], rate, keep["loadingScreen"]]}
+        hud, keep["DrivingControls"], pause_btn, panel, keep["ShowAdAfter3Sec"], rate, keep["loadingScreen"]]}
 
 
 def scene_day_bike():
