@@ -389,9 +389,11 @@ TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
   ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
   // The bike starts 45 m before a ramp in its lane; the bot rides over it.
   host_->advance(3.6);
-  const Pixels ramp = shootLevel("11_city_ramp");
+  const Pixels ramp = shootLevel("12_city_ramp");
   host_->advance(12.0);
-  const Pixels street = shootLevel("12_city_street");
-  EXPECT_TRUE(visible("PauseBtn"));
+  const Pixels street = shootLevel("13_city_street");
   EXPECT_GT(changedShare(ramp, street), 0.05) << "the ride does not move through the city";
+  press("PauseBtn");
+  ASSERT_TRUE(visible("PausePanel"));
+  checkTexts("city pause panel", shoot("city_paused"));
 }
