@@ -6,6 +6,7 @@
 #include "engine/track/CityBuilder.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/BikeFollowCamera.h"
+#include "game/foundation/LevelController.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/bike/FreeRideRider.h"
@@ -19,15 +20,13 @@ namespace {
 void registerBikeModeManager(engine::TypeRegistry& r) {
   using M = BikeModeManager;
   r.add<M>("BikeModeManager")
+      .inherits(LevelController::registerType(r))
       .field("rateUs", &M::rateUs)
-      .field("loadingScreen", &M::loadingScreen)
       .field("tutoObjects", &M::tutoObjects)
       .field("modeDialogue", &M::modeDialogue)
       .field("ownAd", &M::ownAd)
       .field("ShowAdAfter3Sec", &M::ShowAdAfter3Sec)
       .field("SkipButton", &M::SkipButton)
-      .field("MissionCompletePanel", &M::MissionCompletePanel)
-      .field("MissionFailPanel", &M::MissionFailPanel)
       .field("noRewardPanel", &M::noRewardPanel)
       .field("RewardAdPanel", &M::RewardAdPanel)
       .field("SetControls1stTime", &M::SetControls1stTime)
@@ -35,42 +34,20 @@ void registerBikeModeManager(engine::TypeRegistry& r) {
       .field("followCamera", &M::followCamera)
       .field("LevlesScript", &M::LevlesScript)
       .field("PlayerBikes", &M::PlayerBikes)
-      .field("OptionalItems", &M::OptionalItems)
-      .field("currentPoints", &M::currentPoints)
-      .field("TotalPoints", &M::TotalPoints)
-      .field("TimeShow", &M::TimeShow)
-      .field("BackGroundMusic", &M::BackGroundMusic)
-      .field("ButtonClickSound", &M::ButtonClickSound)
-      .field("ButtonBackSound", &M::ButtonBackSound)
-      .field("camAngle", &M::camAngle)
-      .field("points", &M::points)
       .op("LevelFinished", &M::LevelFinished)
       .op("move_To_New_Scene", &M::move_To_New_Scene)
       .op("ShowingAdsAfter3SecMsg", &M::ShowingAdsAfter3SecMsg)
       .op("SkipBtn", &M::SkipBtn)
-      .op("ShowObjects", &M::ShowObjects)
-      .op("HideObjects", &M::HideObjects)
-      .op("PauseButton", &M::PauseButton)
-      .op("ResumeButton", &M::ResumeButton)
-      .op("RestartLevel", &M::RestartLevel)
-      .op("LoadScene", &M::LoadScene)
       .op("NextLevel", &M::NextLevel)
-      .op("modeSelectionClick", &M::modeSelectionClick)
       .op("rateUS", &M::rateUS)
       .op("ownadClick", &M::ownadClick)
       .op("ownadCloseClick", &M::ownadCloseClick)
       .op("camAngleChange", &M::camAngleChange)
       .op("ShowRewardAd", &M::ShowRewardAd)
       .op("ShowNoRewardAd", &M::ShowNoRewardAd)
-      .op("ExtraTimeBTN", &M::ExtraTimeBTN)
       .op("ResetCar", &M::ResetCar)
       .op("LevelFail", &M::LevelFail)
-      .op("ActivatePanel", &M::ActivatePanel)
-      .op("DeactivatePanel", &M::DeactivatePanel)
-      .op("playButtonSound", &M::playButtonSound)
-      .op("playButtonBackSound", &M::playButtonBackSound)
       .op("ShowLevelComplete", &M::ShowLevelComplete)
-      .op("ShowLevelLoadAd", &M::ShowLevelLoadAd)
       .op("ShowAd", &M::ShowAd);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
+#include "game/foundation/LevelController.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/presentation/RandomSkyScript.h"
@@ -20,25 +21,16 @@ namespace {
 void registerRaceModeIGM(engine::TypeRegistry& r) {
   using M = RaceModeIGM;
   r.add<M>("RaceModeIGM")
+      .inherits(LevelController::registerType(r))
       .field("chaseCamera", &M::chaseCamera)
       .field("LevlesScript", &M::LevlesScript)
       .field("PlayerVehicles", &M::PlayerVehicles)
       .field("OpponentPlayers", &M::OpponentPlayers)
-      .field("loadingScreen", &M::loadingScreen)
-      .field("OptionalItems", &M::OptionalItems)
-      .field("MissionCompletePanel", &M::MissionCompletePanel)
-      .field("MissionFailPanel", &M::MissionFailPanel)
       .field("timeFinishedPanel", &M::timeFinishedPanel)
       .field("SkipButton", &M::SkipButton)
       .field("controlButtons", &M::controlButtons)
       .field("modeDialogue", &M::modeDialogue)
-      .field("currentPoints", &M::currentPoints)
-      .field("TotalPoints", &M::TotalPoints)
       .field("LevelFailInfo", &M::LevelFailInfo)
-      .field("TimeShow", &M::TimeShow)
-      .field("BackGroundMusic", &M::BackGroundMusic)
-      .field("ButtonClickSound", &M::ButtonClickSound)
-      .field("ButtonBackSound", &M::ButtonBackSound)
       .field("Lights", &M::Lights)
       .field("GreenLight", &M::GreenLight)
       .field("RedLight", &M::RedLight)
@@ -46,32 +38,18 @@ void registerRaceModeIGM(engine::TypeRegistry& r) {
       .field("blurradial", &M::blurradial)
       .field("mobilebuttons", &M::mobilebuttons)
       .field("randomscript", &M::randomscript)
-      .field("useTimer", &M::useTimer)
-      .field("points", &M::points)
-      .field("camAngle", &M::camAngle)
-      .op("PauseButton", &M::PauseButton)
-      .op("ResumeButton", &M::ResumeButton)
-      .op("RestartLevel", &M::RestartLevel)
       .op("NextLevel", &M::NextLevel)
-      .op("LoadScene", &M::LoadScene)
-      .op("modeSelectionClick", &M::modeSelectionClick)
-      .op("ExtraTimeBTN", &M::ExtraTimeBTN)
       .op("ResetCar", &M::ResetCar)
       .op("SkipBtn", &M::SkipBtn)
       .op("camAngleChange", &M::camAngleChange)
       .op("ShowBackCamera", &M::ShowBackCamera)
       .op("ShowFrontCamera", &M::ShowFrontCamera)
-      .op("ActivatePanel", &M::ActivatePanel)
-      .op("DeactivatePanel", &M::DeactivatePanel)
       .op("LevelFinished", &M::LevelFinished)
       .op("LevelFail", &M::LevelFail)
       .op("UseNitro", &M::UseNitro)
       .op("UseNitroStop", &M::UseNitroStop)
-      .op("HideObjects", &M::HideObjects)
-      .op("ShowObjects", &M::ShowObjects)
       .op("ShowLevelComplete", &M::ShowLevelComplete)
       .op("MakingLevelComplete", &M::MakingLevelComplete)
-      .op("ShowLevelLoadAd", &M::ShowLevelLoadAd)
       .op("showlevelcompletead", &M::showlevelcompletead);
 }
 

@@ -3,18 +3,13 @@
 
 #include <spdlog/spdlog.h>
 
-#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/effects/RadialBlur.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/platform/BusyIndicator.h"
-#include "engine/platform/DeviceProfile.h"
 #include "engine/platform/NetworkClient.h"
 #include "engine/ui/AttentionAnimation.h"
 #include "engine/ui/Image.h"
@@ -24,15 +19,8 @@
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
-#include "engine/vehicles/SteeringSettings.h"
 #include "game/ads/AdsCallerManager.h"
-#include "game/ads/RectangleBannerAd_aa.h"
-#include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/Keys.h"
-#include "game/foundation/LevelLoadAd.h"
-#include "game/foundation/LevelProgress.h"
-#include "game/foundation/Prefs.h"
-#include "game/foundation/RewardOccasion.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
@@ -42,22 +30,9 @@ namespace game {
 
 namespace {
 
-constexpr glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
-constexpr glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 // The player's cars sit on layer 8 and the opponents on layer 10: they drive through each other.
 constexpr int kPlayerLayer = 8;
 constexpr int kOpponentLayer = 10;
-constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
-
-std::string twoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-
-void setVolume(const engine::Ref<engine::AudioSource>& a, float v) {
-  if (engine::AudioSource* s = a.get()) s->volume = v;
-}
 
 engine::RigidBody* bodyOf(const engine::Ref<engine::GameObject>& car) {
   engine::GameObject* g = car.get();
@@ -80,6 +55,9 @@ void holdOnGrid(const engine::Ref<engine::GameObject>& car, bool hold) {
 
 // --- Small accessors ------------------------------------------------------------------------
 
+RaceModeIGM::RaceModeIGM()
+    : LevelController(Flow{"race", -1, 2048, 0.5f, Leaving{true, true}, true, &LevelCompleteboolad}) {}
+
 LevelDataRaceModeScript* RaceModeIGM::level() const {
   if (currentLevel < 0 || currentLevel >= static_cast<int>(LevlesScript.size())) return nullptr;
   return LevlesScript[static_cast<size_t>(currentLevel)].get();
@@ -95,28 +73,6 @@ PlayerRaceScript* RaceModeIGM::playerScript() const {
   return p ? p->getComponent<PlayerRaceScript>() : nullptr;
 }
 
-int RaceModeIGM::getKey(const std::string& key) const { return Prefs(world()).get(key); }
-void RaceModeIGM::setKey(const std::string& key, int value) { Prefs(world()).set(key, value); }
-
-int RaceModeIGM::memoryMB() const {
-  auto* d = world().service<engine::DeviceProfile>();
-  return d ? d->memoryMB : 0;
-}
-
-void RaceModeIGM::setMasterVolume(float v) {
-  if (auto* m = world().service<engine::AudioMixer>()) m->setGlobalVolume(v);
-}
-
-void RaceModeIGM::setTimeScale(double scale) { world().time().timeScale = scale; }
-
-std::string RaceModeIGM::levelEvent(int level, const std::string& suffix) {
-  return "race" + std::to_string(level) + suffix;
-}
-
-void RaceModeIGM::sendEvent(const std::string& suffix) {
-  CustomAnalytics::eventMessage(world(), levelEvent(currentLevel, suffix));
-}
-
 void RaceModeIGM::showChaseCamera(bool on) {
   if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setActive(on);
 }
@@ -124,8 +80,6 @@ void RaceModeIGM::showChaseCamera(bool on) {
 void RaceModeIGM::showLoadingAd() {
   if (RandomSkyScript* sky = randomscript.get()) SceneObjects::show(sky->loadingAd, true);
 }
-
-void RaceModeIGM::setWheelSteering(bool on) { engine::SteeringSettings::of(world()).SetWheelSteering(on); }
 
 // --- Lifecycle ---------------------------------------------------------------------------------
 
@@ -159,20 +113,19 @@ void RaceModeIGM::start() {
   BackCam = SceneObjects::byName(world(), "BackCam");
   SceneObjects::show(BackCam, false);
   sendEvent("_start");
-  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
-  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
+  findAdControllers();
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->randomscript = randomscript;
   // A mode chained from a stunt level arrives with the loading spinner still running.
-  if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
+  stopBusyIndicator();
   LevelFinishCam = SceneObjects::byName(world(), "LevelFinishCam");
   SceneObjects::show(LevelFinishCam, false);
   startBannerHiding();
   if (engine::GameObject* skip = SkipButton.get(); skip && currentLevel >= 2)
     if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(false);
-  if (LevelLoadAd::LoadAdBool) invoke("ShowLevelLoadAd", 1.0, [this] { ShowLevelLoadAd(); });
+  scheduleLevelLoadAd();
   if (LevelCompleteboolad) {
     showLoadingAd();
-    invoke("showlevelcompletead", 1.0, [this] { showlevelcompletead(); });
+    scheduleLevelCompleteAd();
   }
 }
 
@@ -185,17 +138,6 @@ void RaceModeIGM::update() {
   if (useNitro) cycleTopSpeed();
 }
 
-void RaceModeIGM::lateUpdate() {
-  if (IsAlreadyPaused) setTimeScale(0.0);
-}
-
-void RaceModeIGM::onApplicationPause(bool paused) { setTimeScale(paused || IsAlreadyPaused ? 0.0 : 1.0); }
-
-void RaceModeIGM::onDisable() {
-  cancelInvoke();
-  stopAllRoutines();
-}
-
 // --- Start sequence ------------------------------------------------------------------------------
 
 bool RaceModeIGM::reloadOnFirstEntry() {
@@ -203,13 +145,6 @@ bool RaceModeIGM::reloadOnFirstEntry() {
   restartFirstTime = false;
   const engine::Scene* active = world().activeScene();
   return active && world().loadScene(active->buildIndex());
-}
-
-void RaceModeIGM::applyControls(int controls) {
-  engine::SteeringSettings& steering = engine::SteeringSettings::of(world());
-  useSteeringWheel = controls == 1;
-  steering.SetWheelSteering(controls == 1);
-  steering.SetTiltSteering(controls == 2);
 }
 
 std::string RaceModeIGM::navigationScene(int level) {
@@ -243,15 +178,7 @@ bool RaceModeIGM::setUpLevel() {
 }
 
 void RaceModeIGM::spawnPlayer() {
-  const int index = getKey(keys::selectedVehicle);
-  engine::GameObject* at = spawnPoint.get();
-  if (index < 0 || index >= static_cast<int>(PlayerVehicles.size()) || !at) {
-    spdlog::error("RaceModeIGM: no vehicle template {} or no start pose for level {}", index, currentLevel);
-    return;
-  }
-  engine::GameObject* car = world().instantiate(PlayerVehicles[static_cast<size_t>(index)].name,
-                                                at->transform().position(), at->transform().rotation());
-  Player = car ? car->ref() : engine::Ref<engine::GameObject>();
+  engine::GameObject* car = spawnPlayerVehicle(PlayerVehicles);
   if (!car) return;
   if (engine::ChaseCamera* chase = chaseCamera.get()) {
     chase->SetCameraTarget(car);
@@ -277,14 +204,6 @@ void RaceModeIGM::spawnOpponents() {
     AICar.push_back(car->ref());
     holdOnGrid(AICar.back(), true);
   }
-}
-
-void RaceModeIGM::CheckSound() {
-  const int sound = getKey(keys::soundControl);
-  if (sound != 0 && sound != 1) return;
-  setVolume(BackGroundMusic, sound == 1 ? 0.5f : 0.0f);
-  setVolume(ButtonClickSound, sound == 1 ? 1.0f : 0.0f);
-  setVolume(ButtonBackSound, sound == 1 ? 1.0f : 0.0f);
 }
 
 void RaceModeIGM::setLight(size_t i, const std::string& sprite) {
@@ -329,33 +248,16 @@ void RaceModeIGM::SkipBtn() {
   if (LevelDataRaceModeScript* data = level()) SceneObjects::show(data->CameraPosition, false);
 }
 
-void RaceModeIGM::HideObjects() {
-  for (auto& item : OptionalItems) SceneObjects::show(item, false);
-  setWheelSteering(false);
-}
-
-void RaceModeIGM::ShowObjects() {
-  for (auto& item : OptionalItems) SceneObjects::show(item, true);
-  if (useSteeringWheel) setWheelSteering(true);
-}
-
 // --- Each frame ---------------------------------------------------------------------------------------
 
 void RaceModeIGM::CalculateTime() {
   timer -= static_cast<float>(world().time().deltaTime);
-  const int whole = static_cast<int>(timer);  // truncated toward zero
-  minutes = whole / 60;
-  seconds = whole % 60;
-  if (engine::Text* t = TimeShow.get()) t->text = twoDigits(minutes) + ":" + twoDigits(seconds);
+  showTime();
   if (timer <= 0.0f) {
     TimeFinished();
     return;
   }
   setTimeColor(minutes == 0 && seconds <= 14 ? kRed : kGreen);
-}
-
-void RaceModeIGM::setTimeColor(const glm::vec4& c) {
-  if (engine::Text* t = TimeShow.get(); t && t->color != c) t->color = c;
 }
 
 void RaceModeIGM::easeFollowDistance() {
@@ -377,7 +279,7 @@ void RaceModeIGM::TimeFinished() {
   SceneObjects::show(timeFinishedPanel, true);
   useTimer = false;
   HideObjects();
-  if (engine::RigidBody* body = bodyOf(Player)) body->setKinematic(true);
+  freezePlayer(true);
   sendEvent("_time");
 }
 
@@ -422,28 +324,18 @@ void RaceModeIGM::ShowLevelComplete() {
 
 void RaceModeIGM::MakingLevelComplete() {
   SceneObjects::show(MissionCompletePanel, true);
-  stopRoutine(kBannerHiding);
+  stopBannerHiding();
   bannerShowRectangle();
   IsAlreadyPaused = true;
   setTimeScale(0.0);
 }
 
-void RaceModeIGM::CalculatePoints() {
-  points += currentLevel <= 3 ? 100 : 400;
-  const int total = getKey(keys::totalPoints) + points;
-  setKey(keys::totalPoints, total);
-  if (engine::Text* t = TotalPoints.get()) t->text = std::to_string(total);
-  if (engine::Text* t = currentPoints.get()) t->text = std::to_string(points);
-}
+void RaceModeIGM::CalculatePoints() { payPoints(currentLevel <= 3 ? 100 : 400); }
 
-void RaceModeIGM::UnlockNextLevel() {
-  Prefs prefs(world());
-  LevelProgress::raise(prefs, keys::unlockedRaceLevels, currentLevel, static_cast<int>(LevlesScript.size()));
-}
+void RaceModeIGM::UnlockNextLevel() { raiseProgress(keys::unlockedRaceLevels, static_cast<int>(LevlesScript.size())); }
 
 void RaceModeIGM::LevelFinished() {
-  CustomAnalytics::sendClear(world(), keys::raceFirstAttempt(currentLevel),
-                             levelEvent(currentLevel, "_clear_1stattempt"), levelEvent(currentLevel, "_clear_overall"));
+  sendClearEvents(keys::raceFirstAttempt(currentLevel), "_clear_1stattempt", "_clear_overall");
   LevelDataRaceModeScript* data = level();
   engine::GameObject* pose = data ? data->finishCameraTargetPosition.get() : nullptr;
   if (engine::ChaseCamera* chase = chaseCamera.get()) {
@@ -463,121 +355,38 @@ void RaceModeIGM::LevelFail() {
 
 // --- Advertisements ---------------------------------------------------------------------------------------
 
-void RaceModeIGM::ShowLevelLoadAd() {
-  if (memoryMB() > 2048) setKey(keys::loadAdCallDB, 1);
-  LevelLoadAd::LoadAdBool = false;  // the same value as MainMenuManager::LoadAdBool
-}
-
-void RaceModeIGM::showlevelcompletead() {
-  setKey(keys::loadAdCallDB, 1);
-  LevelCompleteboolad = false;
-}
-
-void RaceModeIGM::ExtraTimeBTN() {
-  // The garage's occasions and the stunt fuel occasion are cleared, so the ad controller
-  // answers this video with "RewardWacthed".
-  RewardOccasion::forInLevel(false);
-  setKey(keys::rewardAdCallDB, 1);
-}
-
-engine::Routine RaceModeIGM::bannerHideRectanlgeRepeat() {
-  for (;;) {
-    bannerHideRect();
-    co_await engine::seconds(3.0);
-  }
-}
-
-void RaceModeIGM::startBannerHiding() {
-  stopRoutine(kBannerHiding);
-  startRoutine(bannerHideRectanlgeRepeat(), kBannerHiding);
-}
-
-void RaceModeIGM::bannerShowRectangle() {
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
-}
-
-void RaceModeIGM::bannerHideRect() {
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
-}
-
 // --- Leaving -------------------------------------------------------------------------------------------------
 
 void RaceModeIGM::NextLevel() {
-  bannerHideRect();
-  SceneObjects::show(loadingScreen, true);
-  const int next = currentLevel + 1;
-  CustomAnalytics::eventMessage(world(), levelEvent(next, "_load"));
-  setKey(keys::currentLevel, next);
   // The result panel stopped the clock; the next scene starts with it running.
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  leave();
+  const int next = currentLevel + 1;
+  sendLevelEvent(next, "_load");
+  setKey(keys::currentLevel, next);
   if (next > levelCount()) {
     setKey(keys::currentLevel, 0);
     world().loadScene("BikeMode");
-  } else if (const engine::Scene* active = world().activeScene()) {
-    world().loadScene(active->buildIndex());
+  } else {
+    reloadLevel();
   }
   LevelCompleteboolad = true;
 }
 
-void RaceModeIGM::RestartLevel() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->LevelFailedAdCall();
-  sendEvent("_restart");
-  SceneObjects::show(loadingScreen, true);
-  bannerHideRect();
-  if (const engine::Scene* active = world().activeScene()) world().loadScene(active->buildIndex());
-}
-
-void RaceModeIGM::leave() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
-  bannerHideRect();
-  SceneObjects::show(loadingScreen, true);
-}
-
-void RaceModeIGM::LoadScene(const std::string& sceneName) {
-  leave();
-  world().loadScene(sceneName);
-}
-
-void RaceModeIGM::modeSelectionClick() {
-  leave();
-  setKey(keys::modeselection, 1);
-  world().loadScene(1);
-}
-
 // --- Pause ------------------------------------------------------------------------------------------------------
 
-void RaceModeIGM::PauseButton(engine::GameObject* panel) {
-  sendEvent("_pause");
-  setMasterVolume(0.0f);
-  if (panel) panel->setActive(true);
-  SceneObjects::show(controlButtons, false);
-  HideObjects();
-  if (AdCallerScriptComboObj) {
-    showLoadingAd();
-    setKey(keys::loadAdCallDB, 1);
-  }
-  stopRoutine(kBannerHiding);
-  bannerShowRectangle();
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+void RaceModeIGM::onPaused() { SceneObjects::show(controlButtons, false); }
+
+void RaceModeIGM::requestPauseAd() {
+  if (!AdCallerScriptComboObj) return;
+  showLoadingAd();
+  setKey(keys::loadAdCallDB, 1);
 }
 
-void RaceModeIGM::ResumeButton(engine::GameObject* panel) {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
-  if (panel) panel->setActive(false);
-  setMasterVolume(1.0f);
-  ShowObjects();
-  sendEvent("_resume");
-  SceneObjects::show(controlButtons, true);
-  startBannerHiding();
-  bannerHideRect();
+void RaceModeIGM::onResumed() { SceneObjects::show(controlButtons, true); }
+
+void RaceModeIGM::onRestart() {
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->LevelFailedAdCall();
+  sendEvent("_restart");
 }
 
 // --- Nitro ---------------------------------------------------------------------------------------------------------
@@ -624,14 +433,6 @@ void RaceModeIGM::camAngleChange() {
 void RaceModeIGM::ResetCar() {
   if (GameFinished) return;
   if (PlayerRaceScript* ps = playerScript()) ps->Respawn();
-}
-
-void RaceModeIGM::ActivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(true);
-}
-
-void RaceModeIGM::DeactivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(false);
 }
 
 }  // namespace game

@@ -4,32 +4,23 @@
 #include <spdlog/spdlog.h>
 
 #include <cmath>
-#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/effects/RadialBlur.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/BusyIndicator.h"
-#include "engine/platform/DeviceProfile.h"
-#include "engine/render/Camera.h"
 #include "engine/ui/AttentionAnimation.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
-#include "engine/vehicles/SteeringSettings.h"
 #include "game/ads/AdsCallerManager.h"
-#include "game/ads/RectangleBannerAd_aa.h"
 #include "game/foundation/AppLinks.h"
-#include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/Keys.h"
-#include "game/foundation/LevelLoadAd.h"
-#include "game/foundation/LevelProgress.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
 #include "game/foundation/SceneObjects.h"
@@ -41,38 +32,17 @@ namespace game {
 
 namespace {
 
-constexpr glm::vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
-constexpr glm::vec4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 constexpr float kExtraTime = 150.0f;
 constexpr int kRefillPrice = 500;
-
-std::string twoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
 
 }  // namespace
 
 // --- Small accessors ------------------------------------------------------------
 
-int IngameManager::getKey(const std::string& key) const { return Prefs(world()).get(key); }
-void IngameManager::setKey(const std::string& key, int value) { Prefs(world()).set(key, value); }
+IngameManager::IngameManager()
+    : LevelController(Flow{"stunt", -1, 2048, 0.02f, Leaving{false, true}, true, &LevelCompleteboolad}) {}
 
-int IngameManager::memoryMB() const {
-  auto* d = world().service<engine::DeviceProfile>();
-  return d ? d->memoryMB : 0;
-}
-
-void IngameManager::setMasterVolume(float v) {
-  if (auto* m = world().service<engine::AudioMixer>()) m->setGlobalVolume(v);
-}
-
-std::string IngameManager::levelEvent(const std::string& suffix) const {
-  return "stunt" + std::to_string(currentLevel) + suffix;
-}
-
-void IngameManager::sendEvent(const std::string& suffix) { CustomAnalytics::eventMessage(world(), levelEvent(suffix)); }
+bool IngameManager::bannersBlocked() const { return SceneObjects::showing(rateUs); }
 
 engine::CarController* IngameManager::playerCar() const {
   engine::GameObject* p = Player.get();
@@ -84,18 +54,10 @@ PlayerScript* IngameManager::playerScript() const {
   return p ? p->getComponent<PlayerScript>() : nullptr;
 }
 
-engine::RigidBody* IngameManager::playerBody() const {
-  engine::GameObject* p = Player.get();
-  return p ? p->getComponent<engine::RigidBody>() : nullptr;
-}
-
 engine::Image* IngameManager::fuelGauge() const {
   LevelDataScript* level = levelscript.get();
   return level ? level->FuelImg.get() : nullptr;
 }
-
-void IngameManager::setWheelSteering(bool on) { engine::SteeringSettings::of(world()).SetWheelSteering(on); }
-void IngameManager::setTiltSteering(bool on) { engine::SteeringSettings::of(world()).SetTiltSteering(on); }
 
 // --- Lifecycle -------------------------------------------------------------------
 
@@ -104,32 +66,20 @@ void IngameManager::awake() {
   world().loadScene("FirstModeLevel" + std::to_string(currentLevel), engine::LoadMode::Additive);
 }
 
-void IngameManager::onEnable() {
-  world().time().timeScale = 1.0;
-  IsAlreadyPaused = false;
-}
-
-void IngameManager::onDisable() {
-  cancelInvoke();
-  stopAllRoutines();
-}
-
 void IngameManager::start() {
-  world().time().timeScale = 1.0;
+  setTimeScale(1.0);
   IsAlreadyPaused = false;
-  if (engine::GameObject* cam = MainCamera.get())
-    if (auto* c = cam->getComponentInChildren<engine::Camera>(true)) c->farClip = memoryMB() > 2048 ? 500.0f : 300.0f;
+  setFarClip(MainCamera.get());
   setKey(keys::rewardWacthed, 0);
   setMasterVolume(1.0f);
   startRoutine(SettingRemainingScene(), "SettingRemainingScene");
   SceneObjects::show(MissionFailPanel, false);
   sendEvent("_start");
-  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
-  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
+  findAdControllers();
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->randomscript = randomscript;
-  if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
+  stopBusyIndicator();
   spdlog::info("Stop activity");
-  startRoutine(bannerHideRectanlgeRepeat(), "bannerHideRectanlgeRepeat");
+  startBannerHiding();
   if (engine::GameObject* skip = SkipButton.get(); skip && currentLevel >= 2)
     if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(true);
   const engine::Scene* active = world().activeScene();
@@ -139,11 +89,19 @@ void IngameManager::start() {
   }
   if (engine::AttentionAnimation* nos = NOS.get(); nos && currentLevel <= 3) nos->setEnabled(true);
   if (active && active->name() == "Game") invoke("ShowNosButton", 5.0, [this] { ShowNosButton(); });
-  if (LevelCompleteboolad) invoke("showlevelcompletead", 1.0, [this] { showlevelcompletead(); });
-  if (LevelLoadAd::LoadAdBool) invoke("ShowLevelLoadAd", 1.0, [this] { ShowLevelLoadAd(); });
+  scheduleLevelCompleteAd();
+  scheduleLevelLoadAd();
 }
 
 void IngameManager::update() {
+  if (getenv("DBGSTUNT") && Player.get()) {
+    static int f = 0;
+    if (++f % 120 == 0) {
+      auto p = Player.get()->transform().position();
+      fprintf(stderr, "DBG t=%.2f ts=%.2f timer=%.2f pos=%.1f,%.1f,%.1f\n", world().gameTime(),
+              world().time().timeScale, timer, p.x, p.y, p.z);
+    }
+  }
   pickUpRewardResults();
   CalculateTime();
   followNitroButton();
@@ -153,15 +111,11 @@ void IngameManager::update() {
 }
 
 void IngameManager::lateUpdate() {
-  if (IsAlreadyPaused) world().time().timeScale = 0.0;
+  LevelController::lateUpdate();
   if (!GameFinished) return;
   engine::GameObject* cam = MainCamera.get();
   engine::GameObject* player = Player.get();
   if (cam && player) cam->transform().lookAt(player->transform().position(), glm::vec3(0, 1, 0));
-}
-
-void IngameManager::onApplicationPause(bool paused) {
-  world().time().timeScale = paused || IsAlreadyPaused ? 0.0 : 1.0;
 }
 
 // --- Level set-up and intro ---------------------------------------------------------
@@ -186,26 +140,8 @@ engine::Routine IngameManager::SettingRemainingScene() {
 }
 
 void IngameManager::SpawnPlayerVehicle() {
-  const int index = getKey(keys::selectedVehicle);
-  engine::GameObject* at = spawnPoint.get();
-  if (index < 0 || index >= static_cast<int>(PlayerVehicles.size()) || !at) {
-    spdlog::error("IngameManager: no vehicle template {} or no spawn point", index);
-    return;
-  }
-  engine::GameObject* car = world().instantiate(PlayerVehicles[static_cast<size_t>(index)].name,
-                                                at->transform().position(), at->transform().rotation());
-  Player = car ? car->ref() : engine::Ref<engine::GameObject>();
+  engine::GameObject* car = spawnPlayerVehicle(PlayerVehicles);
   if (engine::ChaseCamera* chase = CarCamera.get(); chase && car) chase->SetCameraTarget(car);
-}
-
-void IngameManager::HideObjects() {
-  for (auto& item : OptionalItems) SceneObjects::show(item, false);
-  setWheelSteering(false);
-}
-
-void IngameManager::ShowObjects() {
-  for (auto& item : OptionalItems) SceneObjects::show(item, true);
-  if (useSteeringWheel) setWheelSteering(true);
 }
 
 void IngameManager::ShowEnviornment() {
@@ -215,17 +151,6 @@ void IngameManager::ShowEnviornment() {
   engine::GameObject* cam = MainCamera.get();
   engine::GameObject* carrier = level ? level->CameraPosition.get() : nullptr;
   if (cam && carrier) cam->attachTo(*carrier, glm::vec3(0.0f), engine::Transform::quatFromEuler({35.0f, 0.0f, 0.0f}));
-}
-
-void IngameManager::CheckSound() {
-  const int sound = getKey(keys::soundControl);
-  if (sound != 0 && sound != 1) return;
-  auto set = [](const engine::Ref<engine::AudioSource>& a, float v) {
-    if (engine::AudioSource* s = a.get()) s->volume = v;
-  };
-  set(BackGroundMusic, sound == 1 ? 0.02f : 0.0f);
-  set(ButtonClickSound, sound == 1 ? 1.0f : 0.0f);
-  set(ButtonBackSound, sound == 1 ? 1.0f : 0.0f);
 }
 
 void IngameManager::SkipBtn() {
@@ -252,16 +177,6 @@ void IngameManager::ShowNosButton() {
 
 void IngameManager::HidingCHeckPointImage() { SceneObjects::show(FuelFull, false); }
 
-void IngameManager::showlevelcompletead() {
-  setKey(keys::loadAdCallDB, 1);
-  LevelCompleteboolad = false;
-}
-
-void IngameManager::ShowLevelLoadAd() {
-  if (memoryMB() > 2048) setKey(keys::loadAdCallDB, 1);
-  LevelLoadAd::LoadAdBool = false;  // the same value as MainMenuManager::LoadAdBool
-}
-
 // --- Timer and fuel ---------------------------------------------------------------------
 
 void IngameManager::CalculateTime() {
@@ -270,16 +185,9 @@ void IngameManager::CalculateTime() {
   if (useFuel && !GameFinished) burnFuel(dt);
 }
 
-void IngameManager::setTimeColor(const glm::vec4& c) {
-  if (engine::Text* t = TimeShow.get(); t && t->color != c) t->color = c;
-}
-
 void IngameManager::countDown(float dt) {
   timer -= dt;
-  const int whole = static_cast<int>(timer);  // truncated toward zero
-  minutes = whole / 60;
-  seconds = whole % 60;
-  if (engine::Text* t = TimeShow.get()) t->text = twoDigits(minutes) + ":" + twoDigits(seconds);
+  showTime();
   if (timer > 0.0f && minutes == 0 && seconds <= 14)
     setTimeColor(kRed);
   else if (timer > 15.0f)
@@ -303,10 +211,6 @@ void IngameManager::IncreasingFuelOfCar() {
   invoke("HidingCHeckPointImage", 2.0, [this] { HidingCHeckPointImage(); });
 }
 
-void IngameManager::freezePlayer(bool frozen) {
-  if (engine::RigidBody* body = playerBody()) body->setKinematic(frozen);
-}
-
 void IngameManager::TimeFinished() {
   SceneObjects::show(timeFinishedPanel, true);
   useTimer = false;
@@ -326,8 +230,7 @@ void IngameManager::FuelFinished() {
 // --- Finish and level complete --------------------------------------------------------------
 
 void IngameManager::LevelFinished() {
-  CustomAnalytics::sendClear(world(), keys::firstAttempt(currentLevel), levelEvent("_clear_1stattempt"),
-                             levelEvent("_clear_overall"));
+  sendClearEvents(keys::firstAttempt(currentLevel), "_clear_1stattempt", "_clear_overall");
   if (engine::ChaseCamera* chase = CarCamera.get()) chase->SetCameraFollowing(false);
   LevelDataScript* level = levelscript.get();
   engine::GameObject* pose = level ? level->finishCameraTargetPosition.get() : nullptr;
@@ -354,24 +257,17 @@ void IngameManager::ShowLevelComplete() {
   useFuel = false;
   CalculatePoints();
   UnlockNextLevel();
-  stopRoutine("bannerHideRectanlgeRepeat");
+  stopBannerHiding();
   countRateUs();
   IsAlreadyPaused = true;
-  world().time().timeScale = 0.0;
+  setTimeScale(0.0);
 }
 
-void IngameManager::CalculatePoints() {
-  points += currentLevel <= 3 ? 100 : 600;
-  const int total = getKey(keys::totalPoints) + points;
-  setKey(keys::totalPoints, total);
-  if (engine::Text* t = TotalPoints.get()) t->text = std::to_string(total);
-  if (engine::Text* t = currentPoints.get()) t->text = std::to_string(points);
-}
+void IngameManager::CalculatePoints() { payPoints(currentLevel <= 3 ? 100 : 600); }
 
 void IngameManager::UnlockNextLevel() {
   const std::string key = getKey(keys::mode) != 0 ? keys::unlockedHudelLevels : keys::unlockedLevels;
-  Prefs prefs(world());
-  LevelProgress::raise(prefs, key, currentLevel, static_cast<int>(LevlesScript.size()));
+  raiseProgress(key, static_cast<int>(LevlesScript.size()));
 }
 
 void IngameManager::countRateUs() {
@@ -381,57 +277,10 @@ void IngameManager::countRateUs() {
   bannerShowRectangle();
 }
 
-// --- Banners ------------------------------------------------------------------------------
-
-engine::Routine IngameManager::bannerHideRectanlgeRepeat() {
-  for (;;) {
-    bannerHideRect();
-    co_await engine::seconds(3.0);
-  }
-}
-
-void IngameManager::bannerShowRectangle() {
-  if (SceneObjects::showing(rateUs)) return;
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
-}
-
-void IngameManager::bannerHideRect() {
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
-}
-
 // --- Leaving --------------------------------------------------------------------------------
-
-void IngameManager::leave() {
-  SceneObjects::show(loadingScreen, true);
-  bannerHideRect();
-}
-
-void IngameManager::RestartLevel() {
-  leave();
-  world().time().timeScale = 1.0;
-  IsAlreadyPaused = false;
-  if (!GameFinished) sendEvent("_restart");
-  world().loadScene(world().activeScene()->buildIndex());
-}
-
-void IngameManager::LoadScene(const std::string& name) {
-  leave();
-  world().time().timeScale = 1.0;
-  IsAlreadyPaused = false;
-  world().loadScene(name);
-}
-
-void IngameManager::modeSelectionClick() {
-  leave();
-  setKey(keys::modeselection, 1);
-  world().loadScene(1);
-}
 
 void IngameManager::NextLevel() {
   leave();
-  world().time().timeScale = 1.0;
   LevelCompleteboolad = true;
   startRoutine(Load(), "Load");
 }
@@ -509,14 +358,6 @@ void IngameManager::nitroCameraAndSpeed() {
 
 // --- Offers -----------------------------------------------------------------------------------
 
-void IngameManager::requestRewardedVideo(bool forFuel) {
-  // Every request names its own occasion and clears the others, so the reward routing of the
-  // ad controller sees at most one.
-  RewardOccasion::forInLevel(forFuel);
-  setKey(keys::rewardAdCallDB, 1);
-}
-
-void IngameManager::ExtraTimeBTN() { requestRewardedVideo(false); }
 void IngameManager::Extra_FuelBtn() { requestRewardedVideo(true); }
 
 void IngameManager::GettingExtra_Time_After_PayingMoney() {
@@ -555,32 +396,6 @@ void IngameManager::ResetCar() {
   if (PlayerScript* ps = playerScript()) ps->Respawn();
 }
 
-// --- Pause ----------------------------------------------------------------------------------------
-
-void IngameManager::PauseButton(engine::GameObject* panel) {
-  sendEvent("_pause");
-  if (panel) panel->setActive(true);
-  stopRoutine("bannerHideRectanlgeRepeat");
-  HideObjects();
-  setKey(keys::loadAdCallDB, 1);
-  bannerShowRectangle();
-  setMasterVolume(0.0f);
-  IsAlreadyPaused = true;
-  world().time().timeScale = 0.0;
-}
-
-void IngameManager::ResumeButton(engine::GameObject* panel) {
-  world().time().timeScale = 1.0;
-  IsAlreadyPaused = false;
-  setMasterVolume(1.0f);
-  sendEvent("_resume");
-  if (panel) panel->setActive(false);
-  ShowObjects();
-  stopRoutine("bannerHideRectanlgeRepeat");
-  startRoutine(bannerHideRectanlgeRepeat(), "bannerHideRectanlgeRepeat");
-  bannerHideRect();
-}
-
 // --- Nitro ---------------------------------------------------------------------------------------------
 
 void IngameManager::UseNitro() {
@@ -605,12 +420,6 @@ void IngameManager::UseNitroStop() {
 }
 
 // --- Controls and camera ------------------------------------------------------------------------------
-
-void IngameManager::applyControls(int controls) {
-  useSteeringWheel = controls == 1;
-  setWheelSteering(controls == 1);
-  setTiltSteering(controls == 2);
-}
 
 void IngameManager::SetSteeringControls() {
   setKey(keys::controls, 1);
@@ -660,13 +469,5 @@ void IngameManager::ownadClick() {
 void IngameManager::ownadCloseClick() { SceneObjects::show(ownAd, false); }
 void IngameManager::LoadSceneOldcar() { SceneObjects::show(oldCarShowDialogue, false); }
 void IngameManager::oldcarpanel_hide() { SceneObjects::show(oldCarShowDialogue, false); }
-
-void IngameManager::ActivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(true);
-}
-
-void IngameManager::DeactivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(false);
-}
 
 }  // namespace game

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/LevelController.h"
 #include "game/foundation/RewardOccasion.h"
 
 namespace engine {
@@ -30,8 +30,10 @@ class PlayerScript;
 class RandomSkyScript;
 class RectangleBannerAd_aa;
 
-class IngameManager : public engine::Component {
+class IngameManager : public LevelController {
  public:
+  IngameManager();
+
   // Class-wide: set by Next, consumed by the next stunt-controller scene.
   static inline bool LevelCompleteboolad = false;
   // Class-wide: the pending rewarded video is for fuel. The ad controller's reward routing
@@ -39,11 +41,9 @@ class IngameManager : public engine::Component {
   static inline bool& Extra_Fuel_Video = RewardOccasion::Extra_Fuel_Video;
 
   engine::Ref<engine::GameObject> rateUs;
-  engine::Ref<engine::GameObject> loadingScreen;
   engine::Ref<engine::GameObject> tutoObjects;
   engine::Ref<engine::GameObject> modeDialogue;
   engine::Ref<engine::GameObject> ownAd;
-  bool camAngle = true;
   // The chase camera object: chase camera, engine camera and camera shake.
   engine::Ref<engine::GameObject> MainCamera;
   engine::Ref<engine::ChaseCamera> CarCamera;
@@ -51,38 +51,16 @@ class IngameManager : public engine::Component {
   std::vector<std::string> LevlesScript;
   engine::Ref<LevelDataScript> levelscript;
   std::vector<engine::TemplateRef> PlayerVehicles;
-  engine::Ref<engine::GameObject> Player;
-  engine::Ref<engine::GameObject> spawnPoint;
-  bool GameFinished = false;
-  int currentLevel = 0;
-  std::vector<engine::Ref<engine::GameObject>> OptionalItems;
-  bool useSteeringWheel = false;
-  engine::Ref<engine::GameObject> MissionCompletePanel;
-  engine::Ref<engine::GameObject> MissionFailPanel;
   engine::Ref<engine::GameObject> timeFinishedPanel;
   engine::Ref<engine::GameObject> FuelFinishedPanel;
   engine::Ref<engine::GameObject> RewardAdPanel;
   engine::Ref<engine::GameObject> noRewardPanel;
   engine::Ref<engine::GameObject> No_Money_For_Time;
   engine::Ref<engine::GameObject> SkipButton;
-  engine::Ref<engine::Text> currentPoints;
-  engine::Ref<engine::Text> TotalPoints;
-  int points = 0;
-  engine::Ref<engine::Text> TimeShow;
-  float timer = 0.0f;
   float Fuel = 0.0f;
-  int minutes = 0;
-  int seconds = 0;
-  bool useTimer = false;
   bool useFuel = false;
-  engine::Ref<engine::AudioSource> BackGroundMusic;
-  engine::Ref<engine::AudioSource> ButtonClickSound;
-  engine::Ref<engine::AudioSource> ButtonBackSound;
   engine::Ref<engine::GameObject> oldCarShowDialogue;
-  engine::Ref<AdsCallerManager> AdCallerScriptComboObj;
-  engine::Ref<RectangleBannerAd_aa> rectangleBannerAd_aa;
   engine::Ref<engine::GameObject> SetControls1stTime;
-  bool IsAlreadyPaused = false;
   bool useNitro = false;
   engine::Ref<engine::GameObject> FuelFull;
   engine::Ref<engine::DrivingButtons> mobilebuttons;
@@ -94,18 +72,13 @@ class IngameManager : public engine::Component {
 
   // --- Lifecycle ---
   void awake() override;
-  void onEnable() override;
-  void onDisable() override;
   void start() override;
   void update() override;
   void lateUpdate() override;
-  void onApplicationPause(bool paused) override;
 
   // --- Called by the player vehicle and the fly-through ---
   void LevelFinished();
   void IncreasingFuelOfCar();
-  void HideObjects();
-  void ShowObjects();
   void ReactivateMoveUpwards();
   void SkipBtn();
 
@@ -113,7 +86,6 @@ class IngameManager : public engine::Component {
   engine::Routine SettingRemainingScene();
   void SpawnPlayerVehicle();
   void ShowEnviornment();
-  void CheckSound();
   void CalculateTime();
   void TimeFinished();
   void FuelFinished();
@@ -122,25 +94,12 @@ class IngameManager : public engine::Component {
   void UnlockNextLevel();
   void ShowNosButton();
   void HidingCHeckPointImage();
-  void showlevelcompletead();
-  void ShowLevelLoadAd();
-
-  // --- Banners ---
-  engine::Routine bannerHideRectanlgeRepeat();
-  void bannerShowRectangle();
-  void bannerHideRect();
 
   // --- Leaving ---
-  void RestartLevel();
   void NextLevel();
-  void LoadScene(const std::string& name);
-  void modeSelectionClick();
   engine::Routine Load();
 
   // --- Offers, pause and options ---
-  void PauseButton(engine::GameObject* panel);
-  void ResumeButton(engine::GameObject* panel);
-  void ExtraTimeBTN();
   void Extra_FuelBtn();
   void GettingExtra_Time_After_PayingMoney();
   void GettingExtra_Fuel_ForCarByMoney();
@@ -161,39 +120,24 @@ class IngameManager : public engine::Component {
   void ownadCloseClick();
   void LoadSceneOldcar();
   void oldcarpanel_hide();
-  void ActivatePanel(engine::GameObject* panel);
-  void DeactivatePanel(engine::GameObject* panel);
-  void playButtonSound() {}
-  void playButtonBackSound() {}
 
   // The level count L.
   int levelCount() const { return static_cast<int>(LevlesScript.size()) - 1; }
   engine::CarController* playerCar() const;
   PlayerScript* playerScript() const;
 
+ protected:
+  bool bannersBlocked() const override;
+
  private:
-  void requestRewardedVideo(bool forFuel);
   void pickUpRewardResults();
   void pickUpFuelReward();
   void followNitroButton();
   void nitroCameraAndSpeed();
   void countDown(float dt);
   void burnFuel(float dt);
-  void setTimeColor(const glm::vec4& c);
-  void freezePlayer(bool frozen);
-  void applyControls(int controls);
-  void leave();
-  void sendEvent(const std::string& suffix);
   void countRateUs();
   engine::Image* fuelGauge() const;
-  engine::RigidBody* playerBody() const;
-  int memoryMB() const;
-  int getKey(const std::string& key) const;
-  void setKey(const std::string& key, int value);
-  void setMasterVolume(float v);
-  void setWheelSteering(bool on);
-  void setTiltSteering(bool on);
-  std::string levelEvent(const std::string& suffix) const;
 
   bool nitroHeld_ = false;
 };

@@ -1,0 +1,380 @@
+// The shared level flow: pause and suspend, banners, driving controls, analytics, leaving.
+#include "game/foundation/LevelController.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/BusyIndicator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/SteeringSettings.h"
+#include "game/ads/AdsCallerManager.h"
+#include "game/ads/RectangleBannerAd_aa.h"
+#include "game/foundation/CustomAnalytics.h"
+#include "game/foundation/DeviceInfo.h"
+#include "game/foundation/Keys.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/LevelProgress.h"
+#include "game/foundation/Prefs.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/foundation/SceneObjects.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
+
+void setVolume(const engine::Ref<engine::AudioSource>& a, float v) {
+  if (engine::AudioSource* s = a.get()) s->volume = v;
+}
+
+void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
+  if (engine::Text* text = t.get()) text->text = s;
+}
+
+std::string twoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+}  // namespace
+
+LevelController::LevelController() : flow_(Flow{}) {}
+LevelController::LevelController(const Flow& flow) : flow_(flow) {}
+
+// --- Registration --------------------------------------------------------------------------
+
+const engine::TypeInfo& LevelController::registerType(engine::TypeRegistry& r) {
+  if (const engine::TypeInfo* known = r.find("LevelController")) return *known;
+  using L = LevelController;
+  r.add<L>("LevelController")
+      .field("loadingScreen", &L::loadingScreen)
+      .field("OptionalItems", &L::OptionalItems)
+      .field("MissionCompletePanel", &L::MissionCompletePanel)
+      .field("MissionFailPanel", &L::MissionFailPanel)
+      .field("currentPoints", &L::currentPoints)
+      .field("TotalPoints", &L::TotalPoints)
+      .field("TimeShow", &L::TimeShow)
+      .field("BackGroundMusic", &L::BackGroundMusic)
+      .field("ButtonClickSound", &L::ButtonClickSound)
+      .field("ButtonBackSound", &L::ButtonBackSound)
+      .field("useTimer", &L::useTimer)
+      .field("points", &L::points)
+      .field("camAngle", &L::camAngle)
+      .op("PauseButton", &L::PauseButton)
+      .op("ResumeButton", &L::ResumeButton)
+      .op("RestartLevel", &L::RestartLevel)
+      .op("LoadScene", &L::LoadScene)
+      .op("modeSelectionClick", &L::modeSelectionClick)
+      .op("ExtraTimeBTN", &L::ExtraTimeBTN)
+      .op("ActivatePanel", &L::ActivatePanel)
+      .op("DeactivatePanel", &L::DeactivatePanel)
+      .op("playButtonSound", &L::playButtonSound)
+      .op("playButtonBackSound", &L::playButtonBackSound)
+      .op("HideObjects", &L::HideObjects)
+      .op("ShowObjects", &L::ShowObjects)
+      .op("ShowLevelLoadAd", &L::ShowLevelLoadAd);
+  return *r.find("LevelController");
+}
+
+// --- Settings, device and analytics ------------------------------------------------------------
+
+int LevelController::getKey(const std::string& key) const { return Prefs(world()).get(key); }
+void LevelController::setKey(const std::string& key, int value) { Prefs(world()).set(key, value); }
+int LevelController::memoryMB() const { return DeviceInfo(world()).memoryMB(); }
+
+bool LevelController::eventsAllowed() const { return flow_.eventMemoryMB < 0 || memoryMB() > flow_.eventMemoryMB; }
+
+std::string LevelController::levelEvent(int level, const std::string& suffix) const {
+  return flow_.eventPrefix + std::to_string(level) + suffix;
+}
+
+void LevelController::sendEvent(const std::string& suffix) { sendLevelEvent(currentLevel, suffix); }
+
+void LevelController::sendLevelEvent(int level, const std::string& suffix) {
+  if (eventsAllowed()) CustomAnalytics::eventMessage(world(), levelEvent(level, suffix));
+}
+
+void LevelController::sendClearEvents(const std::string& markerKey, const std::string& firstSuffix,
+                                      const std::string& overallSuffix) {
+  // Below the memory gate the marker is neither read nor written.
+  if (eventsAllowed())
+    CustomAnalytics::sendClear(world(), markerKey, levelEvent(firstSuffix), levelEvent(overallSuffix));
+}
+
+void LevelController::sendFailEvents(const std::string& markerKey, const std::string& firstSuffix,
+                                     const std::string& overallSuffix) {
+  if (eventsAllowed())
+    CustomAnalytics::sendFirstOrOverall(world(), markerKey, levelEvent(firstSuffix), levelEvent(overallSuffix));
+}
+
+void LevelController::setMasterVolume(float v) {
+  if (auto* m = world().service<engine::AudioMixer>()) m->setGlobalVolume(v);
+}
+
+void LevelController::setTimeScale(double scale) { world().time().timeScale = scale; }
+
+void LevelController::setWheelSteering(bool on) { engine::SteeringSettings::of(world()).SetWheelSteering(on); }
+void LevelController::setTiltSteering(bool on) { engine::SteeringSettings::of(world()).SetTiltSteering(on); }
+
+void LevelController::applyControls(int controls) {
+  useSteeringWheel = controls == 1;
+  setWheelSteering(controls == 1);
+  setTiltSteering(controls == 2);
+}
+
+void LevelController::CheckSound() {
+  const int sound = getKey(keys::soundControl);
+  if (sound != 0 && sound != 1) return;
+  setVolume(BackGroundMusic, sound == 1 ? flow_.musicVolume : 0.0f);
+  setVolume(ButtonClickSound, sound == 1 ? 1.0f : 0.0f);
+  setVolume(ButtonBackSound, sound == 1 ? 1.0f : 0.0f);
+}
+
+void LevelController::stopBusyIndicator() {
+  // A level reached through Next or a mode chain arrives with the loading spinner running.
+  if (auto* busy = world().service<engine::BusyIndicator>()) busy->stop();
+}
+
+void LevelController::setFarClip(engine::GameObject* cameraRoot) {
+  if (!cameraRoot) return;
+  if (auto* c = cameraRoot->getComponentInChildren<engine::Camera>(true))
+    c->farClip = memoryMB() > 2048 ? 500.0f : 300.0f;
+}
+
+// --- Lifecycle ------------------------------------------------------------------------------------
+
+void LevelController::onEnable() {
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+}
+
+void LevelController::lateUpdate() {
+  if (IsAlreadyPaused) setTimeScale(0.0);
+}
+
+void LevelController::onDisable() {
+  cancelInvoke();
+  stopAllRoutines();
+}
+
+void LevelController::onApplicationPause(bool paused) { setTimeScale(paused || IsAlreadyPaused ? 0.0 : 1.0); }
+
+// --- Driving controls ------------------------------------------------------------------------------
+
+void LevelController::HideObjects() {
+  for (auto& item : OptionalItems) SceneObjects::show(item, false);
+  if (flow_.steeringFollowsControls) setWheelSteering(false);
+}
+
+void LevelController::ShowObjects() {
+  for (auto& item : OptionalItems) SceneObjects::show(item, true);
+  if (flow_.steeringFollowsControls && useSteeringWheel) setWheelSteering(true);
+}
+
+// --- Spawning and the player's vehicle -----------------------------------------------------------------
+
+engine::GameObject* LevelController::spawnAt(const std::vector<engine::TemplateRef>& templates, int index,
+                                             engine::GameObject* at) {
+  if (index < 0 || index >= static_cast<int>(templates.size()) || !at) {
+    spdlog::error("{}: no template {} or no pose to spawn it at (level {})", typeName(), index, currentLevel);
+    return nullptr;
+  }
+  return world().instantiate(templates[static_cast<size_t>(index)].name, at->transform().position(),
+                             at->transform().rotation());
+}
+
+engine::GameObject* LevelController::spawnPlayerVehicle(const std::vector<engine::TemplateRef>& templates) {
+  engine::GameObject* car = spawnAt(templates, getKey(keys::selectedVehicle), spawnPoint.get());
+  Player = car ? car->ref() : engine::Ref<engine::GameObject>();
+  return car;
+}
+
+engine::RigidBody* LevelController::playerBody() const {
+  engine::GameObject* p = Player.get();
+  return p ? p->getComponent<engine::RigidBody>() : nullptr;
+}
+
+void LevelController::freezePlayer(bool frozen) {
+  if (engine::RigidBody* body = playerBody()) body->setKinematic(frozen);
+}
+
+// --- Timer, points and progress -----------------------------------------------------------------------------
+
+void LevelController::showTime() {
+  const int whole = static_cast<int>(timer);  // truncated toward zero
+  minutes = whole / 60;
+  seconds = whole % 60;
+  setText(TimeShow, twoDigits(minutes) + ":" + twoDigits(seconds));
+}
+
+void LevelController::setTimeColor(const glm::vec4& c) {
+  if (engine::Text* t = TimeShow.get(); t && t->color != c) t->color = c;
+}
+
+void LevelController::payPoints(int amount) {
+  points += amount;
+  const int total = getKey(keys::totalPoints) + points;
+  setKey(keys::totalPoints, total);
+  setText(TotalPoints, std::to_string(total));
+  setText(currentPoints, std::to_string(points));
+}
+
+void LevelController::raiseProgress(const std::string& progressKey, int levelCount) {
+  Prefs prefs(world());
+  LevelProgress::raise(prefs, progressKey, currentLevel, levelCount);
+}
+
+// --- Advertisements ---------------------------------------------------------------------------------------------
+
+void LevelController::findAdControllers() {
+  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
+  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
+}
+
+void LevelController::requestRewardedVideo(bool forFuel) {
+  // Every request names its own occasion and clears the others, so the reward routing of the
+  // ad controller answers this one with the level's own result key.
+  RewardOccasion::forInLevel(forFuel);
+  setKey(keys::rewardAdCallDB, 1);
+}
+
+void LevelController::ExtraTimeBTN() { requestRewardedVideo(false); }
+
+void LevelController::scheduleLevelLoadAd() {
+  if (LevelLoadAd::LoadAdBool) invoke("ShowLevelLoadAd", 1.0, [this] { ShowLevelLoadAd(); });
+}
+
+void LevelController::ShowLevelLoadAd() {
+  if (memoryMB() > flow_.levelLoadAdMemoryMB) setKey(keys::loadAdCallDB, 1);
+  LevelLoadAd::LoadAdBool = false;  // the same value as MainMenuManager::LoadAdBool
+}
+
+void LevelController::scheduleLevelCompleteAd() {
+  if (flow_.levelCompleteAd && *flow_.levelCompleteAd)
+    invoke("showlevelcompletead", 1.0, [this] { showlevelcompletead(); });
+}
+
+void LevelController::showlevelcompletead() {
+  setKey(keys::loadAdCallDB, 1);
+  if (flow_.levelCompleteAd) *flow_.levelCompleteAd = false;
+}
+
+engine::Routine LevelController::bannerHideRectanlgeRepeat() {
+  for (;;) {
+    bannerHideRect();
+    co_await engine::seconds(3.0);
+  }
+}
+
+void LevelController::startBannerHiding() {
+  // At most one hiding loop runs at a time.
+  stopRoutine(kBannerHiding);
+  startRoutine(bannerHideRectanlgeRepeat(), kBannerHiding);
+}
+
+void LevelController::stopBannerHiding() { stopRoutine(kBannerHiding); }
+
+void LevelController::bannerShowRectangle() {
+  if (bannersBlocked()) return;
+  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
+}
+
+void LevelController::bannerHideRect() {
+  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
+  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
+}
+
+// --- Pause -------------------------------------------------------------------------------------------------------
+
+void LevelController::requestPauseAd() { setKey(keys::loadAdCallDB, 1); }
+
+void LevelController::PauseButton(engine::GameObject* panel) {
+  sendEvent("_pause");
+  setMasterVolume(0.0f);
+  if (panel) panel->setActive(true);
+  HideObjects();
+  onPaused();
+  requestPauseAd();
+  stopBannerHiding();
+  bannerShowRectangle();
+  IsAlreadyPaused = true;
+  setTimeScale(0.0);
+}
+
+void LevelController::ResumeButton(engine::GameObject* panel) {
+  setTimeScale(1.0);
+  IsAlreadyPaused = false;
+  setMasterVolume(1.0f);
+  sendEvent("_resume");
+  if (panel) panel->setActive(false);
+  ShowObjects();
+  onResumed();
+  startBannerHiding();
+  bannerHideRect();
+}
+
+// --- Leaving ---------------------------------------------------------------------------------------------------------
+
+void LevelController::leave() { leave(Leaving{}); }
+
+void LevelController::leave(const Leaving& how) {
+  if (how.resumeTime) {
+    setTimeScale(1.0);
+    IsAlreadyPaused = false;
+  }
+  SceneObjects::show(loadingScreen, true);
+  if (how.hideBanners) bannerHideRect();
+}
+
+void LevelController::reloadLevel() {
+  if (const engine::Scene* active = world().activeScene()) world().loadScene(active->buildIndex());
+}
+
+bool LevelController::chainTo(const std::string& sceneName) {
+  if (world().loadScene(sceneName)) return true;
+  SceneObjects::show(loadingScreen, false);
+  stopBusyIndicator();
+  return false;
+}
+
+void LevelController::onRestart() {
+  if (!GameFinished) sendEvent("_restart");
+}
+
+void LevelController::RestartLevel() {
+  leave();
+  onRestart();
+  reloadLevel();
+}
+
+void LevelController::LoadScene(const std::string& sceneName) {
+  leave();
+  world().loadScene(sceneName);
+}
+
+void LevelController::modeSelectionClick() {
+  leave(flow_.modeSelection);
+  setKey(keys::modeselection, 1);
+  world().loadScene(1);
+}
+
+void LevelController::ActivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(true);
+}
+
+void LevelController::DeactivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,183 @@
+// The flow every level controller shares: settings and device, analytics with its memory gate,
+// pause, resume and suspend, the banners and their hiding loop, the driving controls, leaving.
+#pragma once
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldIO.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class RigidBody;
+class Text;
+struct TypeInfo;
+class TypeRegistry;
+}  // namespace engine
+
+namespace game {
+
+class AdsCallerManager;
+class RectangleBannerAd_aa;
+
+class LevelController : public engine::Component {
+ public:
+  // How one way out of the level treats the clock and the banners; the loading screen always shows.
+  struct Leaving {
+    bool resumeTime = true;   // time scale back to 1 and the pause flag cleared
+    bool hideBanners = true;  // both banners hidden
+  };
+
+  // What tells one mode's flow from another's.
+  struct Flow {
+    const char* eventPrefix = "";         // "stunt", "race", "Bike", "derby"
+    int eventMemoryMB = -1;               // the mode's events need more memory than this; -1: always sent
+    int levelLoadAdMemoryMB = 2048;       // the level-load interstitial needs more memory than this
+    float musicVolume = 0.5f;             // the music with the sound on
+    Leaving modeSelection;                // the way back to the mode selection
+    bool steeringFollowsControls = true;  // hiding the driving controls also turns wheel steering off
+    // The class-wide level-complete flag of the mode: set by Next, consumed by the next scene.
+    bool* levelCompleteAd = nullptr;
+  };
+
+  // The flow of no mode in particular: what a scene gets that names the base type itself.
+  LevelController();
+
+  static constexpr glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+  static constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+
+  // --- Scene references every level scene has ---
+  engine::Ref<engine::GameObject> loadingScreen;
+  std::vector<engine::Ref<engine::GameObject>> OptionalItems;
+  engine::Ref<engine::GameObject> MissionCompletePanel;
+  engine::Ref<engine::GameObject> MissionFailPanel;
+  engine::Ref<engine::Text> currentPoints;
+  engine::Ref<engine::Text> TotalPoints;
+  engine::Ref<engine::Text> TimeShow;
+  engine::Ref<engine::AudioSource> BackGroundMusic;
+  engine::Ref<engine::AudioSource> ButtonClickSound;
+  engine::Ref<engine::AudioSource> ButtonBackSound;
+
+  // --- Found when the scene starts ---
+  engine::Ref<AdsCallerManager> AdCallerScriptComboObj;
+  engine::Ref<RectangleBannerAd_aa> rectangleBannerAd_aa;
+
+  // --- State ---
+  engine::Ref<engine::GameObject> Player;
+  engine::Ref<engine::GameObject> spawnPoint;
+  int currentLevel = 0;
+  int points = 0;
+  float timer = 0.0f;
+  int minutes = 0;
+  int seconds = 0;
+  bool useTimer = false;
+  bool GameFinished = false;
+  bool IsAlreadyPaused = false;
+  bool useSteeringWheel = false;
+  bool camAngle = true;
+
+  // --- Lifecycle ---
+  void onEnable() override;
+  void lateUpdate() override;
+  void onDisable() override;
+  void onApplicationPause(bool paused) override;
+
+  // --- Bound to buttons ---
+  void PauseButton(engine::GameObject* panel);
+  void ResumeButton(engine::GameObject* panel);
+  void RestartLevel();
+  void LoadScene(const std::string& sceneName);
+  void modeSelectionClick();
+  virtual void ExtraTimeBTN();
+  void ActivatePanel(engine::GameObject* panel);
+  void DeactivatePanel(engine::GameObject* panel);
+  void playButtonSound() {}
+  void playButtonBackSound() {}
+
+  // --- Level flow ---
+  void HideObjects();
+  void ShowObjects();
+  void CheckSound();
+  void ShowLevelLoadAd();
+  void showlevelcompletead();
+
+  // --- Banners ---
+  engine::Routine bannerHideRectanlgeRepeat();
+  void bannerShowRectangle();
+  void bannerHideRect();
+
+  // The mode's event name for a level: prefix + level + suffix.
+  std::string levelEvent(int level, const std::string& suffix) const;
+  std::string levelEvent(const std::string& suffix) const { return levelEvent(currentLevel, suffix); }
+
+  // The shared fields and operations, registered once; every controller's type inherits them.
+  static const engine::TypeInfo& registerType(engine::TypeRegistry& registry);
+
+ protected:
+  explicit LevelController(const Flow& flow);
+
+  // --- Hooks of a mode ---
+  // Extra steps of the pause and resume buttons.
+  virtual void onPaused() {}
+  virtual void onResumed() {}
+  // The pause panel's interstitial request.
+  virtual void requestPauseAd();
+  // The events and ad calls of a restart, before the scene reloads.
+  virtual void onRestart();
+  // Whether a panel of the level keeps the banners down (the rate-us panel does).
+  virtual bool bannersBlocked() const { return false; }
+
+  // --- Helpers ---
+  // The garage's occasions are cleared (and the fuel one set or cleared) and a rewarded video asked for.
+  void requestRewardedVideo(bool forFuel);
+  int getKey(const std::string& key) const;
+  void setKey(const std::string& key, int value);
+  int memoryMB() const;
+  bool eventsAllowed() const;
+  void sendEvent(const std::string& suffix);
+  void sendLevelEvent(int level, const std::string& suffix);
+  // The first-attempt rule of a clear (first-attempt event, then the overall one) and of a
+  // derby failure (one or the other), both behind the mode's memory gate.
+  void sendClearEvents(const std::string& markerKey, const std::string& firstSuffix, const std::string& overallSuffix);
+  void sendFailEvents(const std::string& markerKey, const std::string& firstSuffix, const std::string& overallSuffix);
+  void setMasterVolume(float v);
+  void setTimeScale(double scale);
+  void setWheelSteering(bool on);
+  void setTiltSteering(bool on);
+  // "Controls": 1 steering wheel, 2 tilt, anything else the buttons.
+  void applyControls(int controls);
+  void startBannerHiding();
+  void stopBannerHiding();
+  // The ad controller and the rectangle banner, found by type.
+  void findAdControllers();
+  void scheduleLevelLoadAd();
+  void scheduleLevelCompleteAd();
+  void stopBusyIndicator();
+  void setFarClip(engine::GameObject* cameraRoot);
+  // Spawns a template at a pose; null (and a log line) when there is no template or pose.
+  engine::GameObject* spawnAt(const std::vector<engine::TemplateRef>& templates, int index, engine::GameObject* at);
+  // The vehicle of "SelectedVehicle" at spawnPoint, kept as Player.
+  engine::GameObject* spawnPlayerVehicle(const std::vector<engine::TemplateRef>& templates);
+  engine::RigidBody* playerBody() const;
+  void freezePlayer(bool frozen);
+  // minutes, seconds and TimeShow ("00:00") from timer.
+  void showTime();
+  void setTimeColor(const glm::vec4& c);
+  // points += amount; "TotalPoints" += points; both texts updated.
+  void payPoints(int amount);
+  void raiseProgress(const std::string& progressKey, int levelCount);
+  // The loading screen, then the clock and the banners as the way out says.
+  void leave();
+  void leave(const Leaving& how);
+  void reloadLevel();
+  // Loads the next mode's scene; when it cannot be loaded the loading screen and the spinner go
+  // away again, so the result panel stays usable.
+  bool chainTo(const std::string& sceneName);
+
+  const Flow flow_;
+};
+
+}  // namespace game
