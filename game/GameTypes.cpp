@@ -4,6 +4,7 @@
 #include "game/ads/AdsTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/modes/bike/BikeTypes.h"
+#include "game/modes/derby/DerbyTypes.h"
 #include "game/modes/race/RaceTypes.h"
 #include "game/modes/stunt/StuntTypes.h"
 #include "game/multiplayer/MultiplayerTypes.h"
@@ -16,6 +17,7 @@ void registerGameTypes(engine::TypeRegistry& registry) {
   registerStuntTypes(registry);
   registerRaceTypes(registry);
   registerBikeTypes(registry);
+  registerDerbyTypes(registry);
   registerFrontendTypes(registry);
   registerMultiplayerTypes(registry);
   registerPresentationTypes(registry);

@@ -16,7 +16,7 @@
 #include "game/modes/stunt/CameraShake.h"
 #include "game/modes/stunt/ControllingAssets.h"
 #include "game/modes/stunt/ControllingCameraMovement.h"
-#include "game/modes/stunt/FollowTarget.h"
+#include "game/foundation/FollowTarget.h"
 #include "game/modes/stunt/HurdleCourse.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "game/modes/stunt/LevelDataScript.h"

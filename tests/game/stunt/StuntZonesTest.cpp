@@ -15,7 +15,7 @@
 #include "game/modes/stunt/CameraAngleChange.h"
 #include "game/modes/stunt/ControllingAssets.h"
 #include "game/modes/stunt/ControllingCameraMovement.h"
-#include "game/modes/stunt/FollowTarget.h"
+#include "game/foundation/FollowTarget.h"
 #include "game/modes/stunt/MainCameraFollowController.h"
 #include "game/modes/stunt/StuntCameraController.h"
 #include "game/modes/stunt/controls_script.h"

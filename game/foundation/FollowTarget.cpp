@@ -1,5 +1,5 @@
 // Floating panel follower.
-#include "game/modes/stunt/FollowTarget.h"
+#include "game/foundation/FollowTarget.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

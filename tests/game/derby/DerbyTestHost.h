@@ -1,0 +1,309 @@
+// A headless game on a small derby scene of its own (flat arenas, panels, cars), for the derby controller's tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/aerotrack/GameHost.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/AIDriver.h"
+#include "engine/vehicles/CarController.h"
+#include "game/foundation/LevelLoadAd.h"
+#include "game/foundation/RewardOccasion.h"
+#include "game/modes/derby/DerbyModeIGM.h"
+#include "game/modes/derby/LevelDataDerbyModeScript.h"
+#include "game/modes/derby/PlayerDerbyScript.h"
+#include "game/modes/derby/aiDerbyScript.h"
+#include "tests/support/SceneJson.h"
+#include "tests/support/TempDir.h"
+
+namespace derby_test {
+
+using nlohmann::json;
+using testing_support::component;
+using testing_support::object;
+
+// Opponents per arena: level n has n of them, at most three.
+inline int opponentsOf(int level) { return std::min(level, 3); }
+inline float arenaX(int level) { return 300.0f * static_cast<float>(level); }
+constexpr float kFallZoneZ = -60.0f;  // an out-of-arena volume behind the start line
+
+// One flat arena: start poses in a row, a route of four waypoints per opponent, two pickup
+// places, and an out-of-arena volume (tag "collider") well behind the start line.
+inline json arena(int level) {
+  const int cars = opponentsOf(level);
+  const float x = arenaX(level);
+  const std::string root = "Arena" + std::to_string(level);
+  json children = json::array(), spawns = json::array(), routes = json::array();
+  for (int i = 0; i <= cars; ++i) {
+    const std::string n = "Spawn" + std::to_string(i);
+    children.push_back(object(n, {{"position", {x + 8.0f * static_cast<float>(i), 0.05f, 0.0f}}}));
+    spawns.push_back("@" + root + "/" + n);
+  }
+  for (int i = 0; i < cars; ++i) {
+    json points = json::array();
+    const float cx = x + 8.0f * static_cast<float>(i + 1);
+    const float corners[4][2] = {{0, 30}, {20, 30}, {20, 50}, {0, 50}};
+    for (int p = 0; p < 4; ++p)
+      points.push_back(object("W" + std::to_string(p), {{"position", {cx + corners[p][0], 0.05f, corners[p][1]}}}));
+    const std::string n = "Route" + std::to_string(i);
+    children.push_back(object(n, {{"children", points}}));
+    routes.push_back("@" + root + "/" + n);
+  }
+  children.push_back(object("Health0", {{"position", {x, 0.5f, 20.0f}}}));
+  children.push_back(object("Health1", {{"position", {x + 10.0f, 0.5f, 20.0f}}}));
+  children.push_back(
+      object("FallZone",
+             {{"tag", "collider"},
+              {"position", {x, 1.0f, kFallZoneZ}},
+              {"components", json::array({component("BoxCollider", {{"isTrigger", true}, {"size", {10, 2, 10}}})})}}));
+  return object(
+      root,
+      {{"active", false},
+       {"children", children},
+       {"components", json::array({component("LevelDataDerbyModeScript",
+                                             {{"spawnPoint", spawns},
+                                              {"HealthSpawnPoint", {"@" + root + "/Health0", "@" + root + "/Health1"}},
+                                              {"totalAICars", cars},
+                                              {"LevelTimer", 100.0f + static_cast<float>(level)},
+                                              {"waypoints", routes},
+                                              {"enviornmentno", 0},
+                                              {"respawningTime", 4.0f},
+                                              {"Aispeed", 40},
+                                              {"nextwaypoinypassRadius", 5}})})}});
+}
+
+inline json controllerFields(int levels) {
+  json table = json::array({nullptr});
+  for (int n = 1; n <= levels; ++n) table.push_back("@Arena" + std::to_string(n));
+  return {{"chaseCamera", "@MainCamera"},
+          {"LevlesScript", table},
+          {"PlayerVehicles", {"derby/TestCar", "derby/TestCar"}},
+          {"OpponentPlayers", {"derby/TestOpponent", "derby/TestOpponent", "derby/TestOpponent"}},
+          {"position", "derby/TestPanel"},
+          {"healthobject", "derby/TestPickup"},
+          {"positionCanvas", "@PositionCanvas"},
+          {"loadingScreen", "@Canvas/loadingScreen"},
+          {"OptionalItems", {"@Canvas/PauseBtn", "@Canvas/CamAngleBtn"}},
+          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
+          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
+          {"timeFinishedPanel", "@Canvas/timeFinishedPanel"},
+          {"noRewardPanel", "@Canvas/noRewardPanel"},
+          {"CrackPanel", "@Canvas/CrackPanel"},
+          {"StartRaceText", "@Canvas/StartRaceText"},
+          {"TimeShow", "@Canvas/TimeShow"},
+          {"CarsLeftText", "@Canvas/CarsLeftText"},
+          {"ChancesLeftText", "@Canvas/ChancesLeftText"},
+          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
+          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
+          {"HealthImage", "@Canvas/HealthBar"},
+          {"BackGroundMusic", "@BackGroundMusic"},
+          {"ButtonClickSound", "@ButtonClickSound"},
+          {"ButtonBackSound", "@ButtonBackSound"},
+          {"enviornmentMeshRenderer", {"@Ground"}},
+          {"enviornmentMaterial", {"ArenaA", "ArenaB"}},
+          {"useTimer", true}};
+}
+
+inline json derbyScene(int levels, const json& overrides) {
+  json fields = controllerFields(levels);
+  fields.update(overrides);
+  auto panel = [](const std::string& name, bool active, json children = json::array()) {
+    return object(name, {{"active", active}, {"children", children}});
+  };
+  auto text = [](const std::string& name) { return object(name, {{"components", json::array({component("Text")})}}); };
+  auto sound = [](const std::string& name) {
+    return object(name, {{"components", json::array({component("AudioSource", {{"volume", 0.25f}})})}});
+  };
+  json canvas = object(
+      "Canvas",
+      {{"components", json::array({component("Canvas")})},
+       {"children",
+        {panel("loadingScreen", false),
+         panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
+         panel("MissionFailPanel", true), panel("timeFinishedPanel", false), panel("noRewardPanel", false),
+         panel("CrackPanel", false), panel("PausePanel", false), panel("PauseBtn", true), panel("CamAngleBtn", true),
+         text("StartRaceText"), text("TimeShow"), text("CarsLeftText"), text("ChancesLeftText"),
+         object("HealthBar", {{"components", json::array({component("Image", {{"filled", true}})})}})}}});
+  json objects = json::array(
+      {object("DerbyModeIGM", {{"components", json::array({component("DerbyModeIGM", fields)})}}),
+       object("MainCamera",
+              {{"position", {0.0f, 5.0f, -10.0f}},
+               {"components", json::array({component("ChaseCamera")})},
+               {"children", json::array({object("Eye", {{"components", json::array({component("Camera")})}})})}}),
+       object("PositionCanvas"), sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
+       object("Ground", {{"position", {0.0f, -0.5f, 0.0f}},
+                         {"components", json::array({component("BoxCollider", {{"size", {6000.0f, 1.0f, 6000.0f}}}),
+                                                     component("MeshRenderer", {{"material", "ArenaA"}})})}}),
+       canvas});
+  for (int n = 1; n <= levels; ++n) objects.push_back(arena(n));
+  return {{"scene", "DerbyMode"}, {"objects", objects}};
+}
+
+inline json effects() {
+  return json::array({object("Smoke", {{"active", false}}), object("fireSmoke", {{"active", false}}),
+                      object("SmokeBlast", {{"active", false}})});
+}
+
+inline std::string playerTemplate() {
+  json car = {{"template", "derby/TestCar"},
+              {"object",
+               {{"name", "TestCar"},
+                {"template", "vehicles/Vehicle0"},
+                {"components", json::array({component("PlayerDerbyScript", {{"Health", 100},
+                                                                            {"Smoke", "@TestCar/Smoke"},
+                                                                            {"fireSmoke", "@TestCar/fireSmoke"},
+                                                                            {"SmokeBlast", "@TestCar/SmokeBlast"}})})},
+                {"children", effects()}}}};
+  return car.dump(1);
+}
+
+inline std::string opponentTemplate() {
+  json car = {{"template", "derby/TestOpponent"},
+              {"object",
+               {{"name", "TestOpponent"},
+                {"template", "opponents/Opponent0"},
+                {"components", json::array({component("aiDerbyScript", {{"Smoke", "@TestOpponent/Smoke"},
+                                                                        {"fireSmoke", "@TestOpponent/fireSmoke"},
+                                                                        {"SmokeBlast", "@TestOpponent/SmokeBlast"}})})},
+                {"children", effects()}}}};
+  return car.dump(1);
+}
+
+inline std::string panelTemplate() {
+  json p = {{"template", "derby/TestPanel"},
+            {"object",
+             {{"name", "TestPanel"},
+              {"components", json::array({component("Canvas", {{"worldSpace", true}}),
+                                          component("FollowTarget", {{"distance", {0.0f, -2.5f, 0.0f}},
+                                                                     {"HealthImage", "@TestPanel/Fill"}})})},
+              {"children", json::array({object("Fill", {{"components", json::array({component("Image")})}})})}}}};
+  return p.dump(1);
+}
+
+inline std::string pickupTemplate() {
+  json p = {{"template", "derby/TestPickup"},
+            {"object",
+             {{"name", "TestPickup"},
+              {"tag", "life"},
+              {"components", json::array({component("BoxCollider", {{"isTrigger", true}, {"size", {2, 2, 2}}})})}}}};
+  return p.dump(1);
+}
+
+inline std::string shatterTemplate() {
+  return json{{"template", "derby/TestShatter"}, {"object", object("TestShatter")}}.dump();
+}
+
+struct ContentOptions {
+  int levels = 3;
+  json fields = json::object();
+};
+
+// The content folder: the derby scene, its templates and stand-ins for the scenes it leads to.
+class DerbyContent {
+ public:
+  explicit DerbyContent(const ContentOptions& o = {}) {
+    namespace fs = std::filesystem;
+    const fs::path real = aerotrack::GameHost::defaultContentDir();
+    dir.write(
+        "build.json",
+        R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode", "BikeFreeMode"]})");
+    dir.write("app.json", "{}");
+    fs::create_directories(dir.path() / "templates");
+    for (const char* folder : {"vehicles", "opponents"})
+      fs::create_directory_symlink(real / "templates" / folder, dir.path() / "templates" / folder);
+    dir.write("templates/derby/TestCar.json", playerTemplate());
+    dir.write("templates/derby/TestOpponent.json", opponentTemplate());
+    dir.write("templates/derby/TestPanel.json", panelTemplate());
+    dir.write("templates/derby/TestPickup.json", pickupTemplate());
+    dir.write("templates/derby/TestShatter.json", shatterTemplate());
+    dir.write("scenes/DerbyMode.json", derbyScene(o.levels, o.fields).dump(1));
+    for (const char* stub : {"Splash", "MainMenu", "BikeFreeMode"})
+      dir.write(std::string("scenes/") + stub + ".json",
+                json{{"scene", stub}, {"objects", json::array({object(std::string(stub) + "Data")})}}.dump());
+  }
+  const std::filesystem::path& path() const { return dir.path(); }
+
+ private:
+  testing_support::TempDir dir;
+};
+
+class DerbyHost {
+ public:
+  explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {})
+      : content_(content), host(testing_support::hostOptions(memoryMB, content_.path())) {
+    // Class-wide values outlive scenes; every test starts from a launch whose first level is behind it.
+    game::LevelLoadAd::LoadAdBool = false;
+    game::DerbyModeIGM::LevelCompleteboolad = false;
+    game::RewardOccasion::clearAll();
+  }
+  ~DerbyHost() { game::DerbyModeIGM::LevelCompleteboolad = false; }
+
+  engine::World& world() { return host.world(); }
+  engine::SettingsStore& settings() { return host.settings(); }
+  int key(const std::string& k) { return host.settings().getInt(k, 0); }
+  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
+  long timesSent(const std::string& event) {
+    const auto& all = host.analytics().sentThisRun();
+    return std::count(all.begin(), all.end(), event);
+  }
+  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  bool showing(const engine::GameObject* o) { return o && o->activeSelf(); }
+
+  game::DerbyModeIGM& start(int level, int vehicle = 0) {
+    settings().setInt("CurrentLevel", level);
+    settings().setInt("SelectedVehicle", vehicle);
+    std::string err;
+    EXPECT_TRUE(host.bootInto("DerbyMode", &err)) << err;
+    manager = world().findObjectOfType<game::DerbyModeIGM>();
+    EXPECT_NE(manager, nullptr);
+    frames(2);  // the cars' own scripts start
+    startedAt = world().time().time;
+    return *manager;
+  }
+  // Through the countdown: driving on and the timer running.
+  void countDown() {
+    manager->startTheRace();
+    advanceUntil([this] { return manager->startGame; }, 8.0);
+  }
+  game::DerbyModeIGM& m() { return *manager; }
+  engine::GameObject& player() { return *manager->Player; }
+  game::PlayerDerbyScript& playerScript() { return *manager->Player->getComponent<game::PlayerDerbyScript>(); }
+  engine::GameObject& car(int i) { return *manager->AICar.at(static_cast<size_t>(i)); }
+  game::aiDerbyScript& opponent(int i) { return *car(i).getComponent<game::aiDerbyScript>(); }
+  engine::AIDriver& driver(int i) { return *car(i).getComponent<engine::AIDriver>(); }
+  engine::RigidBody& body(engine::GameObject& o) { return *o.getComponent<engine::RigidBody>(); }
+
+  // A contact as the physics reports it to a car: the other collider's object, its body's
+  // object and the relative speed.
+  static engine::Collision contact(engine::GameObject& other, float speed, engine::GameObject* otherBody = nullptr) {
+    engine::Collision c;
+    c.other = &other;
+    c.otherBody = otherBody ? otherBody : &other;
+    c.relativeVelocity = glm::vec3(0.0f, 0.0f, speed);
+    c.contacts.push_back({other.transform().position(), glm::vec3(0.0f, 0.0f, 1.0f)});
+    return c;
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) host.frame();
+  }
+  void advance(double seconds) { host.advance(seconds); }
+  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
+
+ private:
+  DerbyContent content_;
+
+ public:
+  aerotrack::GameHost host;
+  game::DerbyModeIGM* manager = nullptr;
+  double startedAt = 0.0;
+};
+
+}  // namespace derby_test
