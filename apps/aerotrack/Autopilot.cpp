@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/DrivingBot.h"
+#include "game/modes/derby/DerbyBot.h"
+#include "game/modes/derby/DerbyModeIGM.h"
 
 namespace aerotrack {
 
@@ -24,6 +26,14 @@ bool Autopilot::set(engine::World& world, bool on, std::string* why) {
   if (!car) {
     if (why) *why = "no vehicle tagged Player";
     return false;
+  }
+  // In a derby arena there is no path to follow: the derby bot hunts the opponents.
+  auto* derby = car->gameObject().getComponent<game::DerbyBot>();
+  if (!derby && on && world.findObjectOfType<game::DerbyModeIGM>())
+    derby = &car->gameObject().addComponent<game::DerbyBot>();
+  if (derby) {
+    derby->setEnabled(on);
+    return true;
   }
   auto* bot = car->gameObject().getComponent<engine::DrivingBot>();
   if (!on) {

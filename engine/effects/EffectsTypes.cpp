@@ -5,6 +5,7 @@
 #include "engine/effects/BreakableWindow.h"
 #include "engine/effects/ExplosionEffect.h"
 #include "engine/effects/RadialBlur.h"
+#include "engine/effects/SmokePuffs.h"
 
 namespace engine {
 
@@ -22,6 +23,13 @@ void registerEffectsTypes(TypeRegistry& r) {
       .field("force", &ExplosionEffect::force)
       .field("upwardsModifier", &ExplosionEffect::upwardsModifier)
       .field("lifetime", &ExplosionEffect::lifetime);
+  r.add<SmokePuffs>("SmokePuffs")
+      .field("period", &SmokePuffs::period)
+      .field("rise", &SmokePuffs::rise)
+      .field("grow", &SmokePuffs::grow)
+      .field("spread", &SmokePuffs::spread)
+      .field("startSize", &SmokePuffs::startSize)
+      .field("once", &SmokePuffs::once);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextBackdrop.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ void registerUiTypes(TypeRegistry& r) {
       .field("fillAmount", &Image::fillAmount)
       .field("filled", &Image::filled);
   r.add<Text>("Text").field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+  r.add<TextBackdrop>("TextBackdrop").field("text", &TextBackdrop::text);
   r.add<Button>("Button")
       .field("interactable", &Button::interactable)
       .field("pulse", &Button::pulse)

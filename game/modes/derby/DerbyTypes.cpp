@@ -8,6 +8,7 @@
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/LevelController.h"
 #include "game/modes/derby/BoxExplosion.h"
+#include "game/modes/derby/DerbyBot.h"
 #include "game/modes/derby/DerbyModeIGM.h"
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
 #include "game/modes/derby/PlayerDerbyScript.h"
@@ -86,6 +87,7 @@ void registerArenaAndCars(engine::TypeRegistry& r) {
       .field("Smoke", &P::Smoke)
       .field("fireSmoke", &P::fireSmoke)
       .op("RemoveCar", &P::RemoveCar);
+  r.add<DerbyBot>("DerbyBot").field("repairBelow", &DerbyBot::repairBelow).field("backOffTime", &DerbyBot::backOffTime);
   r.add<BoxExplosion>("BoxExplosion")
       .field("ShatterBox", &BoxExplosion::ShatterBox)
       .op("Explode", &BoxExplosion::Explode);

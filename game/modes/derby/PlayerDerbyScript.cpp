@@ -50,9 +50,13 @@ bool PlayerDerbyScript::damaging(const engine::Collision& c) {
 }
 
 void PlayerDerbyScript::onCollisionEnter(const engine::Collision& c) {
-  if (!damaging(c) || c.relativeSpeed() <= kHitSpeed) return;
+  if (!damaging(c) || !grace_.begins(c.otherCollider, world().time().time) || c.relativeSpeed() <= kHitSpeed) return;
   if (Health < 1) return destroy(c);
   hit();
+}
+
+void PlayerDerbyScript::onCollisionExit(const engine::Collision& c) {
+  if (damaging(c)) grace_.ended(c.otherCollider, world().time().time);
 }
 
 void PlayerDerbyScript::hit() {

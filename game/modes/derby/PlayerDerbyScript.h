@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/modes/derby/ContactGrace.h"
 
 namespace engine {
 class CarController;
@@ -29,6 +30,7 @@ class PlayerDerbyScript : public engine::Component {
 
   void start() override;
   void onCollisionEnter(const engine::Collision& c) override;
+  void onCollisionExit(const engine::Collision& c) override;
   void onTriggerEnter(const engine::Collision& c) override;
 
   void RemoveCar();
@@ -39,6 +41,8 @@ class PlayerDerbyScript : public engine::Component {
   void repair(engine::GameObject& pickup);
   void destroy(const engine::Collision& c);
   void showHealth(bool repairing);
+
+  ContactGrace grace_;
 };
 
 }  // namespace game

@@ -64,6 +64,12 @@ void aiDerbyScript::damage() {
 
 void aiDerbyScript::onCollisionEnter(const engine::Collision& c) {
   if (levelEnded() || vehicleDestroyed || !playerContact(c)) return;
+  if (!grace_.begins(c.otherCollider, world().time().time)) {
+    // Only a flicker of a push that goes on: it keeps its tick count and the player's hold.
+    time = timeBeforeBreak_;
+    cancelInvoke("Cancelscore");
+    return;
+  }
   engine::AIDriver* driver = AIControllerScript.get();
   if (driver && driver->getAIMode() == engine::AIMode::ChaseTarget) {
     // The chaser has rammed the player: back to its route, and another one is drawn.
@@ -99,7 +105,9 @@ void aiDerbyScript::onCollisionStay(const engine::Collision& c) {
 
 void aiDerbyScript::onCollisionExit(const engine::Collision& c) {
   if (!playerContact(c)) return;
+  grace_.ended(c.otherCollider, world().time().time);
   invoke("Cancelscore", kHittingLingers, [this] { Cancelscore(); });
+  timeBeforeBreak_ = time;
   time = kTickAfterBreak;
 }
 

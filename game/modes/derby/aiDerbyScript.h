@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/modes/derby/ContactGrace.h"
 
 namespace engine {
 class AIDriver;
@@ -52,6 +53,9 @@ class aiDerbyScript : public engine::Component {
   void damage();
   void destroy(const engine::Collision* c, const glm::vec3& push, bool looseWheels, bool detachWheels);
   void backToRoute();
+
+  ContactGrace grace_;
+  float timeBeforeBreak_ = 3.0f;
 };
 
 }  // namespace game
