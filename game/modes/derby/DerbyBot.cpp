@@ -29,7 +29,11 @@ constexpr float kUpsetTime = 1.5f;     // seconds on its side before the reset
 constexpr float kHopelessTime = 6.0f;  // seconds without getting anywhere before the reset
 }  // namespace
 
-void DerbyBot::start() { manager_ = engine::refTo(world().findObjectOfType<DerbyModeIGM>()); }
+void DerbyBot::start() {
+  manager_ = engine::refTo(world().findObjectOfType<DerbyModeIGM>());
+  // The crushers stand where the arena put them: looked up once.
+  for (engine::GameObject* o : world().findAllWithTag("destructor")) hazards_.push_back(o->ref());
+}
 
 engine::GameObject* DerbyBot::nearestPickup() const {
   const glm::vec3 p = transform().position();
@@ -80,7 +84,9 @@ glm::vec3 DerbyBot::avoidHazards(const glm::vec3& aim) const {
   if (len < 1e-3f) return aim;
   const glm::vec3 dir = to / len, side(dir.z, 0.0f, -dir.x);
   glm::vec3 shifted = aim;
-  for (engine::GameObject* o : world().findAllWithTag("destructor")) {
+  for (const auto& ref : hazards_) {
+    engine::GameObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
     const glm::vec3 d = o->transform().position() - p;
     const float along = glm::dot(d, dir);
     const float across = glm::dot(d, side);

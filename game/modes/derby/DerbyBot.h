@@ -2,6 +2,8 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/vehicles/VehicleDriver.h"
 
@@ -36,6 +38,7 @@ class DerbyBot : public engine::VehicleDriver {
 
   engine::Ref<DerbyModeIGM> manager_;
   engine::Ref<engine::GameObject> target_;
+  std::vector<engine::Ref<engine::GameObject>> hazards_;
   float backOff_ = 0.0f;
   float stuckFor_ = 0.0f;
   float detourFor_ = 0.0f;
