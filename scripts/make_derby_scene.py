@@ -136,7 +136,7 @@ def opponent_template(i):
 def health_panel():
     return {"template": "derby/HealthPanel", "object": obj(
         "HealthPanel", note="the floating health bar over an opponent",
-        components=[comp("Canvas", worldSpace=True, worldScale=0.012, referenceSize=[200, 34], sortOrder=1),
+        components=[comp("Canvas", worldSpace=True, worldScale=0.012, referenceSize=[200, 34], sortOrder=-1),
                     comp("FollowTarget", distance=[0, -2.6, 0], HealthImage="@HealthPanel/Back/Fill")],
         children=[obj("Back", components=[comp("UiRect", anchor=[0.5, 0.5], size=[200, 34]),
                                           comp("Image", sprite="message", color=[0.08, 0.09, 0.12, 0.9])],
@@ -332,10 +332,10 @@ def canvas():
             label("ChancesLabel", "CHANCES", (0.36, 0.5), (170, 40), 20),
             label("ChancesLeftText", "0", (0.84, 0.5), (90, 40), 26, (0.6, 0.9, 1, 1))]),
     ])
-    message = obj("MessagePlate", components=[rect((0.5, 0.62), (520, 110)),
+    message = obj("MessagePlate", components=[rect((0.5, 0.74), (480, 96)),
                                               comp("Image", sprite="message", color=[0.05, 0.07, 0.12, 0.78]),
                                               comp("TextBackdrop", text="@Canvas/MessagePlate/StartRaceText")],
-                  children=[label("StartRaceText", "", (0.5, 0.5), (500, 100), 64, (1, 0.9, 0.2, 1))])
+                  children=[label("StartRaceText", "", (0.5, 0.5), (460, 90), 56, (1, 0.9, 0.2, 1))])
     start = obj("StartPanel", children=[
         plate("StartInfo", (0.5, 0.36), (620, 64), [
             label("Info", "Wreck every car in the arena!", (0.5, 0.5), (600, 50), 26)]),
