@@ -1,7 +1,8 @@
-// Physics step cost: our engine's frame with car-sized bodies against raw Bullet stepping the same world.
+// Physics step cost: our engine's frame with car-sized bodies against raw Bullet stepping the same world, and what unmoved static colliders add.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -145,7 +146,57 @@ void BM_RawBulletStep(benchmark::State& state) {
   state.counters["speed"] = raw.cars[0]->getLinearVelocity().length();
 }
 
+// Two worlds of eight driving cars, one with `state.range(0)` static boxes that never move laid
+// out far from the cars, stepped alternately. ratio is the world with the boxes against the one
+// without: what colliders cost that nothing moves (target: under 1.05 with 10,000).
+void BM_UnmovedStaticColliders(benchmark::State& state) {
+  struct Scene {
+    explicit Scene(int boxes) : world(engine::WorldConfig{"", 1}), physics(engine::PhysicsWorld::install(world)) {
+      engine::GameObject& ground = world.createObject("Ground");
+      ground.transform().setPosition({0, -0.5f, 0});
+      ground.addComponent<engine::BoxCollider>().size = {400, 1, 400};
+      clock = &world.createObject("Clock").addComponent<BenchClock>();
+      for (int i = 0; i < 8; ++i) {
+        engine::GameObject& car = world.createObject("Car" + std::to_string(i));
+        car.transform().setPosition(carStart(i));
+        car.addComponent<engine::BoxCollider>().size = {2, 1, 4};
+        car.addComponent<engine::RigidBody>().mass = kCarMass;
+        auto& driver = car.addComponent<BenchDriver>();
+        driver.clock = &clock->ticks;
+        driver.home = carStart(i);
+      }
+      // A grid of posts 4 m apart, 500 m away: in the world, but touching nothing.
+      for (int i = 0; i < boxes; ++i) {
+        engine::GameObject& post = world.createObject("Post");
+        post.transform().setPosition({600.0f + float(i % 100) * 4.0f, 1.0f, float(i / 100) * 4.0f});
+        post.addComponent<engine::BoxCollider>().size = {1, 2, 1};
+      }
+      for (int i = 0; i < kSettleSteps; ++i) world.frame(kStep);
+    }
+    engine::World world;
+    engine::PhysicsWorld& physics;
+    BenchClock* clock = nullptr;
+  };
+  Scene none(0), many(static_cast<int>(state.range(0)));
+  double tNone = 0.0, tMany = 0.0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    none.world.frame(kStep);
+    auto t1 = std::chrono::steady_clock::now();
+    many.world.frame(kStep);
+    auto t2 = std::chrono::steady_clock::now();
+    tNone += std::chrono::duration<double>(t1 - t0).count();
+    tMany += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = double(state.iterations());
+  state.counters["none_us"] = tNone / n * 1e6;
+  state.counters["with_us"] = tMany / n * 1e6;
+  state.counters["ratio"] = tNone > 0.0 ? tMany / tNone : 0.0;
+}
+
 }  // namespace
+
+BENCHMARK(BM_UnmovedStaticColliders)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
 
 // Side by side: each engine figure next to the raw Bullet figure for the same number of cars.
 BENCHMARK(BM_EnginePhysicsFrame)->Arg(1)->Arg(8);

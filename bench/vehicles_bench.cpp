@@ -1,4 +1,4 @@
-// Vehicle costs: a physics step with 1 and 8 cars, our frame against raw Bullet, and a 120 s bot drive.
+// Vehicle costs: a physics step with 1 and 8 cars, our frame against raw Bullet with 1 to 32 driving cars, and a 120 s bot drive.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -42,9 +42,9 @@ GameObject& routeFrom(World& world, const std::vector<glm::vec3>& points) {
 }
 
 // A car with nothing to show: body, chassis, controller and four wheels (no models, no looks).
-GameObject* bareCar(World& world, const glm::vec3& at) {
+GameObject* bareCar(World& world, const glm::vec3& at, float yawDegrees) {
   GameObject& o = world.createObject("BareCar");
-  o.transform().setPosition(at);
+  o.transform().setPositionAndRotation(at, glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
   auto& body = o.addComponent<RigidBody>();
   body.mass = 1300.0f;
   body.centerOfMass = {0.0f, 0.45f, 0.0f};
@@ -62,24 +62,45 @@ GameObject* bareCar(World& world, const glm::vec3& at) {
   return &o;
 }
 
-// One player car under the bot and `ai` opponents on the circuit, already rolling; with `bare`
-// the cars carry no looks, which shows what the engine spends on visible objects.
+// A field of `cars` cars spread evenly round the circuit and already rolling: the first under the
+// bot (four laps, more than any measurement drives), the others under their AI drivers, all at one pace so
+// that nobody catches anybody up. As in a race, the player's car and the opponents drive through
+// each other. With `bare` the cars carry no looks, which shows what the engine spends on visible
+// objects.
 struct Field {
-  Field(int ai, bool bare = false) {
+  static constexpr int kPlayerLayer = 8;
+  static constexpr int kOpponentLayer = 10;
+
+  explicit Field(int cars, bool bare = false) {
     TestTrack track = circuit(rig.world, false);
-    GameObject* player = bare ? bareCar(rig.world, {0, 40, 5}) : rig.spawn("vehicles/Vehicle4", {0, 40, 5});
-    player->addComponent<DrivingBot>().setPath(track.points);
-    GameObject& route = routeFrom(rig.world, track.points);
-    for (int i = 0; i < ai; ++i) {
-      // Spread out and each at its own pace, so the field runs as a race rather than a pile-up.
-      const glm::vec3 at{float(i % 3 - 1) * 8.0f, 40.0f, 25.0f + 30.0f * float(i)};
-      GameObject* o = bare ? bareCar(rig.world, at) : rig.spawn("opponents/Opponent" + std::to_string(i % 8), at);
-      if (bare) {
-        o->getComponent<CarController>()->playerControlled = false;
-        o->addComponent<AIDriver>();
+    rig.physics->ignoreLayerCollision(kPlayerLayer, kOpponentLayer, true);
+    const std::vector<glm::vec3>& lap = track.points;
+    GameObject& route = routeFrom(rig.world, lap);
+    for (int i = 0; i < cars; ++i) {
+      // Every car starts at its own share of the lap, pointing along it, left and right of the middle.
+      const size_t k = lap.size() * size_t(i) / size_t(cars);
+      const glm::vec3 ahead = lap[(k + 1) % lap.size()] - lap[k];
+      const float yaw = glm::degrees(std::atan2(ahead.x, ahead.z));
+      const glm::vec3 side = glm::normalize(glm::vec3(ahead.z, 0.0f, -ahead.x)) * (i % 2 ? 3.0f : -3.0f);
+      const glm::vec3 at = lap[k] + side + glm::vec3(0, 0.5f, 0);
+      GameObject* o = nullptr;
+      if (i == 0) {
+        o = bare ? bareCar(rig.world, at, yaw) : rig.spawn("vehicles/Vehicle4", at, yaw);
+        std::vector<glm::vec3> laps;  // the first car starts at the start of the lap
+        for (int n = 0; n < 4; ++n) laps.insert(laps.end(), lap.begin(), lap.end());
+        o->addComponent<DrivingBot>().setPath(laps);
+        o->setLayer(kPlayerLayer);
+      } else {
+        o = bare ? bareCar(rig.world, at, yaw) : rig.spawn("opponents/Opponent" + std::to_string(i % 8), at, yaw);
+        if (bare) {
+          o->getComponent<CarController>()->playerControlled = false;
+          o->addComponent<AIDriver>();
+        }
+        o->getComponent<AIDriver>()->SetAIRoute(&route);
+        o->getComponent<AIDriver>()->SetAITopSpeed(130.0f);
+        o->setLayer(kOpponentLayer);
       }
-      o->getComponent<AIDriver>()->SetAIRoute(&route);
-      o->getComponent<AIDriver>()->SetAITopSpeed(140.0f + 10.0f * float(i));
+      bodies.push_back(o->getComponent<RigidBody>());
     }
     rig.run(3.0);
   }
@@ -89,7 +110,16 @@ struct Field {
     for (auto* car : rig.world.findObjectsOfType<CarController>()) n += car->transform().position().y > 35.0f;
     return n;
   }
+  // Counts the cars that drive (faster than 5 m/s and on the circuit) in this step.
+  void countMoving() {
+    for (RigidBody* b : bodies) moving += glm::length(b->velocity()) > 5.0f && b->position().y > 35.0f;
+    carSteps += static_cast<long>(bodies.size());
+  }
+  double movingShare() const { return carSteps > 0 ? double(moving) / double(carSteps) : 0.0; }
+
   VehicleRig rig;
+  std::vector<RigidBody*> bodies;
+  long moving = 0, carSteps = 0;
 };
 
 void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
@@ -104,7 +134,7 @@ void reportPercentiles(benchmark::State& state, std::vector<double>& samples) {
 // One engine fixed step (0.02 s): the cars' hooks, the drivers, the Bullet step with the vehicle
 // actions, and the contact callbacks. Target: p99 under 0.2 ms with eight cars.
 void BM_PhysicsStep(benchmark::State& state) {
-  Field field(static_cast<int>(state.range(0)) - 1);
+  Field field(static_cast<int>(state.range(0)));
   std::vector<double> samples;
   samples.reserve(100000);
   for (auto _ : state) {
@@ -113,16 +143,20 @@ void BM_PhysicsStep(benchmark::State& state) {
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     samples.push_back(s);
     state.SetIterationTime(s);
+    field.countMoving();
   }
   reportPercentiles(state, samples);
   state.counters["cars_on_track"] = field.onTrack();
+  state.counters["moving_pct"] = field.movingShare() * 100.0;
 }
-BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
-// The same eight-car world stepped two ways, alternately: our whole frame, and Bullet alone
-// (the vehicle actions still run inside it, with the last inputs). Target: ratio at most 1.3.
+// The same world of driving cars stepped two ways, alternately: our whole frame, and Bullet alone
+// (the vehicle actions still run inside it, with the last inputs). moving_pct is the share of car
+// steps in which a car drove (on the circuit, above 5 m/s): a ratio taken over parked or fallen
+// cars would measure nothing of the driving. Target: ratio at most 1.10 at every size.
 void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
-  Field field(7, state.range(0) == 1);
+  Field field(static_cast<int>(state.range(0)), state.range(1) == 1);
   btDiscreteDynamicsWorld& raw = field.rig.physics->dynamics();
   double engine = 0.0, bullet = 0.0;
   for (auto _ : state) {
@@ -133,15 +167,28 @@ void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
     auto t2 = Clock::now();
     engine += std::chrono::duration<double>(t1 - t0).count();
     bullet += std::chrono::duration<double>(t2 - t1).count();
+    field.countMoving();
   }
   const double n = double(state.iterations());
   state.counters["engine_us"] = engine / n * 1e6;
   state.counters["bullet_us"] = bullet / n * 1e6;
   state.counters["ratio"] = bullet > 0.0 ? engine / bullet : 0.0;
   state.counters["cars_on_track"] = field.onTrack();
+  state.counters["moving_pct"] = field.movingShare() * 100.0;
 }
-// Arg 0: the real templates; arg 1: bare cars (the same physics without the visible objects).
-BENCHMARK(BM_EngineFrameAgainstRawBullet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// Args: cars, and 1 for bare cars (the same physics without the visible objects). 1,000 steps
+// are 40 s of driving (each iteration advances the world twice), a lap and a half.
+BENCHMARK(BM_EngineFrameAgainstRawBullet)
+    ->ArgNames({"cars", "bare"})
+    ->Args({1, 0})
+    ->Args({8, 0})
+    ->Args({16, 0})
+    ->Args({32, 0})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
 
 // 120 s of a headless run (frames of 1/60 s) with the bot lapping the circuit. Target: at
 // least 1000 times real time, that is under 120 ms for the whole drive.
