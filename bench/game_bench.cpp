@@ -1,9 +1,10 @@
-// Whole-game costs as the headless game binary runs them: levels played by the bot through the
+// Whole-game costs as the headless game binary runs them (in CPU time): levels played by the bot through the
 // script driver, the loads of every level of every mode, and what the script's waits cost.
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,9 +28,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+// The thread's CPU time: on a machine shared with other builds, wall time stretches with their
+// load, and the game runs on one thread.
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 aerotrack::HostOptions hostOptions(const fs::path& content = {}) {
   aerotrack::HostOptions o;
@@ -91,7 +96,7 @@ class EightCarContent {
 // One headless run of a scene from its load to the end of a script, as the game binary runs a
 // script: the script driver, the autopilot hook, every frame of the fixed frame time.
 struct Run {
-  double wall = 0.0;
+  double cpu = 0.0;  // CPU seconds from the load to the end of the script
   double gameSeconds = 0.0;
   long frames = 0;
   int status = -1;
@@ -109,11 +114,11 @@ Run playScript(const fs::path& content, const std::string& scene, int level, con
   runner.autopilot = [&host](bool on, std::string* why) { return aerotrack::Autopilot::set(host.world(), on, why); };
   Run r;
   runner.afterFrame = [&r] { ++r.frames; };
-  const auto t0 = Clock::now();
+  const double t0 = cpuSeconds();
   if (!host.bootInto(scene, nullptr)) return r;
   std::istringstream in(script);
   r.status = runner.run(in, "bench");
-  r.wall = since(t0);
+  r.cpu = cpuSeconds() - t0;
   r.gameSeconds = host.world().time().unscaledTime;
   r.points = host.settings().getInt("TotalPoints", 0);
   r.cars = static_cast<int>(host.world().findObjectsOfType<engine::CarController>(true).size());
@@ -135,60 +140,60 @@ const char* kStuntScript =
     "autopilot on\n"
     "wait-active MissionCompletePanel 120\n";
 
-void reportRuns(benchmark::State& state, double game, double wall, int cars) {
+void reportRuns(benchmark::State& state, double game, double cpu, int cars) {
   state.counters["cars"] = cars;
   state.counters["game_s"] = game / double(state.iterations());
-  state.counters["x_realtime"] = wall > 0.0 ? game / wall : 0.0;
+  state.counters["x_realtime"] = cpu > 0.0 ? game / cpu : 0.0;
 }
 
 // A race level from its load through the intro and the lights to the bot's win, the player's car
 // under the bot. Level 8 has the most opponents (five). Target: 800 times real time or more.
 void BM_BotRace(benchmark::State& state) {
-  double game = 0.0, wall = 0.0;
+  double game = 0.0, cpu = 0.0;
   int cars = 0;
   for (auto _ : state) {
     const Run r = playScript({}, "SecondMode", static_cast<int>(state.range(0)), kRaceScript);
     if (r.status != 0) state.SkipWithError("the bot did not win");
-    state.SetIterationTime(r.wall);
+    state.SetIterationTime(r.cpu);
     game += r.gameSeconds;
-    wall += r.wall;
+    cpu += r.cpu;
     cars = r.cars;
   }
-  reportRuns(state, game, wall, cars);
+  reportRuns(state, game, cpu, cars);
 }
 BENCHMARK(BM_BotRace)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Race level 8 with an eight-car field (seven opponents). Target: 800 times real time or more.
 void BM_BotRaceEightCars(benchmark::State& state) {
   const EightCarContent content;
-  double game = 0.0, wall = 0.0;
+  double game = 0.0, cpu = 0.0;
   int cars = 0;
   for (auto _ : state) {
     const Run r = playScript(content.path(), "SecondMode", 8, kRaceScript);
     if (r.status != 0) state.SkipWithError("the bot did not win");
-    state.SetIterationTime(r.wall);
+    state.SetIterationTime(r.cpu);
     game += r.gameSeconds;
-    wall += r.wall;
+    cpu += r.cpu;
     cars = r.cars;
   }
-  reportRuns(state, game, wall, cars);
+  reportRuns(state, game, cpu, cars);
 }
 BENCHMARK(BM_BotRaceEightCars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A stunt level from its load through the loading screen to the complete panel. Target: 4,000
 // times real time or more.
 void BM_BotStunt(benchmark::State& state) {
-  double game = 0.0, wall = 0.0;
+  double game = 0.0, cpu = 0.0;
   int cars = 0;
   for (auto _ : state) {
     const Run r = playScript({}, "Game", static_cast<int>(state.range(0)), kStuntScript);
     if (r.status != 0) state.SkipWithError("the bot did not finish");
-    state.SetIterationTime(r.wall);
+    state.SetIterationTime(r.cpu);
     game += r.gameSeconds;
-    wall += r.wall;
+    cpu += r.cpu;
     cars = r.cars;
   }
-  reportRuns(state, game, wall, cars);
+  reportRuns(state, game, cpu, cars);
 }
 BENCHMARK(BM_BotStunt)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -200,11 +205,11 @@ void BM_BotLevel(benchmark::State& state, const std::string& scene, int level) {
   for (auto _ : state) {
     r = playScript({}, scene, level, script);
     if (r.status != 0) state.SkipWithError("the bot did not finish");
-    state.SetIterationTime(r.wall);
+    state.SetIterationTime(r.cpu);
   }
   state.counters["game_s"] = r.gameSeconds;
   state.counters["points"] = r.points;
-  state.counters["x_realtime"] = r.wall > 0.0 ? r.gameSeconds / r.wall : 0.0;
+  state.counters["x_realtime"] = r.cpu > 0.0 ? r.gameSeconds / r.cpu : 0.0;
 }
 
 // What the script's waits cost: the same race played twice, alternately, once waiting for the
@@ -221,9 +226,9 @@ void BM_ScriptWaits(benchmark::State& state) {
     const Run a = playScript({}, "SecondMode", 8, kRaceScript);
     const Run b = playScript({}, "SecondMode", 8, counted);
     if (a.status != 0 || b.status != 0 || a.frames != b.frames) state.SkipWithError("the runs differ");
-    active += a.wall;
-    frames += b.wall;
-    state.SetIterationTime(a.wall);
+    active += a.cpu;
+    frames += b.cpu;
+    state.SetIterationTime(a.cpu);
   }
   state.counters["wait_active_ms"] = active / double(state.iterations()) * 1e3;
   state.counters["wait_frames_ms"] = frames / double(state.iterations()) * 1e3;

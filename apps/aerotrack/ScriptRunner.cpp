@@ -143,8 +143,17 @@ int ScriptRunner::execute(const Line& l) {
   }
   if (c == "wait-active") {
     if (a.size() != 2 || !parseDouble(a[1], seconds)) return error(l, "usage: wait-active PATH SECONDS");
+    // Between two changes of the world's objects (come, go, move, (de)activate) the lookup cannot
+    // find anything else, so it runs again only after one; other frames read the found object.
+    engine::Ref<engine::GameObject> found;
+    std::uint64_t lookedUpAt = 0;
     auto isActive = [&] {
-      engine::GameObject* o = w.findAnywhere(a[0]);
+      if (lookedUpAt != w.structureVersion()) {
+        lookedUpAt = w.structureVersion();
+        engine::GameObject* o = w.findAnywhere(a[0]);
+        found = o ? o->ref() : engine::Ref<engine::GameObject>();
+      }
+      engine::GameObject* o = found.get();
       return o && o->activeInHierarchy();
     };
     if (!advanceUntil(isActive, seconds)) return fail(l, a[0] + " active within " + a[1] + " s", "not active");

@@ -96,3 +96,28 @@ TEST_F(ScriptRunnerTest, WaitAdvancesRealTimeFrameByFrame) {
   EXPECT_EQ(run("wait 2.5\n"), ScriptRunner::Ok);
   EXPECT_EQ(host->world().time().frameCount - frames, 150);
 }
+
+// Brings an object "Late" into the scene, takes it away and brings another one, frame by frame.
+struct Stage : engine::Component {
+  int frame = 0;
+  void update() override {
+    ++frame;
+    engine::World& w = world();
+    if (frame == 5) w.createObject("Late").setActive(false);
+    if (frame == 10) w.destroy(w.findAnywhere("Late"));
+    if (frame == 20) w.createObject("Late");
+    if (frame == 30) w.findAnywhere("Late")->setActive(false);
+  }
+};
+
+// wait-active keeps what it found between frames: it still sees objects that appear, go away and
+// come back, and one that is switched off again after it was seen.
+TEST_F(ScriptRunnerTest, WaitActiveFollowsObjectsThatComeAndGo) {
+  auto& stage = host->world().createObject("Stage").addComponent<Stage>();
+  EXPECT_EQ(run("wait-active Late 1\n"), ScriptRunner::Ok);
+  EXPECT_EQ(stage.frame, 20);
+  EXPECT_EQ(run("wait-frames 12\n"), ScriptRunner::Ok);
+  std::string failure;
+  EXPECT_EQ(run("wait-active Late 0.2\n", &failure), ScriptRunner::ExpectationFailed);
+  EXPECT_NE(failure.find("Late active within 0.2 s"), std::string::npos) << failure;
+}
