@@ -45,10 +45,14 @@ std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const glm::vec3& scale
     hull->recalcLocalAabb();
     return hull;
   }
+  // Corners are not welded: Bullet's weld searches every vertex so far for each new one, and
+  // the rays and contacts see the same triangles either way.
   mesh_ = std::make_unique<btTriangleMesh>();
+  mesh_->preallocateVertices(static_cast<int>(tris.size()));
+  mesh_->preallocateIndices(static_cast<int>(tris.size()));
   for (size_t i = 0; i < tris.size(); i += 3)
     mesh_->addTriangle(bullet::toBt(tris[i] * scale), bullet::toBt(tris[i + 1] * scale),
-                       bullet::toBt(tris[i + 2] * scale), true);
+                       bullet::toBt(tris[i + 2] * scale), false);
   return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
 }
 

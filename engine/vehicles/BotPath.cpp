@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void BotPath::setPoints(std::vector<glm::vec3> points) {
   cornerSpeeds_.assign(points_.size(), 1e9f);
   jumps_.clear();
   planned_ = false;
+  limitingBrake_ = -1.0f;
 }
 
 glm::vec3 BotPath::at(float s) const {
@@ -67,6 +69,7 @@ std::optional<float> BotPath::launchSpeed(float distance, float rise, float laun
 void BotPath::plan(const GroundProbe& probe, float lateralGrip, float maxSpeed, float gravity) {
   jumps_.clear();
   planned_ = true;
+  limitingBrake_ = -1.0f;
   if (points_.size() < 2) return;
 
   // Corners: the turn at each point over the shorter of its legs, as an arc.
@@ -132,12 +135,33 @@ float BotPath::speedLimit(float s, float brake) const {
     if (s >= j.lipAt - 1.0f && s <= j.landAt) return j.speed;
     if (j.lipAt > s) limit = std::min(limit, std::sqrt(j.speed * j.speed + 2.0f * brake * (j.lipAt - s)));
   }
-  for (size_t i = 0; i < points_.size(); ++i) {
-    if (distances_[i] < s || cornerSpeeds_[i] >= 1e8f) continue;
+  // Of the corners at or beyond s, the one with the least v² + 2·brake·distance asks the least.
+  if (brake != limitingBrake_) findLimitingCorners(brake);
+  const size_t from = static_cast<size_t>(std::lower_bound(distances_.begin(), distances_.end(), s) - distances_.begin());
+  if (from < limitingCorner_.size() && limitingCorner_[from] >= 0) {
+    const size_t i = static_cast<size_t>(limitingCorner_[from]);
     const float v = cornerSpeeds_[i];
     limit = std::min(limit, std::sqrt(v * v + 2.0f * brake * (distances_[i] - s)));
   }
   return limit;
+}
+
+void BotPath::findLimitingCorners(float brake) const {
+  limitingBrake_ = brake;
+  limitingCorner_.assign(points_.size(), -1);
+  double least = std::numeric_limits<double>::infinity();
+  int corner = -1;
+  for (size_t i = points_.size(); i-- > 0;) {
+    if (cornerSpeeds_[i] < 1e8f) {
+      const double v = cornerSpeeds_[i];
+      const double reach = v * v + 2.0 * double(brake) * double(distances_[i]);
+      if (reach < least) {
+        least = reach;
+        corner = static_cast<int>(i);
+      }
+    }
+    limitingCorner_[i] = corner;
+  }
 }
 
 const BotPath::Jump* BotPath::jumpAhead(float s, float within) const {

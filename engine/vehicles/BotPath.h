@@ -53,6 +53,11 @@ class BotPath {
   std::vector<float> cornerSpeeds_;  // per point
   std::vector<Jump> jumps_;
   bool planned_ = false;
+  // For speedLimit at one braking: from each point on, the corner that limits the most, so a
+  // query reads one corner instead of every point ahead.
+  void findLimitingCorners(float brake) const;
+  mutable std::vector<int> limitingCorner_;
+  mutable float limitingBrake_ = -1.0f;
 };
 
 }  // namespace engine
