@@ -5,6 +5,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/vehicles/SolidRaycaster.h"
@@ -162,19 +163,42 @@ void CarPhysics::updateNitro(float dt) {
     nitroReserve_ = std::min(tuning_.nitroCapacity, nitroReserve_ + tuning_.nitroRecharge * dt);
 }
 
-void CarPhysics::castWheel(size_t i, const Frame& f) {
+SolidRaycaster::Ray CarPhysics::wheelRay(size_t i, const Frame& f, btVector3& down) const {
   const WheelSetup& s = setups_[i];
-  WheelState& w = wheels_[i];
-  btVector3 down = -f.up;
+  down = -f.up;
   if (tuning_.holdUpright) {
     // A leaning bike still measures its suspension straight down through its own plane.
     btVector3 upright = kWorldUp - f.forward * f.forward.dot(kWorldUp);
     if (upright.length2() > 1e-4f) down = -upright.normalized();
   }
   const btVector3 from = body_.getCenterOfMassTransform() * s.hardpoint;
+  return {from, from + down * (s.suspensionTravel + s.radius)};
+}
+
+void CarPhysics::castWheels(const Frame& f) {
+  // All wheels at once: they sit within a car's length of each other.
+  const btVector3 zero(0, 0, 0);
+  std::array<SolidRaycaster::Ray, kMaxWheels> rays;
+  std::array<btVector3, kMaxWheels> downs;
+  std::array<RayHit, kMaxWheels> hits;
+  rays.fill({zero, zero});
+  downs.fill(zero);
+  const SolidRaycaster::Filter* accept = rayFilter_ ? &rayFilter_ : nullptr;
+  const size_t n = std::min(wheels_.size(), kMaxWheels);
+  for (size_t i = 0; i < n; ++i) rays[i] = wheelRay(i, f, downs[i]);
+  SolidRaycaster::castNear(world_, rays.data(), hits.data(), static_cast<int>(n), &body_, accept);
+  for (size_t i = 0; i < n; ++i) takeWheelHit(i, downs[i], hits[i]);
+  for (size_t i = n; i < wheels_.size(); ++i) {
+    btVector3 down;
+    const SolidRaycaster::Ray ray = wheelRay(i, f, down);
+    takeWheelHit(i, down, SolidRaycaster::cast(world_, ray.from, ray.to, &body_, false, accept));
+  }
+}
+
+void CarPhysics::takeWheelHit(size_t i, const btVector3& down, const RayHit& ray) {
+  const WheelSetup& s = setups_[i];
+  WheelState& w = wheels_[i];
   const float reach = s.suspensionTravel + s.radius;
-  const btVector3 to = from + down * reach;
-  const RayHit ray = SolidRaycaster::cast(world_, from, to, &body_, false, rayFilter_ ? &rayFilter_ : nullptr);
   w.grounded = false;
   w.ground = nullptr;
   w.suspensionLength = s.suspensionTravel;
@@ -381,7 +405,7 @@ void CarPhysics::updateAction(btCollisionWorld*, btScalar dt) {
   const Frame f = frame();
   updateSteering(dt, body_.getLinearVelocity().length());
   updateNitro(dt);
-  for (size_t i = 0; i < wheels_.size(); ++i) castWheel(i, f);
+  castWheels(f);
   for (size_t i = 0; i < wheels_.size(); ++i) applySuspension(i, f, dt);
   applyTyres(f, dt);
   applyUpright(f, dt);

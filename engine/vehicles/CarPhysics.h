@@ -117,7 +117,11 @@ class CarPhysics : public btActionInterface {
   Frame frame() const;
   void updateSteering(float dt, float speed);
   void updateNitro(float dt);
-  void castWheel(size_t i, const Frame& f);
+  static constexpr size_t kMaxWheels = 8;
+  // A wheel's suspension ray, from its hardpoint `down` through its travel and radius.
+  SolidRaycaster::Ray wheelRay(size_t i, const Frame& f, btVector3& down) const;
+  void castWheels(const Frame& f);
+  void takeWheelHit(size_t i, const btVector3& down, const RayHit& hit);
   void applySuspension(size_t i, const Frame& f, float dt);
   void applyTyres(const Frame& f, float dt);
   void applyUpright(const Frame& f, float dt);

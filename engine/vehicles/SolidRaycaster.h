@@ -26,6 +26,15 @@ class SolidRaycaster {
   static RayHit cast(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                      const btCollisionObject* ignore = nullptr, bool staticOnly = false,
                      const Filter* accept = nullptr);
+
+  struct Ray {
+    btVector3 from, to;
+  };
+  // Several short rays close together (a vehicle's wheels), each with the hit `cast` finds for
+  // it: the broadphase is asked once for all of them, and each triangle mesh gives the triangles
+  // near them once, instead of each ray walking both trees on its own.
+  static void castNear(const btCollisionWorld& world, const Ray* rays, RayHit* hits, int count,
+                       const btCollisionObject* ignore = nullptr, const Filter* accept = nullptr);
 };
 
 }  // namespace engine

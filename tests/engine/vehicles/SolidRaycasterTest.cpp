@@ -1,0 +1,85 @@
+// The vehicles' rays: wheel rays cast together find what each ray finds alone, on meshes, boxes and bodies.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/track/TrackBuilder.h"
+#include "engine/vehicles/SolidRaycaster.h"
+#include "tests/engine/vehicles/VehicleRig.h"
+
+namespace engine::testing {
+namespace {
+
+TrackSegment piece(TrackSegment::Kind kind, float length, float rise = 0, float angle = 0, float radius = 30) {
+  TrackSegment s;
+  s.kind = kind;
+  s.length = length;
+  s.rise = rise;
+  s.angle = angle;
+  s.radius = radius;
+  s.rails = true;
+  return s;
+}
+
+// A railed track of merged meshes (straight, ramp, curve, gap), a crate on the deck, and a car.
+class RayWorld : public ::testing::Test {
+ protected:
+  RayWorld() {
+    auto obj = std::make_unique<GameObject>(rig.world, "Track");
+    obj->transform().setLocalPosition({0, 40, 0});
+    auto& t = obj->addComponent<TrackBuilder>();
+    using K = TrackSegment::Kind;
+    t.segments = {piece(K::Straight, 60), piece(K::Ramp, 20, 3), piece(K::Curve, 0, 0, 90, 25), piece(K::Gap, 6, -1),
+                  piece(K::Straight, 30)};
+    track = &t;
+    rig.world.adopt(std::move(obj), nullptr);
+    rig.box("Crate", {2, 40.5f, 20}, {1, 1, 1}, {0, 30, 0});
+    car = rig.spawn("vehicles/Vehicle4", {-3, 40.6f, 30});
+    rig.run(0.5);
+  }
+  VehicleRig rig;
+  TrackBuilder* track = nullptr;
+  GameObject* car = nullptr;
+};
+
+TEST_F(RayWorld, WheelRaysCastTogetherFindWhatEachFindsAlone) {
+  const btCollisionWorld& cw = rig.physics->dynamics();
+  const btCollisionObject* carBody = car->getComponent<RigidBody>()->body();
+  const SolidRaycaster::Filter notCrate = [](const btCollisionObject& o) { return o.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE; };
+  int hits = 0;
+  for (int segment = 0; segment < 5; ++segment) {
+    for (float along = 0.0f; along <= 1.0f; along += 0.05f) {
+      const glm::vec3 c = track->worldPosition(segment, along);
+      for (float side : {-6.5f, -1.0f, 3.0f, 6.2f}) {
+        // Four rays round a car's footprint at this spot, from above the deck to below it.
+        std::vector<SolidRaycaster::Ray> rays;
+        for (int w = 0; w < 4; ++w) {
+          const glm::vec3 top = c + glm::vec3(side + (w % 2 ? 0.85f : -0.85f), 1.2f, w < 2 ? 1.3f : -1.3f);
+          rays.push_back({bullet::toBt(top), bullet::toBt(top - glm::vec3(0.1f, 1.9f, 0.05f))});
+        }
+        // With and without the car's own body left out (as its wheels do), and a filter.
+        for (const btCollisionObject* self : {static_cast<const btCollisionObject*>(nullptr), carBody})
+        for (const SolidRaycaster::Filter* accept : {static_cast<const SolidRaycaster::Filter*>(nullptr), &notCrate}) {
+          std::vector<RayHit> together(rays.size());
+          SolidRaycaster::castNear(cw, rays.data(), together.data(), static_cast<int>(rays.size()), self, accept);
+          for (size_t r = 0; r < rays.size(); ++r) {
+            const RayHit alone = SolidRaycaster::cast(cw, rays[r].from, rays[r].to, self, false, accept);
+            ASSERT_EQ(together[r].hit, alone.hit) << "segment " << segment << " at " << along << " side " << side;
+            if (!alone.hit) continue;
+            ++hits;
+            EXPECT_EQ(together[r].fraction, alone.fraction);
+            EXPECT_EQ(together[r].object, alone.object);
+            EXPECT_EQ(together[r].normal, alone.normal);
+            EXPECT_EQ(together[r].point, alone.point);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(hits, 500);  // the deck, the rails, the crate and the car: not a test of empty air
+}
+
+}  // namespace
+}  // namespace engine::testing
