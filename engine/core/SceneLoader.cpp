@@ -6,6 +6,7 @@
 
 #include "engine/core/LoadContext.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneDocCache.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -66,7 +67,14 @@ std::vector<std::string> SceneLoader::readBuildList() const {
 std::unique_ptr<Scene> SceneLoader::buildScene(const std::string& name, int buildIndex) {
   if (!safeName(name)) throw LoadError(name, "", "not a valid scene name");
   const auto file = scenePath(name);
-  return buildSceneFromJson(readJson(file, file.string()), name, file.string(), buildIndex);
+  // The world keeps the last documents read: a restart or a reload parses no file again.
+  auto* docs = world_.service<SceneDocCache>();
+  if (!docs) {
+    world_.setService(std::make_shared<SceneDocCache>());
+    docs = world_.service<SceneDocCache>();
+  }
+  const auto doc = docs->get(file, [&] { return readJson(file, file.string()); });
+  return buildSceneFromJson(*doc, name, file.string(), buildIndex);
 }
 
 std::unique_ptr<Scene> SceneLoader::buildSceneFromJson(const json& doc, const std::string& name,

@@ -1,6 +1,9 @@
 // Scene files: fields, references, bindings, templates, load errors and scene changes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "engine/EngineTypes.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -200,4 +203,29 @@ TEST_F(SceneFileTest, NamesCannotLeaveTheContentFolder) {
   dir.write("secret.json", R"({"objects": []})");
   EXPECT_FALSE(world->loadScene("../secret"));
   EXPECT_EQ(world->instantiate("../../secret"), nullptr);
+}
+
+// Loads after the first build from the document read last time, but only while the file is the
+// same: a rewritten file is read again, and a damaged or removed one is an error, never the last
+// good copy.
+TEST_F(SceneFileTest, AReloadReadsTheFileAgainOnceItChanged) {
+  const auto file = dir.write("scenes/Yard.json", R"({"objects": [{"name": "One"}]})");
+  ASSERT_TRUE(world->loadSceneNow("Yard"));
+  ASSERT_TRUE(world->loadSceneNow("Yard"));
+  EXPECT_NE(world->findAnywhere("One"), nullptr);
+  dir.write("scenes/Yard.json", R"({"objects": [{"name": "Two"}, {"name": "Three"}]})");
+  ASSERT_TRUE(world->loadSceneNow("Yard"));
+  EXPECT_EQ(world->findAnywhere("One"), nullptr);
+  EXPECT_NE(world->findAnywhere("Three"), nullptr);
+  // The same length written again, a second later.
+  const auto written = std::filesystem::last_write_time(file);
+  dir.write("scenes/Yard.json", R"({"objects": [{"name": "Tw0"}, {"name": "Three"}]})");
+  std::filesystem::last_write_time(file, written + std::chrono::seconds(1));
+  ASSERT_TRUE(world->loadSceneNow("Yard"));
+  EXPECT_NE(world->findAnywhere("Tw0"), nullptr);
+  dir.write("scenes/Yard.json", "{");
+  EXPECT_FALSE(world->loadSceneNow("Yard"));
+  EXPECT_NE(world->lastLoadError().find("malformed JSON"), std::string::npos) << world->lastLoadError();
+  std::filesystem::remove(file);
+  EXPECT_FALSE(world->loadSceneNow("Yard"));
 }
