@@ -2,7 +2,6 @@
 // script driver, the loads of every level of every mode, and what the script's waits cost.
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
-
 #include <time.h>
 
 #include <filesystem>
@@ -64,7 +63,8 @@ class EightCarContent {
       if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), dir_.path() / e.path().filename());
     fs::create_directories(dir_.path() / "scenes");
     for (const auto& e : fs::directory_iterator(real / "scenes"))
-      if (e.path().filename() != "SecondMode.json") fs::create_symlink(e.path(), dir_.path() / "scenes" / e.path().filename());
+      if (e.path().filename() != "SecondMode.json")
+        fs::create_symlink(e.path(), dir_.path() / "scenes" / e.path().filename());
     nlohmann::json scene = nlohmann::json::parse(std::ifstream(real / "scenes" / "SecondMode.json"));
     for (auto& level : scene["objects"]) {
       if (level["name"] != "Level8") continue;
@@ -100,7 +100,7 @@ struct Run {
   double gameSeconds = 0.0;
   long frames = 0;
   int status = -1;
-  int cars = 0;  // cars on the road at the end
+  int cars = 0;    // cars on the road at the end
   int points = 0;  // total points at the end
 };
 
@@ -219,8 +219,7 @@ void BM_ScriptWaits(benchmark::State& state) {
   const Run probe = playScript({}, "SecondMode", 8, kRaceScript);
   const long before = probe.frames;  // frames of "wait 10.8" are the same in both
   const Run waitOnly = playScript({}, "SecondMode", 8, "wait 10.8\n");
-  const std::string counted =
-      "wait 10.8\nautopilot on\nwait-frames " + std::to_string(before - waitOnly.frames) + "\n";
+  const std::string counted = "wait 10.8\nautopilot on\nwait-frames " + std::to_string(before - waitOnly.frames) + "\n";
   double active = 0.0, frames = 0.0;
   for (auto _ : state) {
     const Run a = playScript({}, "SecondMode", 8, kRaceScript);
@@ -282,12 +281,14 @@ void registerLoads() {
     const char* scene;
     int first, last;
   };
-  for (const Mode m : {Mode{"Game", 1, 10}, Mode{"HurdelMode", 1, 10}, Mode{"SecondMode", 1, 8}, Mode{"BikeMode", 0, 5}})
+  for (const Mode m :
+       {Mode{"Game", 1, 10}, Mode{"HurdelMode", 1, 10}, Mode{"SecondMode", 1, 8}, Mode{"BikeMode", 0, 5}})
     for (int level = m.first; level <= m.last; ++level)
       benchmark::RegisterBenchmark(("BM_LoadLevel/" + std::string(m.scene) + "/" + std::to_string(level)).c_str(),
                                    BM_LoadLevel, std::string(m.scene), level, false)
           ->Unit(benchmark::kMillisecond);
-  for (const Mode m : {Mode{"Game", 1, 10}, Mode{"HurdelMode", 1, 10}, Mode{"SecondMode", 1, 8}, Mode{"BikeMode", 0, 5}})
+  for (const Mode m :
+       {Mode{"Game", 1, 10}, Mode{"HurdelMode", 1, 10}, Mode{"SecondMode", 1, 8}, Mode{"BikeMode", 0, 5}})
     for (int level = m.first; level <= m.last; ++level)
       benchmark::RegisterBenchmark(("BM_BotLevel/" + std::string(m.scene) + "/" + std::to_string(level)).c_str(),
                                    BM_BotLevel, std::string(m.scene), level)
@@ -295,7 +296,8 @@ void registerLoads() {
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);
   // The first race of a process: the race scene loads, then reloads itself once.
-  benchmark::RegisterBenchmark("BM_LoadLevel/SecondMode/8/first_entry", BM_LoadLevel, std::string("SecondMode"), 8, true)
+  benchmark::RegisterBenchmark("BM_LoadLevel/SecondMode/8/first_entry", BM_LoadLevel, std::string("SecondMode"), 8,
+                               true)
       ->Unit(benchmark::kMillisecond);
 }
 

@@ -1,4 +1,5 @@
-// Physics step cost: our engine's frame with car-sized bodies against raw Bullet stepping the same world, and what unmoved static colliders add.
+// Physics step cost: our engine's frame with car-sized bodies against raw Bullet stepping the same world, and what
+// unmoved static colliders add.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -196,7 +197,12 @@ void BM_UnmovedStaticColliders(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_UnmovedStaticColliders)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(3);
+BENCHMARK(BM_UnmovedStaticColliders)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000)
+    ->Repetitions(3);
 
 // Side by side: each engine figure next to the raw Bullet figure for the same number of cars.
 BENCHMARK(BM_EnginePhysicsFrame)->Arg(1)->Arg(8);

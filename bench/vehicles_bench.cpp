@@ -1,4 +1,5 @@
-// Vehicle costs: a physics step with 1 and 8 cars, our frame against raw Bullet with 1 to 32 driving cars, and a 120 s bot drive.
+// Vehicle costs: a physics step with 1 and 8 cars, our frame against raw Bullet with 1 to 32 driving cars, and a 120 s
+// bot drive.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

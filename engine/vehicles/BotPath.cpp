@@ -137,7 +137,8 @@ float BotPath::speedLimit(float s, float brake) const {
   }
   // Of the corners at or beyond s, the one with the least v² + 2·brake·distance asks the least.
   if (brake != limitingBrake_) findLimitingCorners(brake);
-  const size_t from = static_cast<size_t>(std::lower_bound(distances_.begin(), distances_.end(), s) - distances_.begin());
+  const size_t from =
+      static_cast<size_t>(std::lower_bound(distances_.begin(), distances_.end(), s) - distances_.begin());
   if (from < limitingCorner_.size() && limitingCorner_[from] >= 0) {
     const size_t i = static_cast<size_t>(limitingCorner_[from]);
     const float v = cornerSpeeds_[i];

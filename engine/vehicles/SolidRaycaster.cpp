@@ -121,7 +121,8 @@ struct RayWalk : btBroadphaseRayCallback {
 
 // The objects whose bounds meet a box, as the ray walk would accept them.
 struct NearObjects : btBroadphaseAabbCallback {
-  NearObjects(const btCollisionObject* ignore, const SolidRaycaster::Filter* accept) : ignore_(ignore), accept_(accept) {}
+  NearObjects(const btCollisionObject* ignore, const SolidRaycaster::Filter* accept)
+      : ignore_(ignore), accept_(accept) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (obj == ignore_ || !obj->hasContactResponse()) return true;
@@ -140,7 +141,9 @@ struct NearTriangles : btTriangleCallback {
     btVector3 v[3];
     int part, index;
   };
-  void processTriangle(btVector3* t, int part, int index) override { found.push_back({{t[0], t[1], t[2]}, part, index}); }
+  void processTriangle(btVector3* t, int part, int index) override {
+    found.push_back({{t[0], t[1], t[2]}, part, index});
+  }
   std::vector<Triangle> found;
 };
 
@@ -163,8 +166,8 @@ struct TriangleRay : btTriangleRaycastCallback {
 bool isMesh(const btCollisionShape* shape) { return shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE; }
 
 // The rays of castNear against one triangle mesh: its triangles near all of them gathered once.
-void castAtMesh(btCollisionObject* obj, const SolidRaycaster::Ray* rays, RayWalk* walks, int count,
-                const btVector3& lo, const btVector3& hi) {
+void castAtMesh(btCollisionObject* obj, const SolidRaycaster::Ray* rays, RayWalk* walks, int count, const btVector3& lo,
+                const btVector3& hi) {
   auto* mesh = static_cast<btBvhTriangleMeshShape*>(obj->getCollisionShape());
   const btTransform& t = obj->getWorldTransform();
   const btTransform inv = t.inverse();
@@ -183,7 +186,8 @@ void castAtMesh(btCollisionObject* obj, const SolidRaycaster::Ray* rays, RayWalk
     RayWalk& walk = walks[r];
     TriangleRay ray(inv * rays[r].from, inv * rays[r].to, kRayFlags, walk.best_.fraction);
     for (NearTriangles::Triangle& tri : near.found) ray.processTriangle(tri.v, tri.part, tri.index);
-    if (ray.hit && ray.m_hitFraction < walk.best_.fraction) walk.take(obj, ray.m_hitFraction, t.getBasis() * ray.hitNormal);
+    if (ray.hit && ray.m_hitFraction < walk.best_.fraction)
+      walk.take(obj, ray.m_hitFraction, t.getBasis() * ray.hitNormal);
   }
 }
 

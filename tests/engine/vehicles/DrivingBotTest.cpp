@@ -121,11 +121,13 @@ TEST(BotPathTest, TheCornerHardestToSlowForSetsTheSpeed) {
   path.setPoints({{0, 0, 0}, {0, 0, 100}, {3, 0, 200}, {6, 0, 300}, {26, 0, 300}, {26, 0, 100}, {26, 0, -400}});
   path.plan([](const glm::vec3&, float) -> std::optional<float> { return 0.0f; }, 10.0f, 80.0f);
   const float brake = 7.0f;
-  const float atBend = path.speedLimit(100.0f, brake), atHairpin = path.speedLimit(path.length() * 0.0f + 300.1f, brake);
+  const float atBend = path.speedLimit(100.0f, brake),
+              atHairpin = path.speedLimit(300.1f, brake);
   ASSERT_LT(atHairpin, 20.0f);
   // From the start the hairpin 300 m on asks for less than the bend 100 m on.
   const float hairpinFrom0 = std::sqrt(atHairpin * atHairpin + 2.0f * brake * 300.0f);
-  EXPECT_NEAR(path.speedLimit(0.0f, brake), std::min(hairpinFrom0, std::sqrt(atBend * atBend + 2.0f * brake * 100.0f)), 0.05f);
+  EXPECT_NEAR(path.speedLimit(0.0f, brake), std::min(hairpinFrom0, std::sqrt(atBend * atBend + 2.0f * brake * 100.0f)),
+              0.05f);
   // Beyond the second hairpin corner only the end of the road is left to slow for.
   const float end = path.speedLimit(path.length() - 100.0f, brake);
   EXPECT_NEAR(end, std::sqrt(8.0f * 8.0f + 2.0f * brake * 100.0f), 0.05f);

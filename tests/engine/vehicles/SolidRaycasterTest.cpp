@@ -47,7 +47,9 @@ class RayWorld : public ::testing::Test {
 TEST_F(RayWorld, WheelRaysCastTogetherFindWhatEachFindsAlone) {
   const btCollisionWorld& cw = rig.physics->dynamics();
   const btCollisionObject* carBody = car->getComponent<RigidBody>()->body();
-  const SolidRaycaster::Filter notCrate = [](const btCollisionObject& o) { return o.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE; };
+  const SolidRaycaster::Filter notCrate = [](const btCollisionObject& o) {
+    return o.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE;
+  };
   int hits = 0;
   for (int segment = 0; segment < 5; ++segment) {
     for (float along = 0.0f; along <= 1.0f; along += 0.05f) {
@@ -61,20 +63,21 @@ TEST_F(RayWorld, WheelRaysCastTogetherFindWhatEachFindsAlone) {
         }
         // With and without the car's own body left out (as its wheels do), and a filter.
         for (const btCollisionObject* self : {static_cast<const btCollisionObject*>(nullptr), carBody})
-        for (const SolidRaycaster::Filter* accept : {static_cast<const SolidRaycaster::Filter*>(nullptr), &notCrate}) {
-          std::vector<RayHit> together(rays.size());
-          SolidRaycaster::castNear(cw, rays.data(), together.data(), static_cast<int>(rays.size()), self, accept);
-          for (size_t r = 0; r < rays.size(); ++r) {
-            const RayHit alone = SolidRaycaster::cast(cw, rays[r].from, rays[r].to, self, false, accept);
-            ASSERT_EQ(together[r].hit, alone.hit) << "segment " << segment << " at " << along << " side " << side;
-            if (!alone.hit) continue;
-            ++hits;
-            EXPECT_EQ(together[r].fraction, alone.fraction);
-            EXPECT_EQ(together[r].object, alone.object);
-            EXPECT_EQ(together[r].normal, alone.normal);
-            EXPECT_EQ(together[r].point, alone.point);
+          for (const SolidRaycaster::Filter* accept :
+               {static_cast<const SolidRaycaster::Filter*>(nullptr), &notCrate}) {
+            std::vector<RayHit> together(rays.size());
+            SolidRaycaster::castNear(cw, rays.data(), together.data(), static_cast<int>(rays.size()), self, accept);
+            for (size_t r = 0; r < rays.size(); ++r) {
+              const RayHit alone = SolidRaycaster::cast(cw, rays[r].from, rays[r].to, self, false, accept);
+              ASSERT_EQ(together[r].hit, alone.hit) << "segment " << segment << " at " << along << " side " << side;
+              if (!alone.hit) continue;
+              ++hits;
+              EXPECT_EQ(together[r].fraction, alone.fraction);
+              EXPECT_EQ(together[r].object, alone.object);
+              EXPECT_EQ(together[r].normal, alone.normal);
+              EXPECT_EQ(together[r].point, alone.point);
+            }
           }
-        }
       }
     }
   }
