@@ -2,6 +2,7 @@
 #include "game/GameTypes.h"
 
 #include "game/ads/AdsTypes.h"
+#include "game/foundation/FoundationTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/modes/bike/BikeTypes.h"
 #include "game/modes/derby/DerbyTypes.h"
@@ -13,6 +14,7 @@
 namespace game {
 
 void registerGameTypes(engine::TypeRegistry& registry) {
+  registerFoundationTypes(registry);
   registerAdsTypes(registry);
   registerStuntTypes(registry);
   registerRaceTypes(registry);

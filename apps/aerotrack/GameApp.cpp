@@ -1,10 +1,11 @@
 // Running the game headless or in a window.
 #include "apps/aerotrack/GameApp.h"
 
+#include <spdlog/spdlog.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <spdlog/spdlog.h>
 
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/ScriptRunner.h"
@@ -34,6 +35,8 @@ int GameApp::run() {
       if (!options_.screenshotFile.empty()) return 1;
     }
   }
+  // A windowed run hands links to the desktop; a headless one (a script, a test) only logs them.
+  options_.host.launchLinks = window_ != nullptr;
   GameHost host(options_.host);
   std::string error;
   if (!host.boot(&error)) {

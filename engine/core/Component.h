@@ -39,7 +39,8 @@ class Component {
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  // Named delayed calls on game time: one per name at a time maps to Unity-style Invoke.
+  // Delayed calls counted in game time, each under a name: cancelInvoke and isInvoking find a
+  // call by its name, and the call is dropped with its component.
   void invoke(const std::string& name, double delay, std::function<void()> fn);
   // Calls a registered operation of this component's type by name.
   void invoke(const std::string& operation, double delay);

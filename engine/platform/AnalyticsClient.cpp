@@ -4,8 +4,11 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "engine/core/Saturating.h"
 
 namespace engine {
 
@@ -40,7 +43,12 @@ SpoolTail readTail(const fs::path& file) {
     auto line = nlohmann::json::parse(text.begin() + static_cast<std::ptrdiff_t>(begin),
                                       text.begin() + static_cast<std::ptrdiff_t>(end), nullptr, false);
     if (!line.is_discarded() && line.is_object() && line.contains("seq") && line["seq"].is_number_integer()) {
-      tail.nextSeq = line["seq"].get<std::int64_t>() + 1;
+      // A number beyond the largest sequence number (a damaged or edited spool) goes on from it.
+      const nlohmann::json& seq = line["seq"];
+      const std::int64_t last = seq.is_number_unsigned() && seq.get<std::uint64_t>() > std::uint64_t(INT64_MAX)
+                                    ? INT64_MAX
+                                    : seq.get<std::int64_t>();
+      tail.nextSeq = Saturating::add<std::int64_t>(last, 1);
       return tail;
     }
     if (begin == 0) break;
@@ -85,7 +93,7 @@ void AnalyticsClient::checkAndFixDependencies(std::function<void(const std::stri
 void AnalyticsClient::logEvent(const std::string& name, double gameTime) {
   sent_.push_back(name);
   nlohmann::ordered_json event = {{"name", name}, {"seq", seq_}, {"time", gameTime}, {"session", sessionId_}};
-  ++seq_;
+  seq_ = Saturating::add<std::int64_t>(seq_, 1);
   if (!out_.is_open()) return;
   // Bytes that are not UTF-8 (a name built from odd data) become U+FFFD instead of throwing.
   writeLine(event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));

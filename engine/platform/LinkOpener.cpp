@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string_view>
@@ -21,11 +22,12 @@ namespace {
 
 constexpr std::string_view kSchemes[] = {"http://", "https://", "market://"};
 
-// Characters a URL may carry unescaped (RFC 3986: unreserved, reserved and '%'); everything
-// else, blanks and control bytes first, is refused rather than handed to the opener.
+// What our links need: the unreserved characters, the separators of scheme, host, path, query
+// and fragment, '=' and '+' in queries, and '%' escapes. Everything else is refused rather than
+// handed to the opener.
 bool isUrlChar(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-._~:/?#[]@!$&'()*+,;=%").find(c) != std::string_view::npos;
+  return std::string_view("-._~:/?#@%=+").find(c) != std::string_view::npos;
 }
 
 bool hasAllowedScheme(const std::string& url) {
@@ -61,7 +63,7 @@ bool LinkOpener::open(const std::string& url) {
   return true;
 }
 
-bool LinkOpener::spawnOpener(const std::string& url) {
+bool LinkOpener::spawnOpener(const std::string& url) const {
   std::string program = "xdg-open";
   std::string argument = url;
   char* argv[] = {program.data(), argument.data(), nullptr};
@@ -87,6 +89,21 @@ bool LinkOpener::spawnOpener(const std::string& url) {
   if (rc != 0) {
     spdlog::error("Could not start xdg-open for {}: {}", url, std::strerror(rc));
     return false;
+  }
+  // An opener that fails (no handler for the link, no browser) says so at once: that is not
+  // reported as opened.
+  for (int waited = 0; waited < answerWaitMs_; waited += 10) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) return true;  // reaped elsewhere: nothing more to learn
+    if (done == pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+      spdlog::error("xdg-open could not open {} (exit status {})", url,
+                    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   // The reaper holds nothing but the child's id, so leaving it detached is safe even when the
   // opener outlives the game (some openers wait for the browser to close); joining it instead

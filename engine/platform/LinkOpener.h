@@ -7,21 +7,28 @@ namespace engine {
 
 class LinkOpener {
  public:
-  // launch false: links are only recorded (headless runs and tests).
-  explicit LinkOpener(bool launch) : launch_(launch) {}
-  // Opens the link with the desktop's opener (xdg-open) as a plain argument. Returns false,
-  // and opens nothing, for anything but http://, https:// or market:// links, or when the
-  // opener cannot be started.
+  // launch false: links are only recorded (headless runs and tests). answerWaitMs: how long
+  // open() waits for the opener's answer; one still busy then (some wait for the browser) is
+  // left running and reaped in the background.
+  explicit LinkOpener(bool launch, int answerWaitMs = 1000) : launch_(launch), answerWaitMs_(answerWaitMs) {}
+  // Opens the link with the desktop's opener (xdg-open) as a plain argument, without a shell.
+  // Returns false, and opens nothing, for anything but http://, https:// or market:// links,
+  // when the opener cannot be started, or when it gives up on the link within a moment.
   bool open(const std::string& url);
-  // Scheme http, https or market (any case) with something after "//", and only characters
-  // a URL may hold unescaped: no blanks, control or non-ASCII bytes, quotes or angle brackets.
+  // Whether links are handed to the desktop's opener (a windowed run) or only recorded.
+  bool launches() const { return launch_; }
+  // Scheme http, https or market (any case) with something after "//", and only the
+  // characters our links need: letters, digits and - . _ ~ : / ? # @ % = +. Blanks, control and
+  // non-ASCII bytes, quotes, brackets and the characters a shell treats specially ($ ( ) ; & ...)
+  // are refused.
   static bool allowed(const std::string& url);
   const std::vector<std::string>& opened() const { return opened_; }
 
  private:
-  static bool spawnOpener(const std::string& url);
+  bool spawnOpener(const std::string& url) const;
 
   bool launch_;
+  int answerWaitMs_;
   std::vector<std::string> opened_;
 };
 

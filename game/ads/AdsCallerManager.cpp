@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsServices.h"
+#include "game/foundation/Points.h"
 #include "game/foundation/RewardOccasion.h"
 
 namespace game {
@@ -260,7 +261,7 @@ void AdsCallerManager::routeReward() {
   if (RewardOccasion::CarBuyRewardAd) return services.set(kRewardForCarBuy, 1);
   const engine::Scene* scene = world().activeScene();
   if (scene && scene->name() == kMainMenu) {
-    services.set(kTotalPoints, services.get(kTotalPoints) + kMainMenuReward);
+    services.set(kTotalPoints, Points::sum(services.get(kTotalPoints), kMainMenuReward));
     updateScore_event.raise();
     return;
   }

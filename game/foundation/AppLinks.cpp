@@ -23,7 +23,10 @@ bool AppLinks::open(engine::World& world, const std::string& path) {
     spdlog::error("Links: {} was not opened", url);
     return false;
   }
-  spdlog::info("Opened link {}", url);
+  if (opener->launches())
+    spdlog::info("Opened link {}", url);
+  else
+    spdlog::info("Link not opened, no window in this run: {}", url);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Saturating.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
@@ -22,9 +23,11 @@
 #include "game/foundation/Keys.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/LevelProgress.h"
+#include "game/foundation/Points.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RewardOccasion.h"
 #include "game/foundation/SceneObjects.h"
+#include "game/foundation/StoredChoice.h"
 
 namespace game {
 
@@ -194,7 +197,9 @@ engine::GameObject* LevelController::spawnAt(const std::vector<engine::TemplateR
 }
 
 engine::GameObject* LevelController::spawnPlayerVehicle(const std::vector<engine::TemplateRef>& templates) {
-  engine::GameObject* car = spawnAt(templates, getKey(keys::selectedVehicle), spawnPoint.get());
+  Prefs prefs(world());
+  const int vehicle = StoredChoice::vehicle(prefs, static_cast<int>(templates.size()), typeName());
+  engine::GameObject* car = spawnAt(templates, vehicle, spawnPoint.get());
   Player = car ? car->ref() : engine::Ref<engine::GameObject>();
   return car;
 }
@@ -222,9 +227,9 @@ void LevelController::setTimeColor(const glm::vec4& c) {
 }
 
 void LevelController::payPoints(int amount) {
-  points += amount;
-  const int total = getKey(keys::totalPoints) + points;
-  setKey(keys::totalPoints, total);
+  points = engine::Saturating::add(points, amount);
+  Prefs prefs(world());
+  const int total = Points::add(prefs, points);
   setText(TotalPoints, std::to_string(total));
   setText(currentPoints, std::to_string(points));
 }

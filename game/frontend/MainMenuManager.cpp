@@ -103,6 +103,12 @@ void MainMenuManager::onDisable() {
   stopAllRoutines();
 }
 
+void MainMenuManager::onDestroy() {
+  // The garage previews on the shared materials, which outlive the menu: however it is left,
+  // the vehicles go on in the looks the player owns.
+  applyStoredLooks();
+}
+
 void MainMenuManager::onApplicationPause(bool paused) { world().time().timeScale = paused ? 0.0 : 1.0; }
 
 void MainMenuManager::start() { runStartup(); }
@@ -342,6 +348,9 @@ void MainMenuManager::ExitBtnClick(engine::GameObject* MainMenu) {
 void MainMenuManager::ExitNoClick(engine::GameObject* MainMenu) {
   setActive(ExitPanel, false);
   if (MainMenu) MainMenu->setActive(true);
+  // The back key opens this dialogue over the garage too: back from it, a previewed paint or
+  // window colour gives way to the owned one, as the garage's own way out does.
+  checkvehicleBody();
 }
 
 void MainMenuManager::ExitYesClick() {

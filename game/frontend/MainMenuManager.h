@@ -92,6 +92,7 @@ class MainMenuManager : public engine::Component {
   void awake() override;
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
   void start() override;
   void update() override;
   void onApplicationPause(bool paused) override;

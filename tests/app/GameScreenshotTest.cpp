@@ -271,10 +271,11 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   press("StuntModeBtn");
   press("StuntLevel1");
   ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "Game"; }, 5.0)) << "still in " << scene();
+  // A first play asks for the steering controls before the level goes on: the driving buttons.
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 1.0)) << "no first-run controls panel";
+  press("ButtonsBtn");
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 5.0)) << "no intro to skip";
   press("SkipButton");
-  // A first play asks for the steering controls: the driving buttons.
-  if (visible("ButtonsBtn")) press("ButtonsBtn");
   host_->advance(0.5);
   const Pixels standing = shootLevel("05_stunt_start");
   const float standingY = playerScreenY();

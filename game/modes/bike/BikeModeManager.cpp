@@ -16,6 +16,7 @@
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
 #include "game/foundation/SceneObjects.h"
+#include "game/foundation/StoredChoice.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
@@ -87,7 +88,8 @@ void BikeModeManager::start() {
 }
 
 void BikeModeManager::setUpLevel() {
-  currentLevel = getKey(keys::currentLevel);
+  Prefs prefs(world());
+  currentLevel = StoredChoice::level(prefs, 0, levelCount() - 1, "BikeModeManager");
   LevelDataScript* data = level();
   if (!data) {
     spdlog::error("BikeModeManager: no level data for level {} ({} levels)", currentLevel, levelCount());
@@ -232,6 +234,16 @@ void BikeModeManager::LevelFail() {
 // --- Leaving -------------------------------------------------------------------------------------------------
 
 void BikeModeManager::NextLevel() {
+  // After the last bike level the derby mode follows, from its first level.
+  const bool last = currentLevel + 1 > levelCount() - 1;
+  const engine::Scene* active = world().activeScene();
+  // The next scene is asked for before anything changes: when it cannot be loaded the result
+  // panel stays as it was, and Restart and Next still act on the level just played.
+  const bool loading = last ? world().loadScene("DerbyMode") : active && world().loadScene(active->buildIndex());
+  if (!loading) {
+    spdlog::warn("BikeModeManager: the scene after level {} cannot be loaded; the result panel stays", currentLevel);
+    return;
+  }
   leave();
   LevelCompleteboolad = true;
   if (auto* busy = world().service<engine::BusyIndicator>()) {
@@ -239,13 +251,9 @@ void BikeModeManager::NextLevel() {
     busy->start();
   }
   setKey(keys::currentLevel, currentLevel + 1);
-  if (currentLevel + 1 > levelCount() - 1) {
-    // After the last bike level the derby mode follows, from its first level.
+  if (last) {
     currentLevel = 1;
     setKey(keys::currentLevel, 1);
-    chainTo("DerbyMode");
-  } else {
-    reloadLevel();
   }
   sendEvent("_load");
 }

@@ -36,6 +36,10 @@ class PlayerRaceScript : public engine::Component {
   void Respawn();
   void MakingNitroFalse();
 
+  // Every path point up to the last has been reached in order: the path ends just past the
+  // finish line, so the car has been round the lap. A car without a path has nothing to complete.
+  bool lapComplete() const { return path.empty() || counter >= static_cast<int>(path.size()) - 1; }
+
  private:
   int boosts_ = 0;  // names each booster's own delayed stop
 };

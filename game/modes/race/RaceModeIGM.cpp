@@ -21,7 +21,9 @@
 #include "engine/vehicles/DrivingButtons.h"
 #include "game/ads/AdsCallerManager.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
+#include "game/foundation/StoredChoice.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/presentation/RandomSkyScript.h"
@@ -98,7 +100,8 @@ void RaceModeIGM::start() {
     physics->ignoreLayerCollision(kPlayerLayer, kOpponentLayer, true);
   const bool replaced = reloadOnFirstEntry();
   applyControls(getKey(keys::controls));
-  currentLevel = getKey(keys::currentLevel);
+  Prefs prefs(world());
+  currentLevel = StoredChoice::level(prefs, 1, levelCount(), "RaceModeIGM");
   // The scene that replaces this one loads the navigation data itself; loading it from here
   // too would leave a second copy behind.
   if (!replaced) loadNavigation();

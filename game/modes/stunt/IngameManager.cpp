@@ -24,6 +24,7 @@
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
 #include "game/foundation/SceneObjects.h"
+#include "game/foundation/StoredChoice.h"
 #include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
 #include "game/presentation/RandomSkyScript.h"
@@ -62,7 +63,8 @@ engine::Image* IngameManager::fuelGauge() const {
 // --- Lifecycle -------------------------------------------------------------------
 
 void IngameManager::awake() {
-  currentLevel = getKey(keys::currentLevel);
+  Prefs prefs(world());
+  currentLevel = StoredChoice::level(prefs, 1, levelCount(), "IngameManager");
   world().loadScene("FirstModeLevel" + std::to_string(currentLevel), engine::LoadMode::Additive);
 }
 
@@ -111,11 +113,32 @@ void IngameManager::update() {
 }
 
 void IngameManager::lateUpdate() {
+  holdForControlsChoice();
   LevelController::lateUpdate();
   if (!GameFinished) return;
   engine::GameObject* cam = MainCamera.get();
   engine::GameObject* player = Player.get();
   if (cam && player) cam->transform().lookAt(player->transform().position(), glm::vec3(0, 1, 0));
+}
+
+void IngameManager::onApplicationPause(bool paused) {
+  LevelController::onApplicationPause(paused);
+  if (controlsChoicePending()) setTimeScale(0.0);
+}
+
+bool IngameManager::controlsChoicePending() const {
+  const engine::GameObject* panel = SetControls1stTime.get();
+  return panel && panel->activeInHierarchy();
+}
+
+void IngameManager::holdForControlsChoice() {
+  if (controlsChoicePending()) {
+    setTimeScale(0.0);
+    heldForControls_ = true;
+  } else if (heldForControls_) {
+    heldForControls_ = false;
+    if (!IsAlreadyPaused) setTimeScale(1.0);
+  }
 }
 
 // --- Level set-up and intro ---------------------------------------------------------

@@ -75,6 +75,7 @@ class IngameManager : public LevelController {
   void start() override;
   void update() override;
   void lateUpdate() override;
+  void onApplicationPause(bool paused) override;
 
   // --- Called by the player vehicle and the fly-through ---
   void LevelFinished();
@@ -138,8 +139,13 @@ class IngameManager : public LevelController {
   void burnFuel(float dt);
   void countRateUs();
   engine::Image* fuelGauge() const;
+  // The first-run controls panel is answered before the level goes on: while it is up the
+  // level stands still (time scale 0), so it never rides along over the driving or the result.
+  bool controlsChoicePending() const;
+  void holdForControlsChoice();
 
   bool nitroHeld_ = false;
+  bool heldForControls_ = false;
 };
 
 }  // namespace game

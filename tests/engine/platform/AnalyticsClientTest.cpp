@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <future>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -90,6 +92,31 @@ TEST_F(AnalyticsClientTest, ANewRunGoesOnAfterTheLastLineEvenACutOne) {
   EXPECT_EQ(lines[3]["seq"], 2);
   EXPECT_EQ(lines[3]["session"], "b");
 }
+
+// A spool whose last sequence number is the largest there is (or beyond it) goes on from that
+// largest number: it never wraps round to negative numbers.
+class AnalyticsSpoolAtTheTop : public AnalyticsClientTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnalyticsSpoolAtTheTop, TheSequenceStopsAtItsLargestNumber) {
+  constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  fs::create_directories(spool_.parent_path());
+  std::ofstream(spool_, std::ios::binary) << R"({"name":"old","seq":)" << GetParam() << R"(,"time":1,"session":"x"})"
+                                          << "\n";
+  {
+    AnalyticsClient client(dir_.path(), "next");
+    EXPECT_EQ(client.nextSequence(), top);
+    client.logEvent("one", 1.0);
+    client.logEvent("two", 2.0);
+    EXPECT_EQ(client.nextSequence(), top);
+  }
+  const auto lines = spoolLines(spool_);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1]["seq"].get<std::int64_t>(), top);
+  EXPECT_EQ(lines[2]["seq"].get<std::int64_t>(), top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AnalyticsSpoolAtTheTop,
+                         ::testing::Values("9223372036854775806", "9223372036854775807", "18446744073709551615"));
 
 TEST_F(AnalyticsClientTest, OddNamesStillMakeOneValidLineEach) {
   const std::vector<std::string> names = {"quote \" and \\ backslash", "line\nbreak", std::string("bad \xff\xfe utf8"),

@@ -21,11 +21,22 @@ struct LinkCase {
 
 const LinkCase kLinks[] = {
     {"http://example.com/privacy", true},
-    {"https://play.google.com/store/apps/details?id=com.aero.track&hl=en", true},
+    {"https://play.google.com/store/apps/details?id=com.aero.track", true},
     {"market://details?id=com.aero.track", true},
     {"HTTPS://EXAMPLE.COM", true},
     {"Market://details?id=x", true},
-    {"https://example.com/a%20b?q=(1)&r=$x;y", true},
+    {"https://example.com/a%20b?q=1", true},
+    {"market://search?q=pub:Aerotrack+Games", true},
+    {"https://user@example.com:8443/p#top", true},
+    {"https://example.com/?q=(1)", false},
+    {"https://example.com/?a=1&b=2", false},
+    {"https://example.com/$HOME", false},
+    {"https://example.com/;id", false},
+    {"https://example.com/'x'", false},
+    {"https://example.com/!x", false},
+    {"https://example.com/*", false},
+    {"https://example.com/a,b", false},
+    {"https://[::1]/", false},
     {"", false},
     {"http://", false},
     {"https:/example.com", false},
@@ -62,7 +73,8 @@ class LinkOpenerLaunch : public ::testing::Test {
     fs::create_directories(dir_ / "bin");
     const fs::path script = dir_ / "bin" / "xdg-open";
     testing_support::writeBytes(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + (dir_ / "args.tmp").string() +
-                                 "\"\nmv \"" + (dir_ / "args.tmp").string() + "\" \"" + args().string() + "\"\n");
+                                            "\"\nmv \"" + (dir_ / "args.tmp").string() + "\" \"" + args().string() +
+                                            "\"\n");
     fs::permissions(script, fs::perms::owner_all);
   }
   void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
@@ -95,8 +107,7 @@ class LinkOpenerLaunch : public ::testing::Test {
 
 TEST_F(LinkOpenerLaunch, TheOpenerGetsTheLinkAsItsOnlyArgumentAndIsReaped) {
   useFakeOpener();
-  // Through a shell this would run "touch pwned" in the working folder.
-  const std::string url = "https://example.com/?a=1&b=2;touch$IFS'pwned';c=$(x)";
+  const std::string url = "https://example.com/a%20b?q=pub:Aerotrack+Games#top";
   LinkOpener opener(true);
   ASSERT_TRUE(opener.open(url));
   ASSERT_TRUE(waitFor([&] { return fs::exists(args()); }));
@@ -112,6 +123,17 @@ TEST_F(LinkOpenerLaunch, AMissingOpenerIsReportedAndNothingCountsAsOpened) {
   LinkOpener opener(true);
   EXPECT_FALSE(opener.open("https://example.com"));
   EXPECT_TRUE(opener.opened().empty());
+}
+
+// An opener that gives up on the link (no handler for it, no browser) is a failure, never
+// reported as opened.
+TEST_F(LinkOpenerLaunch, AnOpenerThatFailsIsReportedAndNothingCountsAsOpened) {
+  testing_support::writeBytes(dir_ / "bin" / "xdg-open", "#!/bin/sh\nexit 4\n");
+  useFakeOpener();
+  LinkOpener opener(true, 20000);  // a loaded test machine may be slow to start the shell
+  EXPECT_FALSE(opener.open("market://details?id=com.aero.track"));
+  EXPECT_TRUE(opener.opened().empty());
+  EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
 }
 
 TEST_F(LinkOpenerLaunch, ARefusedLinkNeverStartsTheOpener) {

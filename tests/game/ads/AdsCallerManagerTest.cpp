@@ -199,6 +199,15 @@ TEST_F(AdsCallerManagerTest, EachMainMenuRewardAddsItsPointsAndRaisesTheEventOnc
   manager()->updateScore_event.unsubscribe(id);
 }
 
+TEST_F(AdsCallerManagerTest, AMainMenuRewardOnANearlyFullTotalSaturates) {
+  setKey("TotalPoints", 2147483600);
+  started();
+  loadScene("MainMenu");
+  setKey("RewardAdCallDB", 1);
+  host->advance(1.0);
+  EXPECT_EQ(key("TotalPoints"), 2147483647);
+}
+
 namespace {
 
 class VideoNotReplaced : public AdsCallerManagerTest, public ::testing::WithParamInterface<const char*> {};

@@ -50,6 +50,25 @@ TEST(BikeStart, SetsUpTheLevelSpawnsItsBikeAndOpensThePreview) {
   EXPECT_EQ(h.world().time().timeScale, 1.0);
 }
 
+// A stored level that does not exist plays the first bike level instead of a level without a
+// bike, and the stored progress stays as it was.
+class BikeStoredLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(BikeStoredLevel, OutOfRangeFallsBackToTheFirstLevel) {
+  BikeHost h;
+  h.settings().setInt("UnlockedBikeModes", 3);
+  game::BikeModeManager& m = h.start(GetParam());
+  EXPECT_EQ(m.currentLevel, 0);
+  ASSERT_NE(m.level(), nullptr);
+  EXPECT_TRUE(m.level()->gameObject().activeSelf());
+  EXPECT_TRUE(m.Player);
+  EXPECT_EQ(h.key("CurrentLevel"), 0);
+  EXPECT_EQ(h.key("UnlockedBikeModes"), 3);
+  EXPECT_TRUE(h.sent("Bike0_start"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, BikeStoredLevel, ::testing::Values(-3, -1, 6, 11));
+
 TEST(BikeStart, TheSkipButtonAnimatesFromLevelTwoOn) {
   for (int level : {0, 1, 2}) {
     BikeHost h;
@@ -174,6 +193,16 @@ INSTANTIATE_TEST_SUITE_P(Levels, BikeReward,
                          ::testing::Values(RewardCase{0, 100, 0, 1}, RewardCase{3, 100, 0, 4}, RewardCase{4, 600, 1, 5},
                                            RewardCase{5, 600, 1, 0}));
 
+TEST(BikeReward, ANearlyFullTotalSaturates) {
+  BikeHost h;
+  h.settings().setInt("TotalPoints", 2147483600);
+  game::BikeModeManager& m = h.start(4);
+  m.SkipBtn();
+  finish(h);
+  EXPECT_EQ(h.key("TotalPoints"), 2147483647);
+  EXPECT_EQ(m.TotalPoints->text, "2147483647");
+}
+
 TEST(BikeFinish, TheFinishCameraWatchesTheRiderAndTheControlsGo) {
   BikeHost h;
   game::BikeModeManager& m = h.start(1);
@@ -283,7 +312,7 @@ TEST(BikeNext, OpensTheNextLevelAndItsSceneAsksForTheInterstitial) {
 }
 
 TEST(BikeNext, AfterTheLastLevelTheDerbyModeFollowsFromItsFirstLevel) {
-  BikeHost h;
+  BikeHost h(4096, {.derbyScene = true});
   h.settings().setInt("UnlockedBikeModes", 5);
   game::BikeModeManager& m = h.start(5);
   finish(h);
@@ -294,8 +323,40 @@ TEST(BikeNext, AfterTheLastLevelTheDerbyModeFollowsFromItsFirstLevel) {
   EXPECT_TRUE(h.sent("Bike1_load"));
   EXPECT_FALSE(h.sent("Bike5_load"));
   h.frames(2);
-  // There is no derby scene in this content: the load is refused and the bike scene stays.
-  EXPECT_EQ(h.activeScene(), "BikeMode");
+  EXPECT_EQ(h.activeScene(), "DerbyMode");
+}
+
+// With no scene file for what follows the last level, Next changes nothing: the result panel
+// stays up on the level just played, so Restart replays it and Next only tries again.
+TEST(BikeNext, AMissingNextSceneLeavesTheResultPanelOnTheLevelJustPlayed) {
+  BikeHost h;
+  h.settings().setInt("UnlockedBikeModes", 5);
+  game::BikeModeManager& m = h.start(5);
+  finish(h);
+  ASSERT_TRUE(h.showing(m.MissionCompletePanel));
+  for (int press = 1; press <= 2; ++press) {
+    m.NextLevel();
+    h.frames(2);
+    EXPECT_EQ(h.activeScene(), "BikeMode");
+    EXPECT_EQ(h.current(), &m) << "press " << press;
+    EXPECT_EQ(h.key("CurrentLevel"), 5);
+    EXPECT_EQ(m.currentLevel, 5);
+    EXPECT_FALSE(h.sent("Bike1_load"));
+    EXPECT_FALSE(h.sent("Bike5_load"));
+    EXPECT_FALSE(game::BikeModeManager::LevelCompleteboolad);
+    EXPECT_TRUE(h.showing(m.MissionCompletePanel));
+    EXPECT_FALSE(h.showing(m.loadingScreen));
+    EXPECT_TRUE(m.IsAlreadyPaused);
+    EXPECT_EQ(h.world().time().timeScale, 0.0);
+  }
+  m.RestartLevel();
+  h.frames(2);
+  game::BikeModeManager* again = h.current();
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, &m);
+  EXPECT_EQ(again->currentLevel, 5) << "Restart replays the last level";
+  EXPECT_EQ(h.timesSent("Bike5_start"), 2);
+  EXPECT_EQ(h.timesSent("Bike1_start"), 0);
 }
 
 TEST(BikeLeaving, ARestartBeforeTheFinishIsReportedAndOneAfterItIsNot) {

@@ -155,10 +155,11 @@ inline std::string bikeTemplate(int index) {
 struct ContentOptions {
   int levels = 6;
   bool rectangleBanner = false;
+  bool derbyScene = false;  // a stand-in for the scene that follows the last level
 };
 
-// The content folder: the bike scene and stand-ins for the scenes a bike level leads to. There is
-// no "DerbyMode" scene here, as in the game for now.
+// The content folder: the bike scene and stand-ins for the scenes a bike level leads to; the
+// "DerbyMode" scene is there only when asked for, so a missing next scene can be played.
 class BikeContent {
  public:
   explicit BikeContent(const ContentOptions& o = {}) {
@@ -173,8 +174,10 @@ class BikeContent {
     dir.write("templates/bike/TestBike0.json", bikeTemplate(0));
     dir.write("templates/bike/TestBike1.json", bikeTemplate(1));
     dir.write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
-    for (const char* stub : {"Splash", "MainMenu", "Scene Day Bike"})
-      dir.write(std::string("scenes/") + stub + ".json",
+    std::vector<std::string> stubs = {"Splash", "MainMenu", "Scene Day Bike"};
+    if (o.derbyScene) stubs.push_back("DerbyMode");
+    for (const std::string& stub : stubs)
+      dir.write("scenes/" + stub + ".json",
                 json{{"scene", stub}, {"objects", json::array({object("StandIn")})}}.dump());
   }
   const std::filesystem::path& path() const { return dir.path(); }

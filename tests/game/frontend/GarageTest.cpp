@@ -152,6 +152,40 @@ TEST_F(GarageTest, PreviewingAnUnownedPaintOffersItAndKeepsTheAppliedOne) {
   EXPECT_EQ(g.menu().currentcolor, 0);
 }
 
+// An unowned paint or window colour on preview never leaves the garage on the car: the exit
+// dialogue that the back key opens over the garage, and leaving the menu for a level, both put
+// the owned look back (the garage's own close and back buttons do too).
+TEST_F(GarageTest, TheBackKeyDialogueAndLeavingForALevelRestoreTheOwnedLook) {
+  Game g;
+  open(g);
+  g.press("CustomizeBtn");
+  g.press("PaintTabBtn");
+  g.press("Paint9");
+  g.menu().WindowChangeColor(3);
+  ASSERT_EQ(material(g, "Vehicle0Body").color, paintColour(g, 9));
+  g.world().input().pressKey("Escape");
+  g.frames(1);
+  g.world().input().releaseKey("Escape");
+  g.frames(1);
+  ASSERT_TRUE(g.active("ExitPanel"));
+  g.press("ExitNoBtn");
+  EXPECT_EQ(material(g, "Vehicle0Body").color, paintColour(g, 0)) << "the dialogue's No puts the owned paint back";
+  EXPECT_EQ(g.menu().currentcolor, 0) << "and a Buy now would buy what is shown";
+  EXPECT_EQ(g.menu().currentwindowcolor, 0);
+
+  g.press("Paint9");  // preview again, then leave the menu straight for a level
+  ASSERT_EQ(material(g, "Vehicle0Body").color, paintColour(g, 9));
+  g.menu().WindowChangeColor(3);
+  const glm::vec4 ownedPaint = paintColour(g, 0), ownedWindow = g.menu().WindowColors[0];
+  g.settings().setInt("CurrentLevel", 1);
+  g.menu().LoadScene();
+  g.advance(1.5);
+  ASSERT_EQ(g.sceneName(), "Game");
+  EXPECT_EQ(material(g, "Vehicle0Body").color, ownedPaint) << "the level's car wears the owned paint";
+  EXPECT_EQ(material(g, "Vehicle0Window").color, ownedWindow);
+  EXPECT_EQ(g.setting("vehicle0bodycolor"), 0);
+}
+
 TEST_F(GarageTest, PreviewingAnOwnedPaintAppliesIt) {
   Game g;
   open(g);

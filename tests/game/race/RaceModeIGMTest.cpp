@@ -199,20 +199,50 @@ TEST(RaceStart, LevelsFourAndFiveStartTheCameraCloseAndEaseItOut) {
   }
 }
 
-TEST(RaceStart, BadLevelDataIsLoggedAndNothingIsSpawned) {
-  RaceHost h;
-  game::RaceModeIGM& m = h.start(9);  // beyond the level table
+TEST(RaceStart, MissingLevelDataIsLoggedAndNothingIsSpawned) {
+  RaceHost h(4096, {.levels = 3, .fields = {{"LevlesScript", {nullptr, "@Level1", nullptr, "@Level3"}}}});
+  game::RaceModeIGM& m = h.start(2);  // a level of the table without its data
   EXPECT_EQ(m.level(), nullptr);
   EXPECT_FALSE(m.Player);
   EXPECT_TRUE(m.AICar.empty());
   h.advance(12.0);  // the lights still run, with nothing to release
   EXPECT_EQ(lightSprites(m), std::vector<std::string>(4, "LightGreen"));
-
-  RaceHost noCar;
-  game::RaceModeIGM& m2 = noCar.start(2, 5);  // the scene lists two vehicles
-  EXPECT_FALSE(m2.Player);
-  EXPECT_EQ(m2.AICar.size(), 2u);
 }
+
+// A stored level or vehicle that does not exist plays the first level or the first free vehicle
+// instead of a race without a car, and the stored progress stays as it was.
+struct StoredChoiceCase {
+  const char* name;
+  int level, vehicle;        // stored
+  int playedLevel, spawned;  // what the race plays
+};
+
+class RaceStoredChoice : public ::testing::TestWithParam<StoredChoiceCase> {};
+
+TEST_P(RaceStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
+  const StoredChoiceCase c = GetParam();
+  RaceHost h;
+  h.settings().setInt("UnlockedRaceLevels", 5);
+  game::RaceModeIGM& m = h.start(c.level, c.vehicle);
+  EXPECT_EQ(m.currentLevel, c.playedLevel);
+  ASSERT_NE(m.level(), nullptr);
+  EXPECT_TRUE(m.level()->gameObject().activeSelf());
+  ASSERT_TRUE(m.Player);
+  EXPECT_EQ(m.Player->name(), "TestCar" + std::to_string(c.spawned));
+  EXPECT_EQ(m.AICar.size(), static_cast<size_t>(race_test::opponentsOf(c.playedLevel)));
+  EXPECT_EQ(h.key("CurrentLevel"), c.playedLevel);
+  EXPECT_EQ(h.key("SelectedVehicle"), c.spawned);
+  EXPECT_EQ(h.key("UnlockedRaceLevels"), 5);
+  EXPECT_TRUE(h.sent("race" + std::to_string(c.playedLevel) + "_start"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, RaceStoredChoice,
+                         ::testing::Values(StoredChoiceCase{"LevelZero", 0, 1, 1, 1},
+                                           StoredChoiceCase{"LevelEleven", 11, 1, 1, 1},
+                                           StoredChoiceCase{"LevelMinusThree", -3, 0, 1, 0},
+                                           StoredChoiceCase{"VehicleEleven", 3, 11, 3, 0},
+                                           StoredChoiceCase{"VehicleMinusOne", 3, -1, 3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SoundCase {
   int stored;
@@ -441,6 +471,17 @@ INSTANTIATE_TEST_SUITE_P(Levels, RaceReward,
                          ::testing::Values(RewardCase{1, 0, 100, 2}, RewardCase{3, 3, 100, 4}, RewardCase{4, 4, 400, 5},
                                            RewardCase{2, 6, 100, 6}, RewardCase{7, 7, 400, 7},
                                            RewardCase{7, 0, 400, 0}));
+
+TEST(RaceReward, ANearlyFullTotalSaturates) {
+  RaceHost h;
+  h.settings().setInt("TotalPoints", 2147483600);
+  game::RaceModeIGM& m = h.start(4);
+  m.SkipBtn();
+  h.advance(11.0);
+  h.playerCrosses(0);
+  EXPECT_EQ(h.key("TotalPoints"), 2147483647);
+  EXPECT_EQ(m.TotalPoints->text, "2147483647");
+}
 
 TEST(RaceModeDialogue, TheBikeModeDialogueComesWithTheFirstWinAboveLevelFive) {
   struct Case {

@@ -84,13 +84,29 @@ class RaceTrack : public ::testing::Test {
     box.isTrigger = true;
     return o;
   }
-  // Drives a body through whatever stands at z, from 3 in front of it to 3 beyond.
-  void passThrough(GameObject& o, float z) {
+  // Drives a body through whatever stands at z, from 3 in front of it to 3 beyond (a negative
+  // speed backs it through from the far side).
+  void passThrough(GameObject& o, float z, float speed = 30.0f) {
     auto* body = o.getComponent<engine::RigidBody>();
-    o.transform().setPosition({o.transform().position().x, 0.5f, z - 3.0f});
-    body->setVelocity({0.0f, 0.0f, 30.0f});
+    o.transform().setPosition({o.transform().position().x, 0.5f, speed > 0.0f ? z - 3.0f : z + 3.0f});
+    body->setVelocity({0.0f, 0.0f, speed});
     frames(12);
     body->setVelocity(glm::vec3(0.0f));
+  }
+  // Takes the player's car round its path: every point in turn.
+  void lap(game::PlayerRaceScript& script) {
+    for (auto& point : script.path) {
+      script.transform().setPosition(point->transform().position());
+      frames(1);
+    }
+    ASSERT_TRUE(script.lapComplete());
+  }
+  game::FinishLine& finishLine(float z) {
+    GameObject& line = volume("FinishLine", {0.0f, 0.5f, z}, "", {60.0f, 4.0f, 1.0f});
+    auto& finish = line.addComponent<game::FinishLine>();
+    finish.position = 0;
+    finish.GameMAnager = engine::refTo(manager);
+    return finish;
   }
 
   stunt_test::StubbedContent content;
@@ -165,7 +181,7 @@ TEST_F(RaceTrack, EachBoosterEndsItsOwnThreeSecondBoost) {
   EXPECT_TRUE(manager->useNitro);
   frames(100);  // through the second one
   script.RB->setVelocity(glm::vec3(0.0f));
-  frames(50);   // 3.2 s after the first, 2.1 s after the second
+  frames(50);  // 3.2 s after the first, 2.1 s after the second
   EXPECT_FALSE(manager->useNitro) << "the first booster's stop ends the boost; the second does not extend it";
 }
 
@@ -179,13 +195,12 @@ class FinishOrder : public RaceTrack, public ::testing::WithParamInterface<Cross
 
 TEST_P(FinishOrder, ThePlayerWinsOnlyWhenNoOpponentCrossedFirst) {
   const Crossing c = GetParam();
-  GameObject& line = volume("FinishLine", {0.0f, 0.5f, 100.0f}, "", {60.0f, 4.0f, 1.0f});
-  auto& finish = line.addComponent<game::FinishLine>();
-  finish.position = 0;
-  finish.GameMAnager = engine::refTo(manager);
+  game::FinishLine& finish = finishLine(100.0f);
   game::PlayerRaceScript& script = player({0.0f, 0.5f, 80.0f});
+  lap(script);
   const int before = key("TotalPoints");
-  for (int i = 0; i < c.opponentsFirst; ++i) passThrough(car("Opponent" + std::to_string(i), "opponent", {8.0f * (i + 1), 0.5f, 80.0f}), 100.0f);
+  for (int i = 0; i < c.opponentsFirst; ++i)
+    passThrough(car("Opponent" + std::to_string(i), "opponent", {8.0f * (i + 1), 0.5f, 80.0f}), 100.0f);
   passThrough(script.gameObject(), 100.0f);
   passThrough(car("Late", "opponent", {-8.0f, 0.5f, 80.0f}), 100.0f);
   EXPECT_EQ(finish.position, c.opponentsFirst + 1) << "each opponent counted once";
@@ -203,6 +218,57 @@ TEST_P(FinishOrder, ThePlayerWinsOnlyWhenNoOpponentCrossedFirst) {
 INSTANTIATE_TEST_SUITE_P(Races, FinishOrder,
                          ::testing::Values(Crossing{"PlayerFirst", 0, true}, Crossing{"AfterOne", 1, false},
                                            Crossing{"AfterTwo", 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A crossing finishes only a car that drives over the line along the track after its lap: the
+// grid lies just beyond the line, so a car backed over it (or turned round) must win nothing.
+struct LineCrossing {
+  const char* name;
+  bool player;
+  bool lapDone;  // the player went round its path; an opponent has a route it has not driven
+  float speed;   // along the track; negative is backwards
+  bool counts;
+};
+
+class FinishRule : public RaceTrack, public ::testing::WithParamInterface<LineCrossing> {};
+
+TEST_P(FinishRule, OnlyAForwardCrossingAfterTheLapCounts) {
+  const LineCrossing c = GetParam();
+  game::FinishLine& finish = finishLine(100.0f);
+  const int before = key("TotalPoints");
+  if (c.player) {
+    game::PlayerRaceScript& script = player({0.0f, 0.5f, 80.0f});
+    if (c.lapDone) lap(script);
+    passThrough(script.gameObject(), 100.0f, c.speed);
+    EXPECT_EQ(manager->GameFinished, c.counts);
+    EXPECT_EQ(key("TotalPoints"), before + (c.counts ? 100 : 0));
+    EXPECT_EQ(sent("race1_clear_overall"), c.counts);
+    EXPECT_FALSE(sent("race1_fail_overall"));
+    return;
+  }
+  GameObject& o = car("Opponent", "opponent", {8.0f, 0.5f, 80.0f});
+  if (!c.lapDone) {
+    GameObject& route = world().createObject("Route");
+    for (int i = 0; i < 4; ++i) {
+      GameObject& w = world().createObject("W" + std::to_string(i));
+      w.setParent(&route);
+      w.transform().setPosition({8.0f, 0.5f, 200.0f + 100.0f * static_cast<float>(i)});
+    }
+    o.addComponent<engine::AIDriver>().SetAIRoute(&route);
+  }
+  passThrough(o, 100.0f, c.speed);
+  EXPECT_EQ(finish.position, c.counts ? 1 : 0);
+  EXPECT_FALSE(manager->GameFinished);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossings, FinishRule,
+                         ::testing::Values(LineCrossing{"PlayerAfterTheLap", true, true, 30.0f, true},
+                                           LineCrossing{"PlayerBackingOverFromTheGrid", true, false, -30.0f, false},
+                                           LineCrossing{"PlayerBackwardsAfterTheLap", true, true, -30.0f, false},
+                                           LineCrossing{"PlayerForwardsWithoutTheLap", true, false, 30.0f, false},
+                                           LineCrossing{"OpponentWithoutARoute", false, true, 30.0f, true},
+                                           LineCrossing{"OpponentBackwards", false, true, -30.0f, false},
+                                           LineCrossing{"OpponentBeforeItsLap", false, false, 30.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RaceTrack, AnOpponentRespawnsAtItsCurrentWaypointAtRest) {

@@ -1,6 +1,8 @@
 // The stunt level controller: start-up, intro, timer and fuel, finish, result, offers, pause, nitro.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/effects/RadialBlur.h"
@@ -58,6 +60,39 @@ TEST_F(StuntLevel, StartsLoadingTheLevelSceneThenSpawnsTheCarAfterThreeSeconds) 
   for (auto& item : m->OptionalItems) EXPECT_FALSE(item->activeSelf());
 }
 
+// A stored level or vehicle that does not exist plays the first level or the first free vehicle
+// instead of a level without a car, and the stored progress stays as it was.
+struct StoredChoiceCase {
+  const char* name;
+  int level, vehicle;        // stored
+  int playedLevel, spawned;  // what the scene plays
+};
+
+class StuntStoredChoice : public ::testing::TestWithParam<StoredChoiceCase> {};
+
+TEST_P(StuntStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
+  const StoredChoiceCase c = GetParam();
+  StuntHost h;
+  h.settings().setInt("UnlockedLevels", 6);
+  game::IngameManager& m = h.start(c.level, "Game", c.vehicle);
+  EXPECT_EQ(m.currentLevel, c.playedLevel);
+  EXPECT_NE(h.world().findScene("FirstModeLevel" + std::to_string(c.playedLevel)), nullptr);
+  ASSERT_TRUE(m.Player);
+  const std::string& name = m.PlayerVehicles[static_cast<size_t>(c.spawned)].name;
+  EXPECT_EQ(m.Player->name(), name.substr(name.rfind('/') + 1));
+  EXPECT_EQ(h.key("CurrentLevel"), c.playedLevel);
+  EXPECT_EQ(h.key("SelectedVehicle"), c.spawned);
+  EXPECT_EQ(h.key("UnlockedLevels"), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, StuntStoredChoice,
+                         ::testing::Values(StoredChoiceCase{"LevelZero", 0, 2, 1, 2},
+                                           StoredChoiceCase{"LevelEleven", 11, 2, 1, 2},
+                                           StoredChoiceCase{"LevelMinusThree", -3, 0, 1, 0},
+                                           StoredChoiceCase{"VehicleEleven", 2, 11, 2, 0},
+                                           StoredChoiceCase{"VehicleMinusOne", 2, -1, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StuntLevel, TimerAndFuelStandStillThroughTheIntroAndRunOnlyAfterIt) {
   game::IngameManager& m = h.start(1);
   h.advance(6.0);  // part of the fly-through
@@ -114,11 +149,12 @@ class StartByLevel : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StartByLevel, AttentionAnimationsFarClipAndTheFirstControlsPanel) {
   const StartCase c = GetParam();
   StuntHost h(c.memory);
+  h.settings().setInt("SetControlDB", 0);
   game::IngameManager& m = h.start(c.level);
   EXPECT_EQ(m.SkipButton->getComponent<engine::AttentionAnimation>()->enabled(), c.skipPulse);
   EXPECT_EQ(m.NOS->enabled(), c.nitroPulse);
   EXPECT_EQ(m.MainCamera->getComponentInChildren<engine::Camera>(true)->farClip, c.farClip);
-  EXPECT_TRUE(h.showing(m.SetControls1stTime));  // the stunt scene is build position 2
+  EXPECT_TRUE(h.controlsPanelShown);  // the stunt scene is build position 2
   EXPECT_EQ(h.key("SetControlDB"), 1);
   EXPECT_FALSE(m.NOS->gameObject().activeSelf());
   h.advance(2.1);
@@ -131,9 +167,50 @@ INSTANTIATE_TEST_SUITE_P(Levels, StartByLevel,
                                            StartCase{3, 2049, true, true, 500.0f},
                                            StartCase{4, 1024, true, false, 300.0f}));
 
+// On the first run the controls panel comes up as the level starts and holds it: nothing loads,
+// spawns or counts down (through a trip to the background too) until a choice is made, so the
+// panel never rides along over the driving or over the result.
+TEST(StuntFirstRun, TheControlsPanelHoldsTheLevelUntilItIsAnswered) {
+  StuntHost h;
+  h.settings().setInt("SetControlDB", 0);
+  h.settings().setInt("CurrentLevel", 1);
+  std::string err;
+  ASSERT_TRUE(h.host.bootInto("Game", &err)) << err;
+  game::IngameManager& m = *h.world().findObjectOfType<game::IngameManager>();
+  h.frames(1);
+  ASSERT_TRUE(h.showing(m.SetControls1stTime));
+  EXPECT_EQ(h.key("SetControlDB"), 1);
+  // It is drawn over the loading screen it comes up with (later siblings are drawn on top).
+  engine::GameObject* canvas = m.SetControls1stTime->parent();
+  ASSERT_EQ(m.loadingScreen->parent(), canvas);
+  auto at = [&](engine::GameObject* o) {
+    const auto& all = canvas->children();
+    return std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.get() == o; }) - all.begin();
+  };
+  EXPECT_GT(at(m.SetControls1stTime.get()), at(m.loadingScreen.get()));
+  h.advance(5.0);
+  EXPECT_EQ(h.world().time().timeScale, 0.0);
+  EXPECT_FALSE(m.Player) << "the car waits for the answer";
+  EXPECT_TRUE(h.showing(m.loadingScreen));
+  h.host.world().setApplicationPaused(true);
+  h.host.world().setApplicationPaused(false);
+  EXPECT_EQ(h.world().time().timeScale, 0.0) << "back from the background the level is still held";
+  h.frames(1);
+  m.SetSteeringControls();
+  h.frames(1);
+  EXPECT_FALSE(h.showing(m.SetControls1stTime));
+  EXPECT_EQ(h.world().time().timeScale, 1.0);
+  EXPECT_EQ(h.key("Controls"), 1);
+  h.advance(3.1);
+  EXPECT_TRUE(m.Player) << "the level goes on once answered";
+  EXPECT_FALSE(h.showing(m.loadingScreen));
+}
+
 TEST_F(StuntLevel, TheHurdleSceneShowsNoControlsPanelAndNoNitroButtonAndLaysItsHurdles) {
+  h.settings().setInt("SetControlDB", 0);
   game::IngameManager& m = h.start(3, "HurdelMode");
   h.advance(3.0);
+  EXPECT_FALSE(h.controlsPanelShown);
   EXPECT_FALSE(h.showing(m.SetControls1stTime));
   EXPECT_EQ(h.key("SetControlDB"), 0);
   EXPECT_FALSE(m.NOS->gameObject().activeSelf());
@@ -384,6 +461,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelReward,
                                            RewardCase{10, "Game", 600, "UnlockedLevels", 0},
                                            RewardCase{2, "HurdelMode", 100, "UnlockedHudelLevels", 3},
                                            RewardCase{10, "HurdelMode", 600, "UnlockedHudelLevels", 0}));
+
+// A reward on a nearly full total stops at the largest stored value instead of wrapping negative.
+TEST(StuntReward, ANearlyFullTotalSaturates) {
+  StuntHost h;
+  h.settings().setInt("TotalPoints", 2147483600);
+  game::IngameManager& m = h.start(4, "Game");
+  m.SkipBtn();
+  m.LevelFinished();
+  h.advance(3.1);
+  ASSERT_TRUE(h.showing(m.MissionCompletePanel));
+  EXPECT_EQ(h.key("TotalPoints"), 2147483647);
+  EXPECT_EQ(m.TotalPoints->text, "2147483647");
+}
 
 TEST_F(StuntLevel, TheFinishSendsTheFirstAttemptEventOnlyOnceAndMovesTheCameraToTheFinishPose) {
   game::IngameManager& m = driving(3);

@@ -56,6 +56,9 @@ class StuntHost {
     game::LevelLoadAd::LoadAdBool = false;
     game::IngameManager::LevelCompleteboolad = false;
     game::RewardOccasion::clearAll();
+    // A player who chose the controls on an earlier run: the first-run panel, which holds the
+    // level until it is answered, comes only where a test clears this.
+    settings().setInt("SetControlDB", 1);
   }
 
   engine::World& world() { return host.world(); }
@@ -72,7 +75,16 @@ class StuntHost {
     EXPECT_TRUE(host.bootInto(scene, &err)) << err;
     manager = world().findObjectOfType<game::IngameManager>();
     EXPECT_NE(manager, nullptr);
-    advanceUntil([this] { return manager->Player.get() != nullptr; }, 4.0);
+    // The first-run controls panel holds the level: it is answered as a player would.
+    advanceUntil(
+        [this] {
+          if (showing(manager->SetControls1stTime)) {
+            controlsPanelShown = true;
+            manager->SetButtonControls();
+          }
+          return manager->Player.get() != nullptr;
+        },
+        4.0);
     EXPECT_TRUE(manager->Player) << "no vehicle spawned";
     frames(1);  // the vehicle's own scripts start
     return *manager;
@@ -109,6 +121,7 @@ class StuntHost {
 
   aerotrack::GameHost host;
   game::IngameManager* manager = nullptr;
+  bool controlsPanelShown = false;  // start() met the first-run controls panel and answered it
 };
 
 }  // namespace stunt_test
