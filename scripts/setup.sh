@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game and its tests need, when any is missing.
+# Installs the Debian packages the game and its tests need (clang with libFuzzer for the fuzz
+# build too), when any is missing.
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libsdl2-dev libimgui-dev libenet-dev
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev fonts-dejavu-core libgl1-mesa-dev libgl1-mesa-dri xvfb xauth)
+  libstb-dev fonts-dejavu-core libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

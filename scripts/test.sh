@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite, then again under ASan + UBSan.
+# Installs what is missing, builds, and runs the whole suite, then again under ASan + UBSan, then
+# builds the whole tree with clang and runs the fuzz targets for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -10,4 +11,7 @@ if [ "${AEROTRACK_SKIP_SANITIZERS:-0}" != "1" ]; then
   "$root/scripts/build.sh" "$root/build-asan" -DAEROTRACK_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+fi
+if [ "${AEROTRACK_SKIP_FUZZ:-0}" != "1" ]; then
+  "$root/scripts/fuzz.sh"
 fi

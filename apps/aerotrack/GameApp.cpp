@@ -37,8 +37,12 @@ int GameApp::run() {
   }
   // A windowed run hands links to the desktop; a headless one (a script, a test) only logs them.
   options_.host.launchLinks = window_ != nullptr;
-  GameHost host(options_.host);
   std::string error;
+  if (!options_.host.dataDir.empty() && !GameHost::prepareDataDir(options_.host.dataDir, &error)) {
+    std::cerr << "Aerotrack cannot use its data folder: " << error << "\n";
+    return 2;
+  }
+  GameHost host(options_.host);
   if (!host.boot(&error)) {
     std::cerr << "Aerotrack cannot start: " << error << "\n";
     return 1;

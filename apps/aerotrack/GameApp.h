@@ -13,6 +13,8 @@ class GameWindow;
 namespace aerotrack {
 
 struct AppOptions {
+  // The longest --seconds and --screenshot-after, seconds (a day): every run ends.
+  static constexpr double kMaxSeconds = 86400.0;
   HostOptions host;
   bool headless = false;
   std::string script;

@@ -56,7 +56,34 @@ std::filesystem::path GameHost::defaultDataDir() {
   return std::filesystem::path(".aerotrack-data");
 }
 
-std::filesystem::path GameHost::defaultContentDir() { return AEROTRACK_CONTENT_DIR; }
+bool GameHost::prepareDataDir(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!ec && std::filesystem::is_directory(dir, ec)) return true;
+  if (error) *error = dir.string() + " is not a folder we can use" + (ec ? " (" + ec.message() + ")" : "");
+  return false;
+}
+
+std::vector<std::filesystem::path> GameHost::contentCandidates() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> out;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) {
+    out.push_back(exe.parent_path() / "content");
+    // An installed tree moved as a whole (a prefix of its own) keeps working.
+    out.push_back(exe.parent_path().parent_path() / "share" / "aerotrack" / "content");
+  }
+  out.emplace_back(AEROTRACK_INSTALLED_CONTENT_DIR);
+  return out;
+}
+
+std::filesystem::path GameHost::defaultContentDir() {
+  std::error_code ec;
+  for (const auto& dir : contentCandidates())
+    if (std::filesystem::is_regular_file(dir / "build.json", ec)) return dir;
+  return {};
+}
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
@@ -80,7 +107,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.setService(analytics_);
   w.setService(links_);
   w.setService(device_);
-  auto config = std::make_shared<engine::AppConfig>(engine::AppConfig::load(options_.contentDir / "app.json"));
+  auto config = std::make_shared<engine::AppConfig>(
+      options_.contentDir.empty() ? engine::AppConfig() : engine::AppConfig::load(options_.contentDir / "app.json"));
   w.setService(config);
   auto ads = std::make_shared<engine::AdsClient>(w, adsSettings(*config, options_));
   w.setService(ads);
@@ -101,6 +129,14 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
 GameHost::~GameHost() { world_.reset(); }
 
 bool GameHost::boot(std::string* error) {
+  if (options_.contentDir.empty()) {
+    if (error) {
+      *error = "no content folder found (looked in";
+      for (const auto& dir : contentCandidates()) *error += " " + dir.string();
+      *error += "); give one with --content DIR";
+    }
+    return false;
+  }
   try {
     world_->setBuildList(world_->loader().readBuildList());
   } catch (const engine::LoadError& e) {

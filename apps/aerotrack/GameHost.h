@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/platform/AnalyticsClient.h"
@@ -19,7 +20,7 @@ namespace aerotrack {
 
 struct HostOptions {
   std::filesystem::path dataDir;     // empty: settings in memory, no analytics spool, no log file
-  std::filesystem::path contentDir;  // empty: the content folder of this build
+  std::filesystem::path contentDir;  // empty: the first of contentCandidates() that holds build.json
   std::uint64_t seed = 1;
   double frameDt = 1.0 / 60.0;
   engine::DeviceProfile device;
@@ -60,6 +61,12 @@ class GameHost {
   bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
 
   static std::filesystem::path defaultDataDir();
+  // Creates the data folder if needed; false (with the reason) when it is not a usable folder.
+  static bool prepareDataDir(const std::filesystem::path& dir, std::string* error);
+  // Where a game looks for its content: next to the executable, in an installed tree beside
+  // it, then in the data folder it was installed to.
+  static std::vector<std::filesystem::path> contentCandidates();
+  // The first candidate that holds a build list; empty when none does.
   static std::filesystem::path defaultContentDir();
 
  private:

@@ -2,13 +2,13 @@
 #include "apps/aerotrack/ScriptRunner.h"
 
 #include <cctype>
-#include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <spdlog/spdlog.h>
 
 #include "apps/aerotrack/GameHost.h"
+#include "apps/aerotrack/ScriptParser.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
@@ -26,35 +26,33 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::vector<std::string> split(const std::string& s) {
-  std::vector<std::string> out;
-  std::istringstream in(s);
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
+// A float argument of a call: well inside what a float holds.
+constexpr double kMaxCallNumber = 1e9;
+
+// The line's arguments were checked when the script was read; these only convert them.
+double seconds(const std::string& text) {
+  double v = 0;
+  ScriptParser::parseSeconds(text, v);
+  return v;
 }
 
-bool parseDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-bool parseInt(const std::string& s, int& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+int integer(const std::string& text) {
+  int v = 0;
+  ScriptParser::parseInt(text, v);
+  return v;
 }
 
 }  // namespace
 
 int ScriptRunner::runFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    failure_ = "cannot read script " + path;
-    std::cerr << failure_ << "\n";
+  std::error_code ec;
+  const bool regular = std::filesystem::is_regular_file(path, ec);
+  std::ifstream in;
+  if (regular) in.open(path);
+  if (!regular || !in) {
+    failure_ = "cannot read script " + path + (regular || ec ? "" : " (not a regular file)");
+    if (ec) failure_ += " (" + ec.message() + ")";
+    std::cerr << "Script error: " << failure_ << "\n";
     return ScriptError;
   }
   return run(in, path);
@@ -62,18 +60,14 @@ int ScriptRunner::runFile(const std::string& path) {
 
 int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   scriptName_ = scriptName;
-  std::string raw;
-  int number = 0;
-  while (std::getline(script, raw)) {
-    ++number;
-    std::string text = trim(raw);
-    if (text.empty() || text[0] == '#') continue;
-    Line line{number, "", "", {}};
-    const auto space = text.find_first_of(" \t");
-    line.command = text.substr(0, space);
-    line.rest = space == std::string::npos ? "" : trim(text.substr(space));
-    line.args = split(line.rest);
-    spdlog::info("Script {}: {}", number, text);
+  const ScriptParser::Result parsed = ScriptParser::parse(script, scriptName);
+  if (!parsed.error.empty()) {
+    failure_ = parsed.error;
+    std::cerr << "Script error: " << failure_ << "\n";
+    return ScriptError;
+  }
+  for (const ScriptLine& line : parsed.lines) {
+    spdlog::info("Script {}: {}{}{}", line.number, line.command, line.rest.empty() ? "" : " ", line.rest);
     if (line.command == "quit") return Ok;
     if (int status = execute(line); status != Ok) return status;
     if (host_.world().quitRequested()) return Ok;
@@ -81,14 +75,14 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   return Ok;
 }
 
-int ScriptRunner::fail(const Line& line, const std::string& expected, const std::string& seen) {
+int ScriptRunner::fail(const ScriptLine& line, const std::string& expected, const std::string& seen) {
   failure_ = scriptName_ + ":" + std::to_string(line.number) + ": " + line.command + " " + line.rest +
              ": expected " + expected + ", saw " + seen;
   std::cerr << "Script failed: " << failure_ << "\n";
   return ExpectationFailed;
 }
 
-int ScriptRunner::error(const Line& line, const std::string& problem) {
+int ScriptRunner::error(const ScriptLine& line, const std::string& problem) {
   failure_ = scriptName_ + ":" + std::to_string(line.number) + ": " + problem;
   std::cerr << "Script error: " << failure_ << "\n";
   return ScriptError;
@@ -115,34 +109,28 @@ bool ScriptRunner::advanceUntil(const std::function<bool()>& done, double maxSec
   return true;
 }
 
-int ScriptRunner::execute(const Line& l) {
+int ScriptRunner::execute(const ScriptLine& l) {
   engine::World& w = host_.world();
   const auto& a = l.args;
   const std::string& c = l.command;
-  double seconds = 0;
-  int value = 0;
 
   if (c == "wait") {
-    if (a.size() != 1 || !parseDouble(a[0], seconds) || seconds < 0) return error(l, "usage: wait SECONDS");
-    advance(seconds);
+    advance(seconds(a[0]));
     return Ok;
   }
   if (c == "wait-frames") {
-    if (a.size() != 1 || !parseInt(a[0], value) || value < 0) return error(l, "usage: wait-frames N");
-    for (int i = 0; i < value; ++i) step();
+    for (int i = 0, n = integer(a[0]); i < n; ++i) step();
     return Ok;
   }
   if (c == "wait-scene") {
-    if (a.size() < 2 || !parseDouble(a.back(), seconds)) return error(l, "usage: wait-scene NAME SECONDS");
     const std::string name = trim(l.rest.substr(0, l.rest.rfind(' ')));
     auto isThere = [&] { return w.activeScene() && w.activeScene()->name() == name && !w.sceneLoadPending(); };
-    if (!advanceUntil(isThere, seconds))
+    if (!advanceUntil(isThere, seconds(a.back())))
       return fail(l, "scene " + name + " within " + a.back() + " s", w.activeScene() ? w.activeScene()->name() : "none");
     step();  // the new scene's start hooks and first update have run, as a player would see it
     return Ok;
   }
   if (c == "wait-active") {
-    if (a.size() != 2 || !parseDouble(a[1], seconds)) return error(l, "usage: wait-active PATH SECONDS");
     // Between two changes of the world's objects (come, go, move, (de)activate) the lookup cannot
     // find anything else, so it runs again only after one; other frames read the found object.
     engine::Ref<engine::GameObject> found;
@@ -156,7 +144,7 @@ int ScriptRunner::execute(const Line& l) {
       engine::GameObject* o = found.get();
       return o && o->activeInHierarchy();
     };
-    if (!advanceUntil(isActive, seconds)) return fail(l, a[0] + " active within " + a[1] + " s", "not active");
+    if (!advanceUntil(isActive, seconds(a[1]))) return fail(l, a[0] + " active within " + a[1] + " s", "not active");
     return Ok;
   }
   if (c == "expect-scene") {
@@ -167,7 +155,6 @@ int ScriptRunner::execute(const Line& l) {
   if (c == "call") return cmdCall(l);
   if (c == "type") return cmdType(l);
   if (c == "key") {
-    if (a.size() != 1) return error(l, "usage: key NAME");
     w.input().pressKey(a[0]);
     step();
     w.input().releaseKey(a[0]);
@@ -175,18 +162,12 @@ int ScriptRunner::execute(const Line& l) {
     return Ok;
   }
   if (c == "hold") {
-    static const char* kInputs[] = {"accelerate", "brake", "left", "right", "nitro"};
-    if (a.size() != 2 || !parseDouble(a[1], seconds) || seconds < 0) return error(l, "usage: hold INPUT SECONDS");
-    bool known = false;
-    for (const char* k : kInputs) known = known || a[0] == k;
-    if (!known) return error(l, "unknown input " + a[0] + " (accelerate, brake, left, right, nitro)");
     w.input().setHeld(a[0], true);
-    advance(seconds);
+    advance(seconds(a[1]));
     w.input().setHeld(a[0], false);
     return Ok;
   }
   if (c == "autopilot") {
-    if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return error(l, "usage: autopilot on|off");
     if (!autopilot) return error(l, "this build has no driving bot");
     std::string why;
     if (!autopilot(a[0] == "on", &why)) return fail(l, "a player vehicle the bot can drive", why);
@@ -195,23 +176,19 @@ int ScriptRunner::execute(const Line& l) {
   if (c == "expect-active") return cmdExpectActive(l);
   if (c == "expect-text") return cmdExpectText(l);
   if (c == "expect-setting") {
-    if (a.size() != 2 || !parseInt(a[1], value)) return error(l, "usage: expect-setting KEY VALUE");
     const int seen = host_.settings().getInt(a[0], 0);
-    return seen == value ? Ok : fail(l, a[0] + " = " + a[1], std::to_string(seen));
+    return seen == integer(a[1]) ? Ok : fail(l, a[0] + " = " + a[1], std::to_string(seen));
   }
   if (c == "set-setting") {
-    if (a.size() != 2 || !parseInt(a[1], value)) return error(l, "usage: set-setting KEY VALUE");
-    host_.settings().setInt(a[0], value);
+    host_.settings().setInt(a[0], integer(a[1]));
     return Ok;
   }
   if (c == "expect-event" || c == "expect-no-event") {
-    if (a.size() != 1) return error(l, "usage: " + c + " NAME");
     const bool sent = host_.analytics().wasSent(a[0]);
     if (c == "expect-event") return sent ? Ok : fail(l, "event " + a[0] + " sent", "not sent");
     return sent ? fail(l, "event " + a[0] + " not sent", "sent") : Ok;
   }
   if (c == "expect-log") {
-    if (l.rest.empty()) return error(l, "usage: expect-log TEXT");
     // The runner's own echo of script lines ("Script 7: expect-log TEXT") does not count.
     auto isEcho = [](const std::string& line) {
       return line.starts_with("Script ") && line.size() > 7 && std::isdigit(static_cast<unsigned char>(line[7]));
@@ -221,7 +198,6 @@ int ScriptRunner::execute(const Line& l) {
     return fail(l, "a log line containing \"" + l.rest + "\"", "none");
   }
   if (c == "network") {
-    if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) return error(l, "usage: network on|off");
     host_.device().networkReachable = a[0] == "on";
     return Ok;
   }
@@ -231,7 +207,6 @@ int ScriptRunner::execute(const Line& l) {
   }
   if (c == "touches" || c == "pointer") return cmdPointer(l);
   if (c == "screenshot") {
-    if (l.rest.empty()) return error(l, "usage: screenshot FILE");
     if (!screenshot) return error(l, "screenshot needs a window (run without --headless under a display)");
     std::string why;
     if (!screenshot(l.rest, &why)) return error(l, "screenshot failed: " + why);
@@ -244,8 +219,7 @@ int ScriptRunner::execute(const Line& l) {
   return error(l, "unknown command " + c);
 }
 
-int ScriptRunner::cmdPress(const Line& l) {
-  if (l.rest.empty()) return error(l, "usage: press PATH");
+int ScriptRunner::cmdPress(const ScriptLine& l) {
   bool ambiguous = false;
   engine::GameObject* obj = host_.world().findAnywhere(l.rest, &ambiguous);
   if (!obj) return fail(l, "a button " + l.rest, ambiguous ? "several objects of that name" : "no such object");
@@ -258,12 +232,10 @@ int ScriptRunner::cmdPress(const Line& l) {
   return Ok;
 }
 
-int ScriptRunner::cmdCall(const Line& l) {
+int ScriptRunner::cmdCall(const ScriptLine& l) {
   engine::World& w = host_.world();
-  if (l.args.empty()) return error(l, "usage: call TYPE.OPERATION [ARG]");
   const std::string& target = l.args[0];
   const auto dot = target.find('.');
-  if (dot == std::string::npos) return error(l, "usage: call TYPE.OPERATION [ARG]");
   const std::string type = target.substr(0, dot), op = target.substr(dot + 1);
   const engine::TypeInfo* info = w.registry().find(type);
   if (!info) return error(l, "unknown component type " + type);
@@ -277,13 +249,14 @@ int ScriptRunner::cmdCall(const Line& l) {
       break;
     case engine::ArgKind::Int: {
       int v = 0;
-      if (!parseInt(argText, v)) return error(l, op + " takes an integer");
+      if (!ScriptParser::parseInt(argText, v)) return error(l, op + " takes an integer");
       arg = v;
       break;
     }
     case engine::ArgKind::Float: {
       double v = 0;
-      if (!parseDouble(argText, v)) return error(l, op + " takes a number");
+      if (!ScriptParser::parseNumber(argText, -kMaxCallNumber, kMaxCallNumber, v))
+        return error(l, op + " takes a finite number");
       arg = static_cast<float>(v);
       break;
     }
@@ -312,8 +285,7 @@ int ScriptRunner::cmdCall(const Line& l) {
   return err.empty() ? Ok : error(l, err);
 }
 
-int ScriptRunner::cmdType(const Line& l) {
-  if (l.args.size() < 1) return error(l, "usage: type PATH TEXT");
+int ScriptRunner::cmdType(const ScriptLine& l) {
   const std::string path = l.args[0];
   const std::string text = trim(l.rest.substr(path.size()));
   engine::GameObject* obj = host_.world().findAnywhere(path);
@@ -324,9 +296,7 @@ int ScriptRunner::cmdType(const Line& l) {
   return Ok;
 }
 
-int ScriptRunner::cmdExpectActive(const Line& l) {
-  if (l.args.size() != 2 || (l.args[1] != "true" && l.args[1] != "false"))
-    return error(l, "usage: expect-active PATH true|false");
+int ScriptRunner::cmdExpectActive(const ScriptLine& l) {
   engine::GameObject* obj = host_.world().findAnywhere(l.args[0]);
   if (!obj) return fail(l, "an object " + l.args[0], "no such object");
   const bool want = l.args[1] == "true";
@@ -334,8 +304,7 @@ int ScriptRunner::cmdExpectActive(const Line& l) {
   return seen == want ? Ok : fail(l, l.args[0] + " active " + l.args[1], seen ? "true" : "false");
 }
 
-int ScriptRunner::cmdExpectText(const Line& l) {
-  if (l.args.empty()) return error(l, "usage: expect-text PATH TEXT");
+int ScriptRunner::cmdExpectText(const ScriptLine& l) {
   const std::string path = l.args[0];
   const std::string want = trim(l.rest.substr(path.size()));
   engine::GameObject* obj = host_.world().findAnywhere(path);
@@ -344,28 +313,24 @@ int ScriptRunner::cmdExpectText(const Line& l) {
   return text->text == want ? Ok : fail(l, "\"" + want + "\"", "\"" + text->text + "\"");
 }
 
-int ScriptRunner::cmdPointer(const Line& l) {
+int ScriptRunner::cmdPointer(const ScriptLine& l) {
   engine::Input& in = host_.world().input();
   const auto& a = l.args;
-  int n = 0;
   if (l.command == "touches") {
-    if (a.size() != 1 || !parseInt(a[0], n) || n < 0) return error(l, "usage: touches N");
-    in.setTouchCount(n);
+    in.setTouchCount(integer(a[0]));
     return Ok;
   }
   double x = 0, y = 0;
-  if (a.size() != 3 || !parseDouble(a[1], x) || !parseDouble(a[2], y))
-    return error(l, "usage: pointer down|drag|up X Y (drag: DX DY)");
+  ScriptParser::parseNumber(a[1], -ScriptParser::kMaxPointer, ScriptParser::kMaxPointer, x);
+  ScriptParser::parseNumber(a[2], -ScriptParser::kMaxPointer, ScriptParser::kMaxPointer, y);
   engine::PointerEvent e;
   const glm::vec2 v(static_cast<float>(x), static_cast<float>(y));
   if (a[0] == "down") {
     e = {engine::PointerEvent::Type::Down, v, glm::vec2(0.0f)};
   } else if (a[0] == "drag") {
     e = {engine::PointerEvent::Type::Drag, in.pointerPosition() + v, v};
-  } else if (a[0] == "up") {
-    e = {engine::PointerEvent::Type::Up, v, glm::vec2(0.0f)};
   } else {
-    return error(l, "usage: pointer down|drag|up X Y");
+    e = {engine::PointerEvent::Type::Up, v, glm::vec2(0.0f)};
   }
   in.pushPointer(e);
   step();

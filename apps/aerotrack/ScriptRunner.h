@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/aerotrack/ScriptParser.h"
+
 namespace aerotrack {
 
 class GameHost;
@@ -28,25 +30,19 @@ class ScriptRunner {
   const std::string& failure() const { return failure_; }
 
  private:
-  struct Line {
-    int number;
-    std::string command;
-    std::string rest;
-    std::vector<std::string> args;  // rest split on blanks
-  };
-  int execute(const Line& line);
-  int fail(const Line& line, const std::string& expected, const std::string& seen);
-  int error(const Line& line, const std::string& problem);
+  int execute(const ScriptLine& line);
+  int fail(const ScriptLine& line, const std::string& expected, const std::string& seen);
+  int error(const ScriptLine& line, const std::string& problem);
   void step();
   void advance(double seconds);
   bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
 
-  int cmdPress(const Line& l);
-  int cmdCall(const Line& l);
-  int cmdType(const Line& l);
-  int cmdExpectActive(const Line& l);
-  int cmdExpectText(const Line& l);
-  int cmdPointer(const Line& l);
+  int cmdPress(const ScriptLine& l);
+  int cmdCall(const ScriptLine& l);
+  int cmdType(const ScriptLine& l);
+  int cmdExpectActive(const ScriptLine& l);
+  int cmdExpectText(const ScriptLine& l);
+  int cmdPointer(const ScriptLine& l);
 
   GameHost& host_;
   std::string scriptName_;

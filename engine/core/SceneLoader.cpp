@@ -1,6 +1,7 @@
 // Reading scene and template files into object trees.
 #include "engine/core/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -102,8 +103,39 @@ const json& SceneLoader::templateDoc(const std::string& name) {
   return templateCache_.emplace(name, std::move(doc)).first->second;
 }
 
+namespace {
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                   "components", "children", "template", "note"};
+
+// Counts one level up for as long as it lives, also when a load error unwinds past it.
+class DepthGuard {
+ public:
+  explicit DepthGuard(int& depth) : depth_(++depth) {}
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+class ChainGuard {
+ public:
+  ChainGuard(std::vector<std::string>& chain, const std::string& name) : chain_(chain) { chain_.push_back(name); }
+  ~ChainGuard() { chain_.pop_back(); }
+  ChainGuard(const ChainGuard&) = delete;
+  ChainGuard& operator=(const ChainGuard&) = delete;
+
+ private:
+  std::vector<std::string>& chain_;
+};
+
+}  // namespace
+
 std::unique_ptr<GameObject> SceneLoader::buildTemplate(const std::string& name) {
   const json& doc = templateDoc(name);
+  ChainGuard inChain(templateChain_, name);
   LoadContext ctx(world_, templatePath(name).string());
   auto obj = buildObject(doc["object"], ctx, "");
   ctx.roots.push_back(obj.get());
@@ -111,16 +143,13 @@ std::unique_ptr<GameObject> SceneLoader::buildTemplate(const std::string& name) 
   return obj;
 }
 
-namespace {
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                   "components", "children", "template", "note"};
-}
-
 std::unique_ptr<GameObject> SceneLoader::buildObject(const json& j, LoadContext& ctx, const std::string& parentPath) {
   if (!j.is_object()) ctx.fail("an object entry must be a JSON object");
   const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
   const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   ctx.setObjectPath(path.empty() ? "(unnamed)" : path);
+  DepthGuard level(depth_);
+  if (depth_ > kMaxDepth) ctx.fail("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
   if (name.empty()) ctx.fail("every object needs a \"name\"");
   for (auto& [k, v] : j.items()) {
     bool known = false;
@@ -132,6 +161,11 @@ std::unique_ptr<GameObject> SceneLoader::buildObject(const json& j, LoadContext&
     if (!j["template"].is_string()) ctx.fail("\"template\" must be a template name");
     const std::string tname = j["template"].get<std::string>();
     if (!templateExists(tname)) ctx.fail("unknown template \"" + tname + "\"");
+    if (std::find(templateChain_.begin(), templateChain_.end(), tname) != templateChain_.end()) {
+      std::string chain;
+      for (const auto& t : templateChain_) chain += t + " > ";
+      ctx.fail("template \"" + tname + "\" includes itself (" + chain + tname + ")");
+    }
     try {
       obj = buildTemplate(tname);
     } catch (const LoadError& e) {

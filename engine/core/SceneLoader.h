@@ -16,6 +16,10 @@ class World;
 
 class SceneLoader {
  public:
+  // Objects nest at most this deep, counting through the templates they are built from, so a
+  // malformed file is a load error and never runs the stack out.
+  static constexpr int kMaxDepth = 128;
+
   explicit SceneLoader(World& world) : world_(world) {}
 
   std::filesystem::path scenePath(const std::string& name) const;
@@ -41,6 +45,8 @@ class SceneLoader {
 
   World& world_;
   std::map<std::string, nlohmann::json> templateCache_;
+  std::vector<std::string> templateChain_;  // the templates being built, outermost first
+  int depth_ = 0;                           // objects being built, through templates too
 };
 
 }  // namespace engine

@@ -176,8 +176,9 @@ void World::runInvokes() {
   for (auto& e : invokes_)
     if (e.fn && e.due <= now) due.emplace_back(e.due, e.seq);
   std::sort(due.begin(), due.end());
-  for (auto [when, seq] : due) {
-    auto it = std::find_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.seq == seq; });
+  for (const auto& entry : due) {
+    const std::uint64_t seq = entry.second;
+    auto it = std::find_if(invokes_.begin(), invokes_.end(), [seq](auto& e) { return e.seq == seq; });
     if (it == invokes_.end() || !it->fn || !it->owner) continue;
     std::function<void()> fn = it->fn;
     if (it->interval > 0.0)

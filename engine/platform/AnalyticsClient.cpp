@@ -1,9 +1,13 @@
 // The analytics client: events spooled as JSON lines, and the asynchronous dependency check.
 #include "engine/platform/AnalyticsClient.h"
 
+#include <fcntl.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -57,6 +61,31 @@ SpoolTail readTail(const fs::path& file) {
   return tail;
 }
 
+// Whether the spool path holds something other than a regular file (a FIFO, a device, a folder).
+// Looked at through a non-blocking open, so a FIFO with no writer never stalls the boot.
+bool holdsSomethingElse(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(file, ec);
+    return fs::exists(st) && !fs::is_symlink(st) && !fs::is_regular_file(st);
+  }
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return !regular;
+}
+
+fs::path freeAsideName(const fs::path& file) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const std::string base =
+      file.string() + ".unusable-" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+  std::error_code ec;
+  fs::path aside = base;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
 }  // namespace
 
 AnalyticsClient::AnalyticsClient(const fs::path& dataDir, std::string sessionId) : sessionId_(std::move(sessionId)) {
@@ -72,6 +101,19 @@ AnalyticsClient::~AnalyticsClient() {
 void AnalyticsClient::openSpool() {
   std::error_code ec;
   fs::create_directories(spoolFile_.parent_path(), ec);
+  if (holdsSomethingElse(spoolFile_)) {
+    const fs::path aside = freeAsideName(spoolFile_);
+    fs::rename(spoolFile_, aside, ec);
+    if (ec) {
+      spdlog::error("Analytics client: {} is not a regular file and cannot be moved aside ({}); events are kept "
+                    "for this run only",
+                    spoolFile_.string(), ec.message());
+      writeFailing_ = true;
+      return;
+    }
+    spdlog::warn("Analytics client: {} was not a regular file; moved it to {} and started a new spool",
+                 spoolFile_.string(), aside.string());
+  }
   const SpoolTail tail = readTail(spoolFile_);
   seq_ = tail.nextSeq;
   out_.open(spoolFile_, std::ios::binary | std::ios::app);

@@ -2,6 +2,7 @@
 #include "engine/platform/AppConfig.h"
 
 #include <fstream>
+#include <sstream>
 #include <spdlog/spdlog.h>
 
 namespace engine {
@@ -12,12 +13,18 @@ AppConfig AppConfig::load(const std::filesystem::path& file) {
     spdlog::error("App settings: cannot open {}", file.string());
     return {};
   }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse(text.str(), file.string());
+}
+
+AppConfig AppConfig::parse(const std::string& text, const std::string& shownName) {
   try {
-    auto doc = nlohmann::json::parse(in);
+    auto doc = nlohmann::json::parse(text);
     if (!doc.is_object()) throw std::runtime_error("top level must be an object");
     return AppConfig(std::move(doc));
   } catch (const std::exception& e) {
-    spdlog::error("App settings: {} is malformed: {}", file.string(), e.what());
+    spdlog::error("App settings: {} is malformed: {}", shownName, e.what());
     return {};
   }
 }

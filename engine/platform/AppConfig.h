@@ -12,6 +12,8 @@ class AppConfig {
   explicit AppConfig(nlohmann::json doc) : doc_(std::move(doc)) {}
   // Reads the file; a missing or malformed file gives an empty config and a log line.
   static AppConfig load(const std::filesystem::path& file);
+  // The same from the file's text; shownName names it in the log.
+  static AppConfig parse(const std::string& text, const std::string& shownName);
 
   // A value by slash path ("links/privacyPolicy"); the fallback when absent or of another type.
   std::string text(const std::string& path, const std::string& fallback = "") const;

@@ -16,7 +16,7 @@ class AudioSource;
 class Button;
 class GameObject;
 class Image;
-class Material;
+struct Material;
 class Text;
 }  // namespace engine
 

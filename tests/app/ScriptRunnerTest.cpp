@@ -18,6 +18,7 @@ struct Counter : engine::Component {
   void Hit() { ++hits; }
   void Add(int n) { hits += n; }
   void GoNext() { world().loadScene(1); }
+  void Scale(float f) { hits = static_cast<int>(f); }
 };
 
 class ScriptRunnerTest : public ::testing::Test {
@@ -38,7 +39,8 @@ class ScriptRunnerTest : public ::testing::Test {
     aerotrack::HostOptions opts;
     opts.contentDir = content.path();
     host = std::make_unique<GameHost>(opts);
-    host->world().registry().add<Counter>("Counter").op("Hit", &Counter::Hit).op("Add", &Counter::Add).op("GoNext", &Counter::GoNext);
+    host->world().registry().add<Counter>("Counter").op("Hit", &Counter::Hit).op("Add", &Counter::Add).op("GoNext", &Counter::GoNext)
+        .op("Scale", &Counter::Scale);
     std::string err;
     ASSERT_TRUE(host->boot(&err)) << err;
   }
@@ -90,6 +92,45 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"hold jump 1\n", ScriptRunner::ScriptError, "unknown input jump"},
                       Case{"expect-event playBtn_click\n", ScriptRunner::ExpectationFailed, "not sent"},
                       Case{"expect-log never logged\n", ScriptRunner::ExpectationFailed, "a log line containing"}));
+
+// Numbers that are not finite, or so large that a run would never end, are script errors.
+INSTANTIATE_TEST_SUITE_P(
+    BadNumbers, ScriptRunnerCases,
+    ::testing::Values(Case{"wait-scene Menu nan\n", ScriptRunner::ScriptError, "t.script:1: usage: wait-scene NAME SECONDS"},
+                      Case{"wait-active Label nan\n", ScriptRunner::ScriptError, "usage: wait-active PATH SECONDS"},
+                      Case{"wait-active Label inf\n", ScriptRunner::ScriptError, "usage: wait-active"},
+                      Case{"wait nan\n", ScriptRunner::ScriptError, "usage: wait SECONDS"},
+                      Case{"wait inf\n", ScriptRunner::ScriptError, "usage: wait SECONDS"},
+                      Case{"wait 1e300\n", ScriptRunner::ScriptError, "SECONDS from 0 to 3600"},
+                      Case{"wait -5\n", ScriptRunner::ScriptError, "usage: wait SECONDS"},
+                      Case{"wait-scene Menu 3601\n", ScriptRunner::ScriptError, "usage: wait-scene"},
+                      Case{"hold accelerate nan\n", ScriptRunner::ScriptError, "usage: hold INPUT SECONDS"},
+                      Case{"wait-frames 99999999\n", ScriptRunner::ScriptError, "usage: wait-frames N"},
+                      Case{"wait-frames -1\n", ScriptRunner::ScriptError, "usage: wait-frames N"},
+                      Case{"touches -1\n", ScriptRunner::ScriptError, "usage: touches N"},
+                      Case{"pointer down nan 3\n", ScriptRunner::ScriptError, "usage: pointer"},
+                      Case{"pointer drag 1e300 3\n", ScriptRunner::ScriptError, "usage: pointer"},
+                      Case{"set-setting TotalPoints 4294967296\n", ScriptRunner::ScriptError, "usage: set-setting"},
+                      Case{"expect-setting TotalPoints nan\n", ScriptRunner::ScriptError, "usage: expect-setting"},
+                      Case{"call Counter.Scale nan\n", ScriptRunner::ScriptError, "Scale takes a finite number"},
+                      Case{"call Counter.Scale 1e300\n", ScriptRunner::ScriptError, "Scale takes a finite number"}));
+
+TEST_F(ScriptRunnerTest, ABadLineStopsTheScriptBeforeAnyOfItRuns) {
+  const auto frames = host->world().time().frameCount;
+  std::string failure;
+  EXPECT_EQ(run("wait 1\nwait-scene Menu nan\n", &failure), ScriptRunner::ScriptError);
+  EXPECT_NE(failure.find("t.script:2:"), std::string::npos) << failure;
+  EXPECT_EQ(host->world().time().frameCount, frames);
+}
+
+TEST_F(ScriptRunnerTest, AFolderOrAMissingFileIsNoScript) {
+  testing_support::TempDir dir;
+  for (const auto& path : {dir.path(), dir / "missing.script"}) {
+    ScriptRunner runner(*host);
+    EXPECT_EQ(runner.runFile(path.string()), ScriptRunner::ScriptError) << path;
+    EXPECT_NE(runner.failure().find("cannot read script"), std::string::npos) << runner.failure();
+  }
+}
 
 TEST_F(ScriptRunnerTest, WaitAdvancesRealTimeFrameByFrame) {
   const auto frames = host->world().time().frameCount;

@@ -229,3 +229,39 @@ TEST_F(SceneFileTest, AReloadReadsTheFileAgainOnceItChanged) {
   std::filesystem::remove(file);
   EXPECT_FALSE(world->loadSceneNow("Yard"));
 }
+
+// Malformed content that would recurse without end is a load error naming the file and object.
+TEST_F(SceneFileTest, ATemplateThatIncludesItselfIsALoadError) {
+  dir.write("templates/loop/Self.json",
+            R"({"object": {"name": "Self", "children": [{"name": "Inner", "template": "loop/Self"}]}})");
+  dir.write("templates/loop/A.json", R"({"object": {"name": "A", "template": "loop/B"}})");
+  dir.write("templates/loop/B.json", R"({"object": {"name": "B", "children": [{"name": "Deep", "template": "loop/A"}]}})");
+  std::string msg = loadError(R"({"objects": [{"name": "Yard", "children": [{"name": "S", "template": "loop/Self"}]}]})");
+  EXPECT_NE(msg.find("Yard/S: template failed to load"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("Self.json: Self/Inner: template \"loop/Self\" includes itself (loop/Self > loop/Self)"),
+            std::string::npos)
+      << msg;
+  msg = loadError(R"({"objects": [{"name": "Yard", "template": "loop/A"}]})");
+  EXPECT_NE(msg.find("B.json: B/Deep: template \"loop/A\" includes itself (loop/A > loop/B > loop/A)"),
+            std::string::npos)
+      << msg;
+  EXPECT_EQ(world->instantiate("loop/B"), nullptr);  // at run time too
+}
+
+TEST_F(SceneFileTest, ObjectsNestedTooDeeplyAreALoadError) {
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"name": "N", "children": [)";
+  deep += R"({"name": "Leaf"})";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  const std::string msg = loadError(R"({"objects": [)" + deep + "]}");
+  EXPECT_NE(msg.find("objects nest deeper than 128 levels"), std::string::npos) << msg.substr(0, 300);
+  EXPECT_NE(msg.find(": N/N/N/N"), std::string::npos) << msg.substr(0, 300);
+
+  // Through a chain of templates, each holding the next.
+  for (int i = 0; i < 200; ++i)
+    dir.write("templates/chain/T" + std::to_string(i) + ".json",
+              R"({"object": {"name": "T", "template": "chain/T)" + std::to_string(i + 1) + "\"}}");
+  dir.write("templates/chain/T200.json", R"({"object": {"name": "End"}})");
+  EXPECT_NE(loadError(R"({"objects": [{"name": "Start", "template": "chain/T0"}]})").find("deeper than 128"),
+            std::string::npos);
+}

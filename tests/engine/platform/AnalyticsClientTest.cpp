@@ -1,6 +1,7 @@
 // The analytics client: the JSON-lines spool, its sequence across runs, and the dependency check.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,43 @@ TEST_F(AnalyticsClientTest, AnUnwritableSpoolKeepsEventsForTheRun) {
   client.logEvent("Garage", 1.0);
   EXPECT_TRUE(client.wasSent("Garage"));
   EXPECT_TRUE(Log::contains("cannot open " + spool_.string()));
+}
+
+// A FIFO (or a folder) where the spool belongs would block or break the boot: it is set aside
+// untouched and a new spool is started.
+TEST_F(AnalyticsClientTest, ASpoolThatIsNotARegularFileIsSetAsideWithoutBlocking) {
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    Log::setup({}, false);
+    Log::clear();
+    fs::remove_all(dir_ / "analytics");
+    fs::create_directories(dir_ / "analytics");
+    if (std::string(kind) == "fifo") {
+      ASSERT_EQ(::mkfifo(spool_.c_str(), 0600), 0);
+    } else {
+      fs::create_directories(spool_ / "inside");
+    }
+    auto opened = std::async(std::launch::async, [&] {
+      AnalyticsClient client(dir_.path(), "s");
+      client.logEvent("Garage", 1.0);
+      return client.nextSequence();
+    });
+    ASSERT_EQ(opened.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the boot blocked";
+    EXPECT_EQ(opened.get(), 1);
+    ASSERT_TRUE(fs::is_regular_file(spool_));
+    const auto lines = spoolLines(spool_);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "Garage");
+    int asides = 0;
+    for (const auto& e : fs::directory_iterator(dir_ / "analytics")) {
+      if (e.path().filename().string().starts_with("events.jsonl.unusable-")) {
+        ++asides;
+        EXPECT_EQ(std::string(kind) == "fifo", fs::is_fifo(fs::symlink_status(e.path())));
+      }
+    }
+    EXPECT_EQ(asides, 1);
+    EXPECT_TRUE(Log::contains("was not a regular file; moved it to"));
+  }
 }
 
 TEST(AnalyticsClientMemory, WithoutAFolderNothingIsWritten) {
