@@ -6,9 +6,9 @@
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/vehicles/DrivingBot.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/modes/stunt/IngameManager.h"
-#include "game/modes/stunt/LevelDataScript.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "apps/aerotrack/Autopilot.h"
 
 #include "engine/core/World.h"
+#include "engine/platform/NetworkView.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/DrivingBot.h"
 #include "game/modes/derby/DerbyBot.h"
@@ -11,10 +12,17 @@ namespace aerotrack {
 
 namespace {
 
+// Another player's networked copy carries the tag too, but its owner drives it.
+bool someoneElses(const engine::CarController& car) {
+  const auto* view = car.gameObject().getComponent<engine::NetworkView>();
+  return view && !view->isMine();
+}
+
 engine::CarController* playerCar(engine::World& world) {
   for (engine::GameObject* o : world.findAllWithTag("Player")) {
-    if (auto* car = o->getComponentInParent<engine::CarController>()) return car;
-    if (auto* car = o->getComponentInChildren<engine::CarController>()) return car;
+    auto* car = o->getComponentInParent<engine::CarController>();
+    if (!car) car = o->getComponentInChildren<engine::CarController>();
+    if (car && !someoneElses(*car)) return car;
   }
   return nullptr;
 }

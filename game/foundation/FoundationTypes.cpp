@@ -3,7 +3,9 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/foundation/BackKeyPause.h"
+#include "game/foundation/LevelDataScript.h"
 
 namespace game {
 
@@ -11,6 +13,16 @@ void registerFoundationTypes(engine::TypeRegistry& r) {
   r.add<BackKeyPause>("BackKeyPause")
       .field("pauseButton", &BackKeyPause::pauseButton)
       .field("resumeButton", &BackKeyPause::resumeButton);
+  r.add<LevelDataScript>("LevelDataScript")
+      .field("finishCameraTargetPosition", &LevelDataScript::finishCameraTargetPosition)
+      .field("checkpoints", &LevelDataScript::checkpoints)
+      .field("spawnPoint", &LevelDataScript::spawnPoint)
+      .field("CheckPointsArea", &LevelDataScript::CheckPointsArea)
+      .field("CameraPosition", &LevelDataScript::CameraPosition)
+      .field("LevelTimer", &LevelDataScript::LevelTimer)
+      .field("FuelTime", &LevelDataScript::FuelTime)
+      .field("MOveUpwards", &LevelDataScript::MOveUpwards)
+      .field("FuelImg", &LevelDataScript::FuelImg);
 }
 
 }  // namespace game

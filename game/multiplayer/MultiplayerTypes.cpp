@@ -2,14 +2,66 @@
 #include "game/multiplayer/MultiplayerTypes.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/effects/RadialBlur.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/ChaseCamera.h"
+#include "engine/vehicles/DrivingButtons.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/multiplayer/Joining_Room.h"
+#include "game/multiplayer/MultiPlayerRaceScript.h"
 #include "game/multiplayer/MultiplayerControllerMenu.h"
+#include "game/multiplayer/MultiplayerManager.h"
 
 namespace game {
+
+namespace {
+
+void registerRaceTypes(engine::TypeRegistry& r) {
+  using G = MultiplayerManager;
+  r.add<G>("MultiplayerManager")
+      .field("SpawnPoints", &G::SpawnPoints)
+      .field("chaseCamera", &G::chaseCamera)
+      .field("msg", &G::msg)
+      .field("MsgBackGround", &G::MsgBackGround)
+      .field("You_won", &G::You_won)
+      .field("You_Lose", &G::You_Lose)
+      .field("Pausepanel", &G::Pausepanel)
+      .field("blurradial", &G::blurradial)
+      .field("mobilebuttons", &G::mobilebuttons)
+      .op("ClientIsConnecting", &G::ClientIsConnecting)
+      .op("SendMsgtoOther", &G::SendMsgtoOther)
+      .op("ShowingStartingNus", &G::ShowingStartingNus)
+      .op("client_connectedbool_Making_false", &G::client_connectedbool_Making_false)
+      .op("FinishLineReached", &G::FinishLineReached)
+      .op("PausingGame", &G::PausingGame)
+      .op("Resume", &G::Resume)
+      .op("ShowBackCamera", &G::ShowBackCamera)
+      .op("ShowFrontCamera", &G::ShowFrontCamera)
+      .op("UseNitro", &G::UseNitro)
+      .op("UseNitroStop", &G::UseNitroStop)
+      .op("LevlFinished", &G::LevlFinished)
+      .op("ActivatePanel", &G::ActivatePanel)
+      .op("DeactivatePanel", &G::DeactivatePanel)
+      .op("LoadingMainMenu", &G::LoadingMainMenu);
+  using S = MultiPlayerRaceScript;
+  r.add<S>("MultiPlayerRaceScript")
+      .field("carController", &S::carController)
+      .field("LevelDataScript", &S::LevelDataScript)
+      .field("multiplayercontroller", &S::multiplayercontroller)
+      .field("PathGroup", &S::PathGroup)
+      .field("DstanceFromPoint", &S::DstanceFromPoint)
+      .field("CHeckPointImage", &S::CHeckPointImage)
+      .field("BackCam", &S::BackCam)
+      .op("FinishLevelMaster", &S::FinishLevelMaster)
+      .op("FinishLevelClient", &S::FinishLevelClient)
+      .op("HidingCHeckPointImage", &S::HidingCHeckPointImage);
+}
+
+}  // namespace
 
 void registerMultiplayerTypes(engine::TypeRegistry& r) {
   using M = MultiplayerControllerMenu;
@@ -41,6 +93,7 @@ void registerMultiplayerTypes(engine::TypeRegistry& r) {
       .field("JoiningBtn", &Joining_Room::JoiningBtn)
       .field("mainmenu", &Joining_Room::mainmenu)
       .op("JoiningRoom", &Joining_Room::JoiningRoom);
+  registerRaceTypes(r);
 }
 
 }  // namespace game

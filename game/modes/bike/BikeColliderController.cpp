@@ -7,10 +7,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "engine/vehicles/MotorbikeController.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/PathPoints.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/modes/bike/BikeModeManager.h"
-#include "game/modes/stunt/LevelDataScript.h"
 
 namespace game {
 

@@ -13,12 +13,12 @@
 #include "game/ads/AdsCallerManager.h"
 #include "game/foundation/AppLinks.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/foundation/StoredChoice.h"
 #include "game/modes/bike/BikeColliderController.h"
-#include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/PlayerScript.h"
 
 namespace game {

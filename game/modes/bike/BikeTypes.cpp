@@ -7,11 +7,11 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "game/foundation/LevelController.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/bike/FreeRideRider.h"
 #include "game/modes/bike/GameManagerSceneDayBike.h"
-#include "game/modes/stunt/LevelDataScript.h"
 
 namespace game {
 

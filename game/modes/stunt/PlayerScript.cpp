@@ -14,12 +14,12 @@
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/PathPoints.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/modes/stunt/CameraShake.h"
 #include "game/modes/stunt/IngameManager.h"
-#include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/animationHandler.h"
 
 namespace game {

@@ -10,16 +10,15 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
+#include "game/foundation/FollowTarget.h"
 #include "game/foundation/LevelController.h"
 #include "game/modes/stunt/AIStuntControl.h"
 #include "game/modes/stunt/CameraAngleChange.h"
 #include "game/modes/stunt/CameraShake.h"
 #include "game/modes/stunt/ControllingAssets.h"
 #include "game/modes/stunt/ControllingCameraMovement.h"
-#include "game/foundation/FollowTarget.h"
 #include "game/modes/stunt/HurdleCourse.h"
 #include "game/modes/stunt/IngameManager.h"
-#include "game/modes/stunt/LevelDataScript.h"
 #include "game/modes/stunt/MainCameraFollowController.h"
 #include "game/modes/stunt/PlayerScript.h"
 #include "game/modes/stunt/StuntAnimation.h"
@@ -90,16 +89,6 @@ void registerIngameManager(engine::TypeRegistry& r) {
 }
 
 void registerLevelAndVehicle(engine::TypeRegistry& r) {
-  r.add<LevelDataScript>("LevelDataScript")
-      .field("finishCameraTargetPosition", &LevelDataScript::finishCameraTargetPosition)
-      .field("checkpoints", &LevelDataScript::checkpoints)
-      .field("spawnPoint", &LevelDataScript::spawnPoint)
-      .field("CheckPointsArea", &LevelDataScript::CheckPointsArea)
-      .field("CameraPosition", &LevelDataScript::CameraPosition)
-      .field("LevelTimer", &LevelDataScript::LevelTimer)
-      .field("FuelTime", &LevelDataScript::FuelTime)
-      .field("MOveUpwards", &LevelDataScript::MOveUpwards)
-      .field("FuelImg", &LevelDataScript::FuelImg);
   r.add<PlayerScript>("PlayerScript")
       .field("DstanceFromPoint", &PlayerScript::DstanceFromPoint)
       .field("ShatterBox", &PlayerScript::ShatterBox)

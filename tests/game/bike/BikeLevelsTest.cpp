@@ -10,10 +10,10 @@
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "engine/vehicles/DrivingBot.h"
 #include "engine/vehicles/MotorbikeController.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
-#include "game/modes/stunt/LevelDataScript.h"
 #include "game/presentation/pathFollow.h"
 
 namespace {

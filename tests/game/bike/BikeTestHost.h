@@ -13,11 +13,11 @@
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/BikeFollowCamera.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/RewardOccasion.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
-#include "game/modes/stunt/LevelDataScript.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 

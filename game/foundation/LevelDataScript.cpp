@@ -1,5 +1,5 @@
-// Level data: picks the fuel gauge of the running mode scene.
-#include "game/modes/stunt/LevelDataScript.h"
+// Level data of a stunt, bike or online track: picks the fuel gauge of the running mode scene.
+#include "game/foundation/LevelDataScript.h"
 
 #include <spdlog/spdlog.h>
 

@@ -1,4 +1,4 @@
-// The data of one stunt level, on the root object (tagged "level") of its level scene.
+// The data of one track level (stunt, bike or online race), on the root object of its level.
 #pragma once
 #include <vector>
 

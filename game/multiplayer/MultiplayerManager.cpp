@@ -1,0 +1,274 @@
+// The online race: cars at their spawn points, the countdown once on both screens, the finish, leaving.
+#include "game/multiplayer/MultiplayerManager.h"
+
+#include <spdlog/spdlog.h>
+
+#include <array>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/effects/RadialBlur.h"
+#include "engine/platform/NetworkClient.h"
+#include "engine/platform/NetworkView.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/ChaseCamera.h"
+#include "engine/vehicles/DrivingButtons.h"
+#include "game/foundation/CustomAnalytics.h"
+#include "game/foundation/DeviceInfo.h"
+#include "game/foundation/Keys.h"
+#include "game/foundation/Prefs.h"
+#include "game/foundation/SceneObjects.h"
+
+namespace game {
+
+namespace {
+
+// Vehicles 1, 2 and 3 have no online car.
+constexpr std::array<std::pair<int, const char*>, 8> kCarTemplates{{{0, "the_cometMultiplayer"},
+                                                                    {4, "the_missile"},
+                                                                    {5, "the_hound"},
+                                                                    {6, "the_blaze"},
+                                                                    {7, "the_bandit"},
+                                                                    {8, "the_semi"},
+                                                                    {9, "the_tiger"},
+                                                                    {10, "the_bison_Monster"}}};
+
+constexpr float kNitroTopSpeedCap = 3000.0f;
+constexpr float kNitroTopSpeedStep = 50.0f;
+constexpr float kNitroTopSpeedReset = 2400.0f;
+constexpr float kNitroTorque = 7000.0f;
+constexpr float kTopSpeedAfterNitro = 250.0f;
+constexpr float kTorqueAfterNitro = 6000.0f;
+constexpr float kNitroInput = 2.5f;
+constexpr int kBlurMemoryMB = 1024;
+
+engine::CarController* carOf(const engine::Ref<engine::GameObject>& car) {
+  engine::GameObject* g = car.get();
+  return g ? g->getComponent<engine::CarController>() : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> MultiplayerManager::carTemplate(int vehicleIndex) {
+  for (const auto& [index, name] : kCarTemplates)
+    if (index == vehicleIndex) return std::string(name);
+  return std::nullopt;
+}
+
+engine::NetworkClient* MultiplayerManager::network() const { return world().service<engine::NetworkClient>(); }
+
+engine::NetworkView* MultiplayerManager::view() const { return gameObject().getComponent<engine::NetworkView>(); }
+
+bool MultiplayerManager::isMaster() const {
+  const engine::NetworkClient* net = network();
+  return net && net->isMasterClient();
+}
+
+void MultiplayerManager::send(const std::string& message) {
+  engine::NetworkView* v = view();
+  engine::NetworkClient* net = network();
+  if (!v || !net) {
+    spdlog::warn("MultiplayerManager: no network view or client for {}", message);
+    return;
+  }
+  net->rpc(*v, message);
+}
+
+// --- Scene start ---------------------------------------------------------------------------------
+
+void MultiplayerManager::start() {
+  CustomAnalytics::eventMessage(world(), "Multiplayer start");
+  if (isMaster()) {
+    ShowCar(SpawnPoints.empty() ? nullptr : SpawnPoints[0].get());
+  } else {
+    ShowCar(SpawnPoints.size() > 1 ? SpawnPoints[1].get() : nullptr);
+    send("ClientIsConnecting");
+  }
+  finishline = engine::refTo(world().findWithTag("finish"));
+  send("SendMsgtoOther");
+}
+
+void MultiplayerManager::ShowCar(engine::GameObject* point) {
+  const int vehicle = Prefs(world()).get(keys::selectedVehicle);
+  const std::optional<std::string> name = carTemplate(vehicle);
+  if (!name) {
+    spdlog::info("MultiplayerManager: vehicle {} has no online car; this player races without one", vehicle);
+    return;
+  }
+  engine::NetworkClient* net = network();
+  if (!net || !point) {
+    spdlog::error("MultiplayerManager: no network client or spawn point for the car");
+    return;
+  }
+  engine::GameObject* car = net->instantiate(*name, point->transform().position(), point->transform().rotation());
+  if (!car) return;
+  Player = engine::refTo(car);
+  if (engine::ChaseCamera* chase = chaseCamera.get()) {
+    chase->SetCameraTarget(car);
+    chase->snapToTarget();
+  }
+}
+
+// --- Messages --------------------------------------------------------------------------------------
+
+void MultiplayerManager::ClientIsConnecting() { client_connectedbool = true; }
+
+void MultiplayerManager::SendMsgtoOther() { setMsg("Waiting for new player"); }
+
+void MultiplayerManager::ShowingStartingNus() { startRoutine(StartNuCounting(), "StartNuCounting"); }
+
+void MultiplayerManager::client_connectedbool_Making_false() { client_connectedbool = false; }
+
+engine::Routine MultiplayerManager::StartNuCounting() {
+  spdlog::info("MultiplayerManager: the countdown starts");
+  SceneObjects::show(MsgBackGround, true);
+  for (const char* step : {"3", "2", "1"}) {
+    setMsg(step);
+    co_await engine::seconds(2.0);
+  }
+  setMsg("GO");
+  co_await engine::seconds(0.5);
+  SceneObjects::show(MsgBackGround, false);
+  if (engine::Text* t = msg.get()) t->gameObject().setActive(false);
+}
+
+void MultiplayerManager::FinishLineReached() {
+  // Both cars over the line before either report arrived: the first report handled here stands.
+  if (resultShown_) return;
+  resultShown_ = true;
+  SceneObjects::show(finishline, false);
+  const bool won = isMaster() ? MasterhitFinishLineFirstbool : !MasterhitFinishLineFirstbool;
+  SceneObjects::show(won ? You_won : You_Lose, true);
+  spdlog::info("MultiplayerManager: {}", won ? "You_won" : "You_Lose");
+  invoke("LoadingMainMenu", resultSeconds, [this] { LoadingMainMenu(); });
+}
+
+void MultiplayerManager::LoadingMainMenu() {
+  if (FinishedLineNotReached) return;
+  cancelInvoke("LoadingMainMenu");
+  CustomAnalytics::eventMessage(world(), "Multiplayer End");
+  FinishedLineNotReached = true;
+  engine::NetworkClient* net = network();
+  if (net) net->disconnect();
+  // Disconnected, the client loads the menu here only; the frame's own check does not ask again.
+  leaving_ = true;
+  world().time().timeScale = 1.0;
+  if (net)
+    net->loadLevel(menuScene);
+  else
+    world().loadScene(menuScene);
+}
+
+// --- Each frame ------------------------------------------------------------------------------------
+
+void MultiplayerManager::update() {
+  engine::NetworkView* v = view();
+  if (v && v->isMine() && isMaster() && client_connectedbool) {
+    send("ShowingStartingNus");
+    send("client_connectedbool_Making_false");
+  }
+  if (!leaving_ && (FinishedLineNotReached || roomEmptied())) {
+    // The other player left while the result is up: the result's own way out, at once.
+    if (resultShown_)
+      LoadingMainMenu();
+    else
+      leaveForMenu();
+  }
+  easeFollowDistance();
+  if (useNitro) cycleTopSpeed();
+}
+
+bool MultiplayerManager::roomEmptied() const {
+  const engine::NetworkClient* net = network();
+  return !net || net->playerCount() <= 1;
+}
+
+void MultiplayerManager::leaveForMenu() {
+  leaving_ = true;
+  spdlog::info("MultiplayerManager: the other player has left the room");
+  world().time().timeScale = 1.0;
+  world().loadScene(menuScene);
+}
+
+void MultiplayerManager::easeFollowDistance() {
+  engine::ChaseCamera* chase = chaseCamera.get();
+  if (!chase) return;
+  const float t = glm::clamp(static_cast<float>(world().time().deltaTime) * 3.0f, 0.0f, 1.0f);
+  const float d = chase->GetFollowDistance();
+  chase->SetFollowDistance(d + ((useNitro ? nitroFollowDistance : followDistance) - d) * t);
+}
+
+void MultiplayerManager::cycleTopSpeed() {
+  engine::CarController* car = carOf(Player);
+  if (!car) return;
+  const float top = car->GetTopSpeed();
+  car->SetTopSpeed(top <= kNitroTopSpeedCap ? top + kNitroTopSpeedStep : kNitroTopSpeedReset);
+}
+
+// --- Buttons ---------------------------------------------------------------------------------------
+
+void MultiplayerManager::PausingGame() {
+  // Only this client stops: the other player's race goes on.
+  world().time().timeScale = 0.0;
+  SceneObjects::show(Pausepanel, true);
+}
+
+void MultiplayerManager::Resume() {
+  world().time().timeScale = 1.0;
+  SceneObjects::show(Pausepanel, false);
+}
+
+engine::GameObject* MultiplayerManager::ownBackCamera() const {
+  engine::GameObject* car = Player.get();
+  return car ? car->findChild("BackCam") : nullptr;
+}
+
+void MultiplayerManager::ShowBackCamera() {
+  if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setActive(false);
+  if (engine::GameObject* back = ownBackCamera()) back->setActive(true);
+}
+
+void MultiplayerManager::ShowFrontCamera() {
+  if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setActive(true);
+  if (engine::GameObject* back = ownBackCamera()) back->setActive(false);
+}
+
+void MultiplayerManager::UseNitro() {
+  if (engine::RadialBlur* blur = blurradial.get(); blur && DeviceInfo(world()).memoryMB() > kBlurMemoryMB)
+    blur->setEnabled(true);
+  useNitro = true;
+  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(kNitroInput);
+  if (engine::CarController* car = carOf(Player)) car->SetEngineTorque(kNitroTorque);
+}
+
+void MultiplayerManager::UseNitroStop() {
+  useNitro = false;
+  if (engine::RadialBlur* blur = blurradial.get(); blur && DeviceInfo(world()).memoryMB() > kBlurMemoryMB)
+    blur->setEnabled(false);
+  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(0.0f);
+  if (engine::CarController* car = carOf(Player)) {
+    car->SetTopSpeed(kTopSpeedAfterNitro);
+    car->SetEngineTorque(kTorqueAfterNitro);
+  }
+}
+
+void MultiplayerManager::LevlFinished() { send("FinishLineReached"); }
+
+void MultiplayerManager::ActivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(true);
+}
+
+void MultiplayerManager::DeactivatePanel(engine::GameObject* panel) {
+  if (panel) panel->setActive(false);
+}
+
+void MultiplayerManager::setMsg(const std::string& text) {
+  engine::Text* t = msg.get();
+  if (!t) return;
+  t->gameObject().setActive(true);
+  t->text = text;
+}
+
+}  // namespace game

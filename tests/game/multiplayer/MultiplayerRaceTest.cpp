@@ -1,0 +1,340 @@
+// The online race between two games in one process and a room server on loopback: spawn points,
+// the countdown, the finish on both screens, a player leaving, pausing, a player without a car,
+// the driving bot and a lossy link.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "apps/aerotrack/Autopilot.h"
+#include "apps/aerotrack/GameHost.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/NetworkClient.h"
+#include "engine/platform/NetworkView.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicles/CarController.h"
+#include "engine/vehicles/ChaseCamera.h"
+#include "engine/vehicles/DrivingBot.h"
+#include "game/multiplayer/MultiPlayerRaceScript.h"
+#include "game/multiplayer/MultiplayerManager.h"
+#include "support/LossyUdpProxy.h"
+#include "support/RoomTestServer.h"
+
+namespace {
+
+using engine::GameObject;
+using game::MultiplayerManager;
+using game::MultiPlayerRaceScript;
+
+rooms::ServerOptions serverOptions() {
+  rooms::ServerOptions o = testsupport::RoomTestServer::defaults();
+  o.label = "aerotrack-1";  // the game's own label, from content/app.json
+  return o;
+}
+
+// One game on the real content, talking to the server (or to a lossy relay in front of it).
+class RacePlayer {
+ public:
+  RacePlayer(std::uint16_t port, int vehicle) : host_(options(port)) {
+    std::string err;
+    EXPECT_TRUE(host_.bootInto("MainMenu", &err)) << err;
+    host_.settings().setInt("SelectedVehicle", vehicle);
+  }
+
+  engine::World& world() { return host_.world(); }
+  engine::NetworkClient& net() { return *world().service<engine::NetworkClient>(); }
+  void frame() { host_.frame(1.0 / 60.0); }
+  std::string scene() { return world().activeScene() ? world().activeScene()->name() : ""; }
+  bool sent(const std::string& event) { return host_.analytics().wasSent(event); }
+  MultiplayerManager* manager() { return world().findObjectOfType<MultiplayerManager>(); }
+  GameObject* ownCar() {
+    MultiplayerManager* m = manager();
+    return m ? m->Player.get() : nullptr;
+  }
+  // The other player's copy: the car whose view is not ours.
+  GameObject* otherCar() {
+    for (auto* s : world().findObjectsOfType<MultiPlayerRaceScript>())
+      if (!s->isOwn()) return &s->gameObject();
+    return nullptr;
+  }
+  glm::vec3 spawn(int i) { return manager()->SpawnPoints[static_cast<std::size_t>(i)]->transform().position(); }
+  bool showing(const engine::Ref<GameObject>& o) { return o && o->activeSelf(); }
+  std::string msgText() {
+    MultiplayerManager* m = manager();
+    engine::Text* t = m ? m->msg.get() : nullptr;
+    return t && t->gameObject().activeInHierarchy() ? t->text : "";
+  }
+
+ private:
+  static aerotrack::HostOptions options(std::uint16_t port) {
+    aerotrack::HostOptions o;
+    o.contentDir = AEROTRACK_CONTENT_DIR;
+    o.device.memoryMB = 4096;
+    o.roomsServer = "127.0.0.1:" + std::to_string(port);
+    return o;
+  }
+  aerotrack::GameHost host_;
+};
+
+// Frames of every game at about 60 a second of wall time, until done() or the time is up.
+bool runUntil(std::initializer_list<RacePlayer*> players, const std::function<bool()>& done, double seconds,
+              const std::function<void()>& everyFrame = nullptr) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    for (RacePlayer* p : players) p->frame();
+    if (everyFrame) everyFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  return true;
+}
+
+// The master creates the room, the guest joins it, the master loads the race for both.
+bool startRace(RacePlayer& master, RacePlayer& guest) {
+  master.net().connectUsingSettings();
+  guest.net().connectUsingSettings();
+  if (!runUntil(
+          {&master, &guest}, [&] { return master.net().isConnected() && guest.net().isConnected(); }, 10))
+    return false;
+  master.net().createRoom("Duel", 2);
+  if (!runUntil(
+          {&master, &guest}, [&] { return master.net().inRoom(); }, 10))
+    return false;
+  guest.net().joinRoom("Duel");
+  if (!runUntil(
+          {&master, &guest}, [&] { return guest.net().inRoom() && master.net().playerCount() == 2; }, 10))
+    return false;
+  master.net().loadLevel("MultiplayerScene");
+  return runUntil(
+      {&master, &guest},
+      [&] {
+        return master.manager() && guest.manager() && master.scene() == "MultiplayerScene" &&
+               guest.scene() == "MultiplayerScene";
+      },
+      15);
+}
+
+// Drives a car by hand round its path, one point a frame, then over the line.
+class Lap {
+ public:
+  explicit Lap(GameObject* car) : car_(car) {}
+  void step() {
+    auto* script = car_ ? car_->getComponent<MultiPlayerRaceScript>() : nullptr;
+    auto* body = car_ ? car_->getComponent<engine::RigidBody>() : nullptr;
+    if (!script || !body || script->path.empty()) return;
+    GameObject* to = script->lapComplete() ? finish_ : script->Target.get();
+    if (!to) return;
+    body->setVelocity(glm::vec3(0.0f));
+    body->teleport(to->transform().position() + glm::vec3(0, 0.5f, 0), to->transform().rotation());
+  }
+  void over(GameObject* finishLine) { finish_ = finishLine; }
+
+ private:
+  GameObject* car_;
+  GameObject* finish_ = nullptr;
+};
+
+// What one screen's countdown text showed, each change once.
+struct Countdown {
+  std::vector<std::string> shown;
+  void watch(RacePlayer& p) {
+    const std::string now = p.msgText();
+    if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
+  }
+};
+
+}  // namespace
+
+TEST(MultiplayerRace, CarsAtTheirSpawnPointsOnBothScreensAndOneCountdownOnBoth) {
+  testsupport::RoomTestServer server(serverOptions());
+  ASSERT_TRUE(server.started());
+  RacePlayer master(server.address().port, 0), guest(server.address().port, 5);
+  ASSERT_TRUE(startRace(master, guest));
+  Countdown onMaster, onGuest;
+  auto watch = [&] {
+    onMaster.watch(master);
+    onGuest.watch(guest);
+  };
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10, watch));
+  ASSERT_NE(master.ownCar(), nullptr);
+  ASSERT_NE(guest.ownCar(), nullptr);
+  runUntil(
+      {&master, &guest}, [] { return false; }, 8.0, watch);  // the countdown and a while after
+  // Each car where its owner put it, and the other screen shows it there too.
+  const float near = 1.5f;
+  EXPECT_LT(glm::distance(master.ownCar()->transform().position(), master.spawn(0)), near);
+  EXPECT_LT(glm::distance(guest.otherCar()->transform().position(), guest.spawn(0)), near);
+  EXPECT_LT(glm::distance(guest.ownCar()->transform().position(), guest.spawn(1)), near);
+  EXPECT_LT(glm::distance(master.otherCar()->transform().position(), master.spawn(1)), near);
+  EXPECT_EQ(master.ownCar()->name(), "the_cometMultiplayer");
+  EXPECT_EQ(master.otherCar()->name(), "the_hound");
+  // The other's copy is moved by its states only; the chase camera follows the own car.
+  EXPECT_FALSE(master.otherCar()->getComponent<engine::CarController>()->enabled());
+  EXPECT_EQ(master.manager()->chaseCamera->target.get(), master.ownCar());
+  const std::vector<std::string> once{"3", "2", "1", "GO"};
+  auto countdownOf = [](const Countdown& c) {
+    std::vector<std::string> steps;
+    for (const auto& s : c.shown)
+      if (s != "Waiting for new player") steps.push_back(s);
+    return steps;
+  };
+  EXPECT_EQ(countdownOf(onMaster), once);
+  EXPECT_EQ(countdownOf(onGuest), once);
+  EXPECT_TRUE(master.sent("Multiplayer_start"));
+  EXPECT_TRUE(guest.sent("Multiplayer_start"));
+  EXPECT_EQ(master.msgText(), "") << "the message goes once the countdown is over";
+}
+
+TEST(MultiplayerRace, FirstOverTheLineWinsOnBothScreensAndBothReturnDisconnected) {
+  testsupport::RoomTestServer server(serverOptions());
+  RacePlayer master(server.address().port, 0), guest(server.address().port, 0);
+  ASSERT_TRUE(startRace(master, guest));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10));
+  GameObject* line = master.world().findWithTag("finish");
+  ASSERT_NE(line, nullptr);
+  // Backwards over the line from the grid is no finish: the lap is not done.
+  if (auto* body = master.ownCar()->getComponent<engine::RigidBody>())
+    body->teleport(line->transform().position() + glm::vec3(0, 0.5f, 0), line->transform().rotation());
+  runUntil(
+      {&master, &guest}, [] { return false; }, 0.5);
+  EXPECT_FALSE(master.manager()->resultShown());
+  EXPECT_FALSE(guest.manager()->resultShown());
+
+  Lap lap(guest.ownCar());
+  lap.over(guest.world().findWithTag("finish"));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return guest.manager()->resultShown() && master.manager()->resultShown(); }, 20,
+      [&] { lap.step(); }));
+  EXPECT_TRUE(guest.showing(guest.manager()->You_won));
+  EXPECT_FALSE(guest.showing(guest.manager()->You_Lose));
+  EXPECT_TRUE(master.showing(master.manager()->You_Lose));
+  EXPECT_FALSE(master.showing(master.manager()->You_won));
+  EXPECT_FALSE(guest.showing(guest.manager()->finishline));
+  EXPECT_FALSE(guest.ownCar()->getComponent<engine::CarController>()->drivingEnabled());
+  // Still on the result for a while, then both in the menu with the client disconnected.
+  runUntil(
+      {&master, &guest}, [] { return false; }, 2.0);
+  EXPECT_EQ(master.scene(), "MultiplayerScene");
+  EXPECT_EQ(guest.scene(), "MultiplayerScene");
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.scene() == "MainMenu" && guest.scene() == "MainMenu"; }, 3));
+  EXPECT_EQ(master.net().state(), engine::NetworkClient::State::Disconnected);
+  EXPECT_EQ(guest.net().state(), engine::NetworkClient::State::Disconnected);
+  EXPECT_TRUE(master.sent("Multiplayer_End"));
+  EXPECT_TRUE(guest.sent("Multiplayer_End"));
+}
+
+TEST(MultiplayerRace, APlayerWhoQuitsSendsTheOtherToTheMenuWithinAFrame) {
+  testsupport::RoomTestServer server(serverOptions());
+  RacePlayer master(server.address().port, 0);
+  auto guest = std::make_unique<RacePlayer>(server.address().port, 4);
+  ASSERT_TRUE(startRace(master, *guest));
+  ASSERT_TRUE(runUntil(
+      {&master, guest.get()}, [&] { return master.otherCar() != nullptr; }, 10));
+  guest.reset();  // the game quits: its client closes the link
+  bool sawTheList = false;
+  for (int frames = 0; frames < 600 && !sawTheList; ++frames) {
+    master.frame();
+    if (master.net().playerCount() <= 1) {
+      sawTheList = true;
+      EXPECT_EQ(master.scene(), "MainMenu") << "in the frame in which the room's list shrank";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  ASSERT_TRUE(sawTheList);
+  // That way out sends no end event and keeps the connection.
+  EXPECT_FALSE(master.sent("Multiplayer_End"));
+  EXPECT_TRUE(master.net().isConnected());
+}
+
+TEST(MultiplayerRace, PausingOneClientLeavesTheOtherRacing) {
+  testsupport::RoomTestServer server(serverOptions());
+  RacePlayer master(server.address().port, 6), guest(server.address().port, 7);
+  ASSERT_TRUE(startRace(master, guest));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10));
+  guest.manager()->PausingGame();
+  EXPECT_EQ(guest.world().time().timeScale, 0.0);
+  EXPECT_TRUE(guest.showing(guest.manager()->Pausepanel));
+  EXPECT_EQ(master.world().time().timeScale, 1.0);
+  // The master races on: its car goes round, and the paused screen still sees it move.
+  const glm::vec3 before = guest.otherCar()->transform().position();
+  Lap lap(master.ownCar());
+  lap.over(master.world().findWithTag("finish"));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.manager()->resultShown(); }, 20, [&] { lap.step(); }));
+  EXPECT_GT(glm::distance(guest.otherCar()->transform().position(), before), 5.0f);
+  EXPECT_TRUE(master.showing(master.manager()->You_won));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return guest.manager() && guest.manager()->resultShown(); }, 5));
+  EXPECT_TRUE(guest.showing(guest.manager()->You_Lose));
+  // The paused client's own 3 s stand still; the other's leaving takes it to the menu.
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.scene() == "MainMenu" && guest.scene() == "MainMenu"; }, 8));
+  EXPECT_EQ(guest.net().state(), engine::NetworkClient::State::Disconnected);
+  EXPECT_EQ(guest.world().time().timeScale, 1.0);
+}
+
+TEST(MultiplayerRace, VehicleTwoRacesWithoutACarAndTheBotDrivesOnlyTheOwnCar) {
+  testsupport::RoomTestServer server(serverOptions());
+  RacePlayer master(server.address().port, 0), guest(server.address().port, 2);
+  ASSERT_TRUE(startRace(master, guest));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return guest.otherCar() != nullptr; }, 10));
+  runUntil(
+      {&master, &guest}, [] { return false; }, 1.0);
+  EXPECT_EQ(guest.ownCar(), nullptr);
+  EXPECT_EQ(master.otherCar(), nullptr) << "nothing was made for the player without a car";
+  // The bot will not take the other player's copy; on the master it takes the own car.
+  std::string why;
+  EXPECT_FALSE(aerotrack::Autopilot::set(guest.world(), true, &why));
+  EXPECT_EQ(guest.otherCar()->getComponent<engine::DrivingBot>(), nullptr);
+  EXPECT_TRUE(aerotrack::Autopilot::set(master.world(), true, &why)) << why;
+  auto* bot = master.ownCar()->getComponent<engine::DrivingBot>();
+  ASSERT_NE(bot, nullptr);
+  EXPECT_TRUE(bot->enabled());
+  // The countdown still starts: the guest announced itself without a car.
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return guest.msgText() == "2"; }, 6));
+}
+
+TEST(MultiplayerRace, ALossyLinkStillStartsOnceAndBothAgreeOnTheWinner) {
+  testsupport::RoomTestServer server(serverOptions());
+  testsupport::LossyUdpProxy::Faults faults;  // 20% loss, 100 ms, 4% reordered
+  testsupport::LossyUdpProxy shimA(server.address().port, faults, 21), shimB(server.address().port, faults, 22);
+  RacePlayer master(shimA.port(), 0), guest(shimB.port(), 8);
+  ASSERT_TRUE(startRace(master, guest));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 15));
+  Countdown onMaster, onGuest;
+  Lap lap(master.ownCar());
+  bool driving = false;
+  lap.over(master.world().findWithTag("finish"));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest},
+      [&] {
+        return master.manager() && guest.manager() && master.manager()->resultShown() && guest.manager()->resultShown();
+      },
+      30,
+      [&] {
+        onMaster.watch(master);
+        onGuest.watch(guest);
+        driving = driving || onMaster.shown.size() > 3;  // the master goes once the countdown runs
+        if (driving) lap.step();
+      }));
+  EXPECT_TRUE(master.showing(master.manager()->You_won));
+  EXPECT_FALSE(master.showing(master.manager()->You_Lose));
+  EXPECT_TRUE(guest.showing(guest.manager()->You_Lose));
+  EXPECT_FALSE(guest.showing(guest.manager()->You_won));
+  auto starts = [](const Countdown& c) { return std::count(c.shown.begin(), c.shown.end(), "3"); };
+  EXPECT_EQ(starts(onMaster), 1);
+  EXPECT_EQ(starts(onGuest), 1);
+  EXPECT_GT(shimA.lost() + shimB.lost(), 0u) << "the relays did lose datagrams";
+}
