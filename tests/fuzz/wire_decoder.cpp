@@ -1,8 +1,4 @@
-// libFuzzer target: the wire decoder, both directions, on any bytes; what decodes must encode back the same.
-// Build with clang from the repository root:
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/WireDecoderFuzz.cpp
-//           engine/net/WireCodec.cpp -o wire_fuzz
-//   ./wire_fuzz -max_total_time=60 -max_len=1300
+// Fuzz target: the wire decoder, both directions, on any bytes; what decodes must encode back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
