@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -65,11 +66,16 @@ void handle(SoakClient& c, const ServerMessage& m, Clock::time_point epoch) {
   }
 }
 
+// A worker's passes over its clients: a pong waits in its socket until the next pass reaches it,
+// so the pass time is the tool's own share of every round trip it measures.
 void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::time_point stopSending,
-           Clock::time_point stopAll) {
+           Clock::time_point stopAll, std::vector<double>* passes) {
   std::vector<ServerMessage> got;
+  auto passStart = Clock::now();
   while (Clock::now() < stopAll) {
     const auto now = Clock::now();
+    if (now < stopSending) passes->push_back(std::chrono::duration<double, std::milli>(now - passStart).count());
+    passStart = now;
     for (SoakClient* c : clients) {
       got.clear();
       c->conn.poll(got);
@@ -92,6 +98,38 @@ void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::tim
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+// One client on a thread of its own that does nothing but ping every 5 ms and poll at once: its
+// round trips are the server's and the loopback's answer time under the load, without the wait
+// for a busy worker's next pass.
+void probe(std::uint16_t port, Clock::time_point epoch, Clock::time_point stopSending, std::vector<double>* rtt) {
+  RoomConnection conn;
+  conn.open({"127.0.0.1", port}, "aerotrack-soak", 30.0);
+  std::vector<ServerMessage> got;
+  auto nextPing = Clock::now();
+  while (Clock::now() < stopSending) {
+    got.clear();
+    conn.poll(got);
+    for (const auto& m : got)
+      if (const auto* pong = std::get_if<Pong>(&m)) {
+        const double now = std::chrono::duration<double, std::micro>(Clock::now() - epoch).count();
+        rtt->push_back((now - static_cast<double>(pong->stamp)) / 1000.0);
+      }
+    const auto now = Clock::now();
+    if (conn.status() == RoomConnection::Status::Connected && now >= nextPing) {
+      nextPing = now + std::chrono::milliseconds(5);
+      conn.send(Ping{static_cast<std::uint64_t>(std::chrono::duration<double, std::micro>(now - epoch).count())});
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  conn.close();
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
 // utime + stime in seconds, and the peak resident size in kB, of a process.
@@ -198,12 +236,16 @@ int main(int argc, char** argv) {
   const auto stopSending = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   const auto stopAll = stopSending + std::chrono::seconds(2);  // the last messages drain
   std::vector<std::thread> workers;
+  std::vector<std::vector<double>> passes(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     std::vector<SoakClient*> mine;
     for (std::size_t i = t; i < clients.size(); i += threads) mine.push_back(clients[i].get());
-    workers.emplace_back(drive, mine, epoch, stopSending, stopAll);
+    workers.emplace_back(drive, mine, epoch, stopSending, stopAll, &passes[static_cast<std::size_t>(t)]);
   }
+  std::vector<double> probeRtt;
+  std::thread prober(probe, port, epoch, stopSending, &probeRtt);
   for (auto& w : workers) w.join();
+  prober.join();
   const auto [cpu1, mem1] = usageOf(server);
 
   std::uint64_t sent = 0, received = 0, reordered = 0;
@@ -225,6 +267,15 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(lost), static_cast<unsigned long long>(reordered));
   std::printf("round trip ms: p50 %.2f, p99 %.2f, max %.2f (%zu samples)\n", pct(0.5), pct(0.99),
               rtt.empty() ? 0.0 : rtt.back(), rtt.size());
+  std::vector<double> allPasses;
+  for (auto& p : passes) allPasses.insert(allPasses.end(), p.begin(), p.end());
+  std::printf("tool: a worker's pass over its %zu clients ms: p50 %.2f, p99 %.2f (%d threads)\n",
+              clients.size() / static_cast<std::size_t>(threads), percentile(allPasses, 0.5),
+              percentile(allPasses, 0.99), threads);
+  std::printf("probe on its own thread, round trip ms: p50 %.2f, p99 %.2f (%zu samples)\n", percentile(probeRtt, 0.5),
+              percentile(probeRtt, 0.99), probeRtt.size());
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) > 0) std::printf("machine load average (1 min) at the end: %.1f\n", load[0]);
   std::printf("server: cpu %.1f%% of one core, peak memory %.1f MB (%.1f MB before the load)\n",
               100.0 * (cpu1 - cpu0) / (seconds + 2.0), mem1 / 1024.0, mem0 / 1024.0);
 

@@ -24,100 +24,17 @@
 #include "game/multiplayer/MultiplayerManager.h"
 #include "support/LossyUdpProxy.h"
 #include "support/RoomTestServer.h"
+#include "tests/game/multiplayer/OnlineTestHost.h"
 
 namespace {
 
 using engine::GameObject;
 using game::MultiplayerManager;
 using game::MultiPlayerRaceScript;
-
-rooms::ServerOptions serverOptions() {
-  rooms::ServerOptions o = testsupport::RoomTestServer::defaults();
-  o.label = "aerotrack-1";  // the game's own label, from content/app.json
-  return o;
-}
-
-// One game on the real content, talking to the server (or to a lossy relay in front of it).
-class RacePlayer {
- public:
-  RacePlayer(std::uint16_t port, int vehicle) : host_(options(port)) {
-    std::string err;
-    EXPECT_TRUE(host_.bootInto("MainMenu", &err)) << err;
-    host_.settings().setInt("SelectedVehicle", vehicle);
-  }
-
-  engine::World& world() { return host_.world(); }
-  engine::NetworkClient& net() { return *world().service<engine::NetworkClient>(); }
-  void frame() { host_.frame(1.0 / 60.0); }
-  std::string scene() { return world().activeScene() ? world().activeScene()->name() : ""; }
-  bool sent(const std::string& event) { return host_.analytics().wasSent(event); }
-  MultiplayerManager* manager() { return world().findObjectOfType<MultiplayerManager>(); }
-  GameObject* ownCar() {
-    MultiplayerManager* m = manager();
-    return m ? m->Player.get() : nullptr;
-  }
-  // The other player's copy: the car whose view is not ours.
-  GameObject* otherCar() {
-    for (auto* s : world().findObjectsOfType<MultiPlayerRaceScript>())
-      if (!s->isOwn()) return &s->gameObject();
-    return nullptr;
-  }
-  glm::vec3 spawn(int i) { return manager()->SpawnPoints[static_cast<std::size_t>(i)]->transform().position(); }
-  bool showing(const engine::Ref<GameObject>& o) { return o && o->activeSelf(); }
-  std::string msgText() {
-    MultiplayerManager* m = manager();
-    engine::Text* t = m ? m->msg.get() : nullptr;
-    return t && t->gameObject().activeInHierarchy() ? t->text : "";
-  }
-
- private:
-  static aerotrack::HostOptions options(std::uint16_t port) {
-    aerotrack::HostOptions o;
-    o.contentDir = AEROTRACK_CONTENT_DIR;
-    o.device.memoryMB = 4096;
-    o.roomsServer = "127.0.0.1:" + std::to_string(port);
-    return o;
-  }
-  aerotrack::GameHost host_;
-};
-
-// Frames of every game at about 60 a second of wall time, until done() or the time is up.
-bool runUntil(std::initializer_list<RacePlayer*> players, const std::function<bool()>& done, double seconds,
-              const std::function<void()>& everyFrame = nullptr) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    for (RacePlayer* p : players) p->frame();
-    if (everyFrame) everyFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(16));
-  }
-  return true;
-}
-
-// The master creates the room, the guest joins it, the master loads the race for both.
-bool startRace(RacePlayer& master, RacePlayer& guest) {
-  master.net().connectUsingSettings();
-  guest.net().connectUsingSettings();
-  if (!runUntil(
-          {&master, &guest}, [&] { return master.net().isConnected() && guest.net().isConnected(); }, 10))
-    return false;
-  master.net().createRoom("Duel", 2);
-  if (!runUntil(
-          {&master, &guest}, [&] { return master.net().inRoom(); }, 10))
-    return false;
-  guest.net().joinRoom("Duel");
-  if (!runUntil(
-          {&master, &guest}, [&] { return guest.net().inRoom() && master.net().playerCount() == 2; }, 10))
-    return false;
-  master.net().loadLevel("MultiplayerScene");
-  return runUntil(
-      {&master, &guest},
-      [&] {
-        return master.manager() && guest.manager() && master.scene() == "MultiplayerScene" &&
-               guest.scene() == "MultiplayerScene";
-      },
-      15);
-}
+using online_test::RacePlayer;
+using online_test::runUntil;
+using online_test::serverOptions;
+using online_test::startRace;
 
 // Drives a car by hand round its path, one point a frame, then over the line.
 class Lap {
