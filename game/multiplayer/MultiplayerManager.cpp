@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/effects/RadialBlur.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/NetworkClient.h"
 #include "engine/platform/NetworkView.h"
 #include "engine/ui/Text.h"
@@ -43,6 +44,7 @@ constexpr float kTopSpeedAfterNitro = 250.0f;
 constexpr float kTorqueAfterNitro = 6000.0f;
 constexpr float kNitroInput = 2.5f;
 constexpr int kBlurMemoryMB = 1024;
+constexpr int kCarLayer = 8;  // the garage vehicles' layer
 
 engine::CarController* carOf(const engine::Ref<engine::GameObject>& car) {
   engine::GameObject* g = car.get();
@@ -80,6 +82,10 @@ void MultiplayerManager::send(const std::string& message) {
 
 void MultiplayerManager::start() {
   CustomAnalytics::eventMessage(world(), "Multiplayer start");
+  // Each client simulates only its own car and sees the other's a little in the past: a contact
+  // would be felt by one side only, so the two cars pass through each other.
+  if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world()))
+    physics->ignoreLayerCollision(kCarLayer, kCarLayer, true);
   if (isMaster()) {
     ShowCar(SpawnPoints.empty() ? nullptr : SpawnPoints[0].get());
   } else {

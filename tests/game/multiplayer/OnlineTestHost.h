@@ -32,10 +32,12 @@ inline rooms::ServerOptions serverOptions() {
 // One game on the real content, talking to the server (or to a lossy relay in front of it).
 class RacePlayer {
  public:
-  RacePlayer(std::uint16_t port, int vehicle) : host_(options(port)) {
+  // Without ads no full-screen interstitial covers a picture.
+  RacePlayer(std::uint16_t port, int vehicle, bool noAds = false) : host_(options(port, noAds)) {
+    host_.settings().setInt("SelectedVehicle", vehicle);
+    host_.settings().setInt("policyshow", 1);  // the first-run privacy question was answered
     std::string err;
     EXPECT_TRUE(host_.bootInto("MainMenu", &err)) << err;
-    host_.settings().setInt("SelectedVehicle", vehicle);
   }
 
   engine::World& world() { return host_.world(); }
@@ -71,8 +73,9 @@ class RacePlayer {
   }
 
  private:
-  static aerotrack::HostOptions options(std::uint16_t port) {
+  static aerotrack::HostOptions options(std::uint16_t port, bool noAds) {
     aerotrack::HostOptions o;
+    if (noAds) o.adFillRate = 0.0;
     o.contentDir = AEROTRACK_CONTENT_DIR;
     o.device.memoryMB = 4096;
     o.roomsServer = "127.0.0.1:" + std::to_string(port);
