@@ -17,7 +17,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Skybox.h"
-#include "engine/render/gl/GameWindow.h"
+#include "engine/window/GameWindow.h"
 #include "engine/render/gl/SceneCollector.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiFrame.h"

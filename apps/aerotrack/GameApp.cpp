@@ -9,7 +9,7 @@
 
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/ScriptRunner.h"
-#include "engine/render/gl/GameWindow.h"
+#include "engine/window/GameWindow.h"
 
 namespace aerotrack {
 

@@ -118,7 +118,8 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.addSystem(network.get());
   w.setService(std::make_shared<engine::BusyIndicator>());
   w.setService(std::make_shared<engine::AudioMixer>());
-  w.setService(std::make_shared<engine::EngineNote>());
+  // The note follows the player's vehicle.
+  w.setService(std::make_shared<engine::EngineNote>("Player"));
   w.setService(std::make_shared<engine::MaterialLibrary>());
   engine::PhysicsWorld::install(w);
   w.input().setTouchDevice(options_.device.touchScreen);

@@ -32,8 +32,10 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class M>
-  TypeBuilder& field(const std::string& name, M T::*member) {
+  // A member of T or of one of its base classes.
+  template <class M, class B>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& field(const std::string& name, M B::*member) {
     info_.fields[name] = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
       FieldIO<M>::read(j, static_cast<T&>(c).*member, ctx);
     };

@@ -5,9 +5,9 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Mesh.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PrimitiveMesh.h"
-#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -18,15 +18,15 @@ MeshCollider::~MeshCollider() = default;
 
 std::vector<glm::vec3> MeshCollider::sourceTriangles() const {
   if (!vertices.empty()) return vertices;
-  const MeshRenderer* renderer = gameObject().getComponent<MeshRenderer>();
-  if (!renderer) return {};
-  switch (renderer->shape) {
+  const Mesh* mesh = gameObject().getComponent<Mesh>();
+  if (!mesh) return {};
+  switch (mesh->shape) {
     case MeshShape::Box:
       return PrimitiveMesh::box();
     case MeshShape::Wedge:
       return PrimitiveMesh::wedge();
     case MeshShape::Custom:
-      return renderer->vertices;
+      return mesh->vertices;
     default:
       return {};
   }

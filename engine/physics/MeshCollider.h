@@ -9,7 +9,7 @@ class btTriangleMesh;
 namespace engine {
 
 // The triangles (three vertices each, in the object's local space) come from `vertices` when
-// given, else from the object's MeshRenderer: its box or wedge primitive or its Custom
+// given, else from the object's Mesh (its MeshRenderer): its box or wedge primitive or its Custom
 // vertices. On a moving body the mesh becomes its convex hull.
 class MeshCollider : public Collider {
  public:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/audio/EngineNote.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BulletConvert.h"
@@ -194,7 +195,10 @@ void CarController::fixedUpdate() {
   gearBox_.update(forwardSpeed() * kKmhPerMetrePerSecond, std::max(baseTopSpeed_, 1.0f), in.throttle);
 }
 
-void CarController::update() { poseWheelModels(); }
+void CarController::update() {
+  poseWheelModels();
+  if (auto* note = world().service<EngineNote>()) note->feedRevs(gameObject(), gearBox_.revs());
+}
 
 void CarController::poseWheelModels() {
   if (!physics_) return;
@@ -206,7 +210,8 @@ void CarController::poseWheelModels() {
     GameObject* model = w->model.get();
     if (!model) continue;
     const glm::vec3 local = hardpoints_[i] - glm::vec3(0.0f, s.suspensionLength, 0.0f);
-    const glm::quat turn = glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
+    const glm::quat turn =
+        glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
     const glm::quat pose = turn * modelRest_[i];
     if (model->parent() == &gameObject()) {
       // The usual layout: the models are the car's own children, so local poses will do.

@@ -3,7 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/MaterialLibrary.h"
-#include "game/modes/stunt/IngameManager.h"
+#include "game/foundation/LevelController.h"
 
 namespace game {
 
@@ -28,14 +28,14 @@ engine::Skybox* RandomSkyScript::sky() {
 }
 
 void RandomSkyScript::start() {
-  if (!GM) GM = engine::refTo(world().findObjectOfType<IngameManager>());
+  if (!GM) GM = engine::refTo(world().findObjectOfType<LevelController>());
   const engine::Scene* active = world().activeScene();
   if (active && active->name() == "Game")
     invoke("SetSkyBoxAccordingToLevel", 0.1, [this] { SetSkyBoxAccordingToLevel(); });
 }
 
 void RandomSkyScript::SetSkyBoxAccordingToLevel() {
-  IngameManager* gm = GM.get();
+  LevelController* gm = GM.get();
   engine::Skybox* sky = this->sky();
   if (!gm || !sky) return;
   const int level = gm->currentLevel;

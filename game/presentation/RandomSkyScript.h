@@ -12,12 +12,12 @@ class GameObject;
 
 namespace game {
 
-class IngameManager;
+class LevelController;
 
 class RandomSkyScript : public engine::Component {
  public:
   std::string SkyboxObj1, SkyboxObj2, SkyboxObj3, SkyboxObj4, SkyboxObj5;
-  engine::Ref<IngameManager> GM;
+  engine::Ref<LevelController> GM;
   // Shown by the level controllers before an interstitial, hidden by the ad controller once
   // the interstitial has loaded.
   engine::Ref<engine::GameObject> loadingAd;

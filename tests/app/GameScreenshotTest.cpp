@@ -14,13 +14,13 @@
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "engine/render/gl/GameWindow.h"
 #include "engine/render/gl/SceneView.h"
 #include "engine/render/gl/TextContrast.h"
 #include "engine/render/gl/UiFrame.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/CarController.h"
-#include "engine/ui/Button.h"
+#include "engine/window/GameWindow.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/RewardOccasion.h"
 #include "game/frontend/MainMenuManager.h"
@@ -57,7 +57,6 @@ double changedShare(const Pixels& a, const Pixels& b) {
     if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24) ++changed;
   return static_cast<double>(changed) / static_cast<double>(a.size() / 4);
 }
-
 
 glm::vec3 pixelAt(const Pixels& rgba, int w, int x, int yFromBottom) {
   const size_t i = (static_cast<size_t>(yFromBottom) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;

@@ -16,10 +16,10 @@
 #include "game/foundation/LevelDataScript.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RateUs.h"
+#include "game/foundation/Respawnable.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/foundation/StoredChoice.h"
 #include "game/modes/bike/BikeColliderController.h"
-#include "game/modes/stunt/PlayerScript.h"
 
 namespace game {
 
@@ -289,7 +289,7 @@ void BikeModeManager::respawnRider() {
   if (!bike) return;
   // A bike carrying the stunt player script respawns through it; the level bikes put their
   // rider back at the last path point reached.
-  if (auto* stunt = bike->getComponent<PlayerScript>()) return stunt->Respawn();
+  if (auto* own = bike->getComponent<Respawnable>()) return own->Respawn();
   if (BikeColliderController* r = rider()) r->Respawn();
 }
 

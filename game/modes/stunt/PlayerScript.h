@@ -6,6 +6,7 @@
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/OncePerStep.h"
+#include "game/foundation/Respawnable.h"
 
 namespace engine {
 class CarController;
@@ -17,7 +18,7 @@ namespace game {
 
 class IngameManager;
 
-class PlayerScript : public engine::Component {
+class PlayerScript : public engine::Component, public Respawnable {
  public:
   engine::Ref<engine::CarController> carController;
   engine::Ref<IngameManager> managerScript;
@@ -45,7 +46,7 @@ class PlayerScript : public engine::Component {
   void onTriggerEnter(const engine::Collision& c) override;
   void onCollisionEnter(const engine::Collision& c) override;
 
-  void Respawn();
+  void Respawn() override;
   void removeWaypoint();
   void ShowingCheckPoint();
   void HidingCHeckPointImage();

@@ -5,7 +5,7 @@
 #include "engine/render/gl/SceneView.h"
 #include "game/presentation/MirrorReflection.h"
 #include "support/TempDir.h"
-#include "tests/engine/render/WindowFixture.h"
+#include "tests/engine/window/WindowFixture.h"
 
 using namespace engine;
 
@@ -48,7 +48,8 @@ TEST_F(MirrorWindowTest, DrawsTheReflectionIntoItsTextureAtHigherQualities) {
   world.findAnywhere("Crate")->setActive(false);
   step();
   ASSERT_TRUE(window->saveScreenshot(dir.path() / "nomirror.png", &why)) << why;
-  EXPECT_NE(std::filesystem::file_size(dir.path() / "mirror.png"), std::filesystem::file_size(dir.path() / "nomirror.png"));
+  EXPECT_NE(std::filesystem::file_size(dir.path() / "mirror.png"),
+            std::filesystem::file_size(dir.path() / "nomirror.png"));
 
   world.setQualityLevel(0);
   step();

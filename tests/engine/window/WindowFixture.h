@@ -16,12 +16,12 @@
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/gl/GameWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "engine/window/GameWindow.h"
 
 namespace render_test {
 

@@ -1,6 +1,7 @@
 // The window's sound: follows the audio model each frame and plays it through an SDL device.
 #pragma once
 #include <SDL.h>
+
 #include <glm/glm.hpp>
 #include <memory>
 #include <mutex>
@@ -8,7 +9,7 @@
 #include <unordered_map>
 
 #include "engine/core/Ref.h"
-#include "engine/render/gl/AudioSynth.h"
+#include "engine/window/AudioSynth.h"
 
 namespace engine {
 
@@ -19,8 +20,8 @@ class World;
 // Clip names pick the sound: one with "music" in it is the music loop, one with "engine"
 // the engine note's volume; every other clip is a blip when its source is played ("back"
 // clips lower, "power" ones higher). Every volume is the source's audibleVolume (own volume
-// times the mixer's global volume, 0 when muted or stopped). The engine note follows the
-// speed of the object tagged "Player", or the pitch the game sets in the EngineNote service.
+// times the mixer's global volume, 0 when muted or stopped). The engine note is what the
+// EngineNote service says is heard.
 class AudioOutput {
  public:
   AudioOutput() = default;
@@ -31,12 +32,11 @@ class AudioOutput {
   // Opens the default device; false (and silence from then on) when there is none.
   bool open(std::string* why);
   bool playing() const { return device_ != 0; }
-  // Once a frame: reads the world's sources and the player's speed. uiClicks are button
+  // Once a frame: reads the world's sources and the engine note. uiClicks are button
   // clicks made in the window this frame; they click unless a source already sounded.
   void update(World& world, int uiClicks);
   const AudioMix& mix() const { return mix_; }
   int blipsThisFrame() const { return blips_; }
-  float playerSpeed() const { return speed_; }
 
  private:
   struct Played {
@@ -45,7 +45,6 @@ class AudioOutput {
   };
   static void callback(void* self, Uint8* stream, int bytes);
   void updateEngine(World& world);
-  float pitchFor(const GameObject& player) const;
   void playBlip(float volume, float pitch);
 
   SDL_AudioDeviceID device_ = 0;
@@ -54,9 +53,6 @@ class AudioOutput {
   AudioMix mix_;
   AudioMix deviceMix_;
   std::unordered_map<const AudioSource*, Played> played_;
-  Ref<GameObject> player_;
-  glm::vec3 lastPosition_{0.0f};
-  float speed_ = 0.0f;
   int blips_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // The window's life: SDL and GL set-up, events, the frame's passes and screenshots.
-#include "engine/render/gl/GameWindow.h"
+#include "engine/window/GameWindow.h"
 
 #include <SDL.h>
 #include <chrono>
@@ -11,10 +11,10 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/AdsClient.h"
-#include "engine/render/gl/AdOverlay.h"
-#include "engine/render/gl/AudioOutput.h"
+#include "engine/window/AdOverlay.h"
+#include "engine/window/AudioOutput.h"
 #include "engine/render/gl/GlApi.h"
-#include "engine/render/gl/InputMapper.h"
+#include "engine/window/InputMapper.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/SceneCollector.h"

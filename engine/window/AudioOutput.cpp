@@ -1,14 +1,14 @@
 // Following the audio model and feeding the device.
-#include "engine/render/gl/AudioOutput.h"
+#include "engine/window/AudioOutput.h"
+
+#include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cctype>
-#include <spdlog/spdlog.h>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/EngineNote.h"
-#include "engine/vehicles/CarController.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -68,37 +68,13 @@ void AudioOutput::playBlip(float volume, float pitch) {
 }
 
 void AudioOutput::updateEngine(World& world) {
-  GameObject* player = world.findWithTag("Player");
-  if (player != player_.get()) {
-    player_ = player ? player->ref() : Ref<GameObject>();
-    if (player) lastPosition_ = player->transform().position();
-    speed_ = 0.0f;
-  }
   mix_.engineVolume = 0.0f;
   mix_.enginePitch = 1.0f;
-  if (!player) return;
-  const double dt = world.time().deltaTime;
-  const glm::vec3 pos = player->transform().position();
-  if (dt > 1e-6) {
-    const float instant = glm::distance(pos, lastPosition_) / static_cast<float>(dt);
-    speed_ += (std::min(instant, 200.0f) - speed_) * 0.25f;
-  }
-  lastPosition_ = pos;
-  const EngineNote* note = world.service<EngineNote>();
-  mix_.enginePitch = note && note->hasPitch() ? note->pitch() : pitchFor(*player);
-  const AudioMixer* mixer = world.service<AudioMixer>();
-  float volume = 0.35f * (mixer ? mixer->globalVolume() : 1.0f);
-  for (AudioSource* s : player->getComponentsInChildren<AudioSource>())
-    if (has(lower(s->clip), "engine")) volume = s->audibleVolume();
-  if ((note && note->muted()) || world.time().timeScale <= 0.0) volume = 0.0f;
-  mix_.engineVolume = volume;
-}
-
-float AudioOutput::pitchFor(const GameObject& player) const {
-  // A car's note follows its gearbox; anything else, how fast it moves.
-  if (const auto* car = player.getComponent<CarController>(); car && car->isActiveAndEnabled())
-    return 1.0f + 1.6f * car->gearBox().revs();
-  return 1.0f + std::min(speed_ / 25.0f, 2.5f);
+  EngineNote* note = world.service<EngineNote>();
+  if (!note) return;
+  note->follow(world);
+  mix_.enginePitch = note->heardPitch();
+  mix_.engineVolume = note->heardVolume();
 }
 
 void AudioOutput::update(World& world, int uiClicks) {
@@ -116,7 +92,8 @@ void AudioOutput::update(World& world, int uiClicks) {
       playBlip(s->audibleVolume(), has(clip, "back") ? 0.7f : (has(clip, "power") ? 1.6f : 1.0f));
     p.count = s->playCount();
   }
-  for (auto it = played_.begin(); it != played_.end();) it = it->second.owner.expired() ? played_.erase(it) : std::next(it);
+  for (auto it = played_.begin(); it != played_.end();)
+    it = it->second.owner.expired() ? played_.erase(it) : std::next(it);
   if (uiClicks > 0 && blips_ == 0) {
     const AudioMixer* mixer = world.service<AudioMixer>();
     playBlip(0.6f * (mixer ? mixer->globalVolume() : 1.0f), 1.0f);

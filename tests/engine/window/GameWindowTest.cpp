@@ -1,14 +1,13 @@
 // The window under a real (software) OpenGL: screenshots, clicks, keys, quality and resizing.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/SceneView.h"
 #include "engine/render/gl/UiFrame.h"
 #include "support/TempDir.h"
-#include "tests/engine/render/WindowFixture.h"
+#include "tests/engine/window/WindowFixture.h"
 
 using namespace engine;
 using render_test::WindowTest;
@@ -35,7 +34,8 @@ struct Picture {
     size_t changed = 0;
     for (size_t i = 0; i < rgb.size(); i += 3)
       if (std::abs(rgb[i] - other.rgb[i]) + std::abs(rgb[i + 1] - other.rgb[i + 1]) +
-              std::abs(rgb[i + 2] - other.rgb[i + 2]) > 24)
+              std::abs(rgb[i + 2] - other.rgb[i + 2]) >
+          24)
         ++changed;
     return static_cast<double>(changed) / static_cast<double>(rgb.size() / 3);
   }

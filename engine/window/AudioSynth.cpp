@@ -1,5 +1,5 @@
 // Sound synthesis.
-#include "engine/render/gl/AudioSynth.h"
+#include "engine/window/AudioSynth.h"
 
 #include <algorithm>
 #include <cmath>

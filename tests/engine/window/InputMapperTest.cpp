@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/render/gl/InputMapper.h"
+#include "engine/window/InputMapper.h"
 #include "engine/render/gl/UiFrame.h"
 
 using namespace engine;

@@ -1,5 +1,5 @@
 // Window events to game input.
-#include "engine/render/gl/InputMapper.h"
+#include "engine/window/InputMapper.h"
 
 #include <cmath>
 

@@ -2,11 +2,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 union SDL_Event;
 

@@ -1,6 +1,7 @@
 // Turns window events into the game's input: driving keys, the back key, pointer, touches, pads.
 #pragma once
 #include <SDL.h>
+
 #include <glm/glm.hpp>
 #include <map>
 #include <set>

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/EngineNote.h"
 #include "engine/core/World.h"
-#include "engine/render/gl/AudioOutput.h"
+#include "engine/window/AudioOutput.h"
 
 using namespace engine;
 
@@ -16,7 +16,10 @@ namespace {
 
 class AudioTest : public ::testing::Test {
  protected:
-  AudioTest() { world.setService(mixer); }
+  AudioTest() {
+    world.setService(mixer);
+    world.setService(note);
+  }
   AudioSource& source(const std::string& name, const std::string& clip, float volume) {
     auto& s = world.createObject(name).addComponent<AudioSource>();
     s.clip = clip;
@@ -29,6 +32,7 @@ class AudioTest : public ::testing::Test {
   }
   World world{WorldConfig{"", 1}};
   std::shared_ptr<AudioMixer> mixer = std::make_shared<AudioMixer>();
+  std::shared_ptr<EngineNote> note = std::make_shared<EngineNote>("Player");
   AudioOutput out;  // never opened: the model is followed all the same
 };
 
@@ -78,13 +82,11 @@ TEST_F(AudioTest, TheEngineNoteRisesWithThePlayersSpeedUnlessTheGameSetsIt) {
     car.transform().translate({0, 0, 0.5f});  // 30 m/s
     frame();
   }
-  EXPECT_NEAR(out.playerSpeed(), 30.0f, 0.5f);
+  EXPECT_NEAR(note->followedSpeed(), 30.0f, 0.5f);
   EXPECT_NEAR(out.mix().enginePitch, 1.0f + 30.0f / 25.0f, 0.03f);
   const float fast = AudioSynth::engineFrequency(out.mix().enginePitch);
   EXPECT_GT(fast, AudioSynth::engineFrequency(1.0f));
 
-  auto note = std::make_shared<EngineNote>();
-  world.setService(note);
   note->setPitch(1.5f);
   frame();
   EXPECT_FLOAT_EQ(out.mix().enginePitch, 1.5f);
@@ -103,6 +105,24 @@ TEST_F(AudioTest, TheEngineNoteRisesWithThePlayersSpeedUnlessTheGameSetsIt) {
   world.time().timeScale = 0.0;
   frame();
   EXPECT_FLOAT_EQ(out.mix().engineVolume, 0.0f) << "quiet while the game stands still";
+}
+
+TEST_F(AudioTest, TheFollowedVehiclesRevsSetTheNoteAndOtherVehiclesAreNotHeard) {
+  GameObject& car = world.createObject("Car");
+  car.setTag("Player");
+  GameObject& rival = world.createObject("Rival");
+  frame();
+  note->feedRevs(rival, 1.0f);
+  note->feedRevs(car, 0.5f);
+  out.update(world, 0);
+  EXPECT_NEAR(out.mix().enginePitch, 1.0f + 1.6f * 0.5f, 1e-5) << "the player's revs, not the rival's";
+  note->feedRevs(rival, 1.0f);
+  out.update(world, 0);
+  EXPECT_NEAR(out.mix().enginePitch, 1.0f, 1e-3) << "a frame without the player's feed follows its speed";
+  EXPECT_EQ(EngineNote().followedTag(), "");
+  world.setService(std::make_shared<EngineNote>());
+  frame();
+  EXPECT_FLOAT_EQ(out.mix().engineVolume, 0.0f) << "a note that follows no tag is silent";
 }
 
 TEST(AudioSynthTest, SilentMixIsSilenceAndVolumesGlide) {

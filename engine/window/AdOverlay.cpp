@@ -1,5 +1,5 @@
 // Ad overlay layout, clicks and drawing.
-#include "engine/render/gl/AdOverlay.h"
+#include "engine/window/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/AdsClient.h"
-#include "engine/render/gl/AdOverlay.h"
+#include "engine/window/AdOverlay.h"
 
 using namespace engine;
 using Box = AdOverlay::Box;

@@ -1,12 +1,11 @@
 // The ad overlay in a real window: it is drawn over the game and its close button takes clicks.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include "engine/platform/AdsClient.h"
-#include "engine/render/gl/AdOverlay.h"
 #include "engine/render/gl/UiFrame.h"
-#include "tests/engine/render/WindowFixture.h"
+#include "engine/window/AdOverlay.h"
+#include "tests/engine/window/WindowFixture.h"
 
 using namespace engine;
 

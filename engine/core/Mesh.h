@@ -1,0 +1,24 @@
+// An object's mesh: a primitive shape or triangles of its own, read by what draws it and by what collides with it.
+#pragma once
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Custom };
+
+// The shape part of a drawn mesh (MeshRenderer adds its look), so a collider can take its
+// triangles from the object without knowing how it is drawn.
+class Mesh : public Component {
+ public:
+  MeshShape shape = MeshShape::Box;
+  // Triangles in local space for Custom meshes (track pieces built at load).
+  std::vector<glm::vec3> vertices;
+  // Their texture coordinates in metres, one per vertex; empty: textures are laid by the
+  // surface's direction (box mapping).
+  std::vector<glm::vec2> uvs;
+};
+
+}  // namespace engine
