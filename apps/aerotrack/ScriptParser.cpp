@@ -1,6 +1,8 @@
 // Splitting a script into lines and checking each command's arguments.
 #include "apps/aerotrack/ScriptParser.h"
 
+#include "apps/aerotrack/ScriptCommand.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -23,50 +25,6 @@ std::vector<std::string> split(const std::string& s) {
   return out;
 }
 
-bool onOff(const std::vector<std::string>& a) { return a.size() == 1 && (a[0] == "on" || a[0] == "off"); }
-
-std::string checkTimed(const ScriptLine& l) {
-  const auto& a = l.args;
-  double s = 0;
-  const std::string range = " (SECONDS from 0 to " + std::to_string(static_cast<int>(ScriptParser::kMaxSeconds)) + ")";
-  if (l.command == "wait")
-    return a.size() == 1 && ScriptParser::parseSeconds(a[0], s) ? "" : "usage: wait SECONDS" + range;
-  if (l.command == "wait-scene")
-    return a.size() >= 2 && ScriptParser::parseSeconds(a.back(), s) ? "" : "usage: wait-scene NAME SECONDS" + range;
-  if (l.command == "wait-active")
-    return a.size() == 2 && ScriptParser::parseSeconds(a[1], s) ? "" : "usage: wait-active PATH SECONDS" + range;
-  if (a.size() != 2 || !ScriptParser::parseSeconds(a[1], s)) return "usage: hold INPUT SECONDS" + range;
-  static const char* const kInputs[] = {"accelerate", "brake", "left", "right", "nitro"};
-  for (const char* k : kInputs)
-    if (a[0] == k) return "";
-  return "unknown input " + a[0] + " (accelerate, brake, left, right, nitro)";
-}
-
-std::string checkCounted(const ScriptLine& l) {
-  const auto& a = l.args;
-  int n = 0;
-  if (l.command == "wait-frames")
-    return a.size() == 1 && ScriptParser::parseInt(a[0], n) && n >= 0 && n <= ScriptParser::kMaxFrames
-               ? ""
-               : "usage: wait-frames N (N from 0 to " + std::to_string(ScriptParser::kMaxFrames) + ")";
-  if (l.command == "touches")
-    return a.size() == 1 && ScriptParser::parseInt(a[0], n) && n >= 0 && n <= ScriptParser::kMaxTouches
-               ? ""
-               : "usage: touches N (N from 0 to " + std::to_string(ScriptParser::kMaxTouches) + ")";
-  // expect-setting and set-setting: a key and a 32-bit value.
-  return a.size() == 2 && ScriptParser::parseInt(a[1], n) ? "" : "usage: " + l.command + " KEY VALUE";
-}
-
-std::string checkPointer(const ScriptLine& l) {
-  const auto& a = l.args;
-  const double m = ScriptParser::kMaxPointer;
-  double x = 0, y = 0;
-  if (a.size() != 3 || (a[0] != "down" && a[0] != "drag" && a[0] != "up") ||
-      !ScriptParser::parseNumber(a[1], -m, m, x) || !ScriptParser::parseNumber(a[2], -m, m, y))
-    return "usage: pointer down|drag|up X Y (drag: DX DY; pixels, finite)";
-  return "";
-}
-
 }  // namespace
 
 bool ScriptParser::parseNumber(const std::string& text, double lo, double hi, double& out) {
@@ -84,23 +42,9 @@ bool ScriptParser::parseInt(const std::string& text, int& out) {
 }
 
 std::string ScriptParser::check(const ScriptLine& l) {
-  const std::string& c = l.command;
-  const auto& a = l.args;
-  if (c == "wait" || c == "wait-scene" || c == "wait-active" || c == "hold") return checkTimed(l);
-  if (c == "wait-frames" || c == "touches" || c == "expect-setting" || c == "set-setting") return checkCounted(l);
-  if (c == "pointer") return checkPointer(l);
-  if (c == "press" || c == "screenshot" || c == "expect-log")
-    return l.rest.empty() ? "usage: " + c + (c == "screenshot" ? " FILE" : c == "press" ? " PATH" : " TEXT") : "";
-  if (c == "call")
-    return !a.empty() && a[0].find('.') != std::string::npos ? "" : "usage: call TYPE.OPERATION [ARG]";
-  if (c == "type" || c == "expect-text") return a.empty() ? "usage: " + c + " PATH TEXT" : "";
-  if (c == "key") return a.size() == 1 ? "" : "usage: key NAME";
-  if (c == "expect-event" || c == "expect-no-event") return a.size() == 1 ? "" : "usage: " + c + " NAME";
-  if (c == "autopilot" || c == "network") return onOff(a) ? "" : "usage: " + c + " on|off";
-  if (c == "expect-active")
-    return a.size() == 2 && (a[1] == "true" || a[1] == "false") ? "" : "usage: expect-active PATH true|false";
-  if (c == "expect-scene" || c == "echo" || c == "app-pause" || c == "app-resume" || c == "quit") return "";
-  return "unknown command " + c;
+  const ScriptCommand* command = findScriptCommand(l.command);
+  if (!command) return "unknown command " + l.command;
+  return command->check ? command->check(l, std::string("usage: ") + command->form) : "";
 }
 
 ScriptParser::Result ScriptParser::parse(std::istream& script, const std::string& scriptName) {

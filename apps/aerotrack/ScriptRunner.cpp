@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "apps/aerotrack/GameHost.h"
+#include "apps/aerotrack/ScriptCommand.h"
 #include "apps/aerotrack/ScriptParser.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -60,6 +61,7 @@ int ScriptRunner::runFile(const std::string& path) {
 
 int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   scriptName_ = scriptName;
+  quit_ = false;
   const ScriptParser::Result parsed = ScriptParser::parse(script, scriptName);
   if (!parsed.error.empty()) {
     failure_ = parsed.error;
@@ -68,9 +70,8 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
   }
   for (const ScriptLine& line : parsed.lines) {
     spdlog::info("Script {}: {}{}{}", line.number, line.command, line.rest.empty() ? "" : " ", line.rest);
-    if (line.command == "quit") return Ok;
     if (int status = execute(line); status != Ok) return status;
-    if (host_.world().quitRequested()) return Ok;
+    if (quit_ || host_.world().quitRequested()) return Ok;
   }
   return Ok;
 }
@@ -110,113 +111,136 @@ bool ScriptRunner::advanceUntil(const std::function<bool()>& done, double maxSec
 }
 
 int ScriptRunner::execute(const ScriptLine& l) {
+  // The script was checked when it was read, so its commands are known and their arguments fit.
+  const ScriptCommand* command = findScriptCommand(l.command);
+  if (!command) return error(l, "unknown command " + l.command);
+  return (this->*command->run)(l);
+}
+
+int ScriptRunner::cmdWait(const ScriptLine& l) {
+  advance(seconds(l.args[0]));
+  return Ok;
+}
+
+int ScriptRunner::cmdWaitFrames(const ScriptLine& l) {
+  for (int i = 0, n = integer(l.args[0]); i < n; ++i) step();
+  return Ok;
+}
+
+int ScriptRunner::cmdWaitScene(const ScriptLine& l) {
+  engine::World& w = host_.world();
+  const std::string name = trim(l.rest.substr(0, l.rest.rfind(' ')));
+  auto isThere = [&] { return w.activeScene() && w.activeScene()->name() == name && !w.sceneLoadPending(); };
+  if (!advanceUntil(isThere, seconds(l.args.back())))
+    return fail(l, "scene " + name + " within " + l.args.back() + " s",
+                w.activeScene() ? w.activeScene()->name() : "none");
+  step();  // the new scene's start hooks and first update have run, as a player would see it
+  return Ok;
+}
+
+int ScriptRunner::cmdWaitActive(const ScriptLine& l) {
   engine::World& w = host_.world();
   const auto& a = l.args;
-  const std::string& c = l.command;
+  // Between two changes of the world's objects (come, go, move, (de)activate) the lookup cannot
+  // find anything else, so it runs again only after one; other frames read the found object.
+  engine::Ref<engine::GameObject> found;
+  std::uint64_t lookedUpAt = 0;
+  auto isActive = [&] {
+    if (lookedUpAt != w.structureVersion()) {
+      lookedUpAt = w.structureVersion();
+      engine::GameObject* o = w.findAnywhere(a[0]);
+      found = o ? o->ref() : engine::Ref<engine::GameObject>();
+    }
+    engine::GameObject* o = found.get();
+    return o && o->activeInHierarchy();
+  };
+  if (!advanceUntil(isActive, seconds(a[1]))) return fail(l, a[0] + " active within " + a[1] + " s", "not active");
+  return Ok;
+}
 
-  if (c == "wait") {
-    advance(seconds(a[0]));
-    return Ok;
-  }
-  if (c == "wait-frames") {
-    for (int i = 0, n = integer(a[0]); i < n; ++i) step();
-    return Ok;
-  }
-  if (c == "wait-scene") {
-    const std::string name = trim(l.rest.substr(0, l.rest.rfind(' ')));
-    auto isThere = [&] { return w.activeScene() && w.activeScene()->name() == name && !w.sceneLoadPending(); };
-    if (!advanceUntil(isThere, seconds(a.back())))
-      return fail(l, "scene " + name + " within " + a.back() + " s", w.activeScene() ? w.activeScene()->name() : "none");
-    step();  // the new scene's start hooks and first update have run, as a player would see it
-    return Ok;
-  }
-  if (c == "wait-active") {
-    // Between two changes of the world's objects (come, go, move, (de)activate) the lookup cannot
-    // find anything else, so it runs again only after one; other frames read the found object.
-    engine::Ref<engine::GameObject> found;
-    std::uint64_t lookedUpAt = 0;
-    auto isActive = [&] {
-      if (lookedUpAt != w.structureVersion()) {
-        lookedUpAt = w.structureVersion();
-        engine::GameObject* o = w.findAnywhere(a[0]);
-        found = o ? o->ref() : engine::Ref<engine::GameObject>();
-      }
-      engine::GameObject* o = found.get();
-      return o && o->activeInHierarchy();
-    };
-    if (!advanceUntil(isActive, seconds(a[1]))) return fail(l, a[0] + " active within " + a[1] + " s", "not active");
-    return Ok;
-  }
-  if (c == "expect-scene") {
-    const std::string seen = w.activeScene() ? w.activeScene()->name() : "none";
-    return seen == l.rest ? Ok : fail(l, "scene " + l.rest, seen);
-  }
-  if (c == "press") return cmdPress(l);
-  if (c == "call") return cmdCall(l);
-  if (c == "type") return cmdType(l);
-  if (c == "key") {
-    w.input().pressKey(a[0]);
-    step();
-    w.input().releaseKey(a[0]);
-    step();
-    return Ok;
-  }
-  if (c == "hold") {
-    w.input().setHeld(a[0], true);
-    advance(seconds(a[1]));
-    w.input().setHeld(a[0], false);
-    return Ok;
-  }
-  if (c == "autopilot") {
-    if (!autopilot) return error(l, "this build has no driving bot");
-    std::string why;
-    if (!autopilot(a[0] == "on", &why)) return fail(l, "a player vehicle the bot can drive", why);
-    return Ok;
-  }
-  if (c == "expect-active") return cmdExpectActive(l);
-  if (c == "expect-text") return cmdExpectText(l);
-  if (c == "expect-setting") {
-    const int seen = host_.settings().getInt(a[0], 0);
-    return seen == integer(a[1]) ? Ok : fail(l, a[0] + " = " + a[1], std::to_string(seen));
-  }
-  if (c == "set-setting") {
-    host_.settings().setInt(a[0], integer(a[1]));
-    return Ok;
-  }
-  if (c == "expect-event" || c == "expect-no-event") {
-    const bool sent = host_.analytics().wasSent(a[0]);
-    if (c == "expect-event") return sent ? Ok : fail(l, "event " + a[0] + " sent", "not sent");
-    return sent ? fail(l, "event " + a[0] + " not sent", "sent") : Ok;
-  }
-  if (c == "expect-log") {
-    // The runner's own echo of script lines ("Script 7: expect-log TEXT") does not count.
-    auto isEcho = [](const std::string& line) {
-      return line.starts_with("Script ") && line.size() > 7 && std::isdigit(static_cast<unsigned char>(line[7]));
-    };
-    for (const auto& line : engine::Log::lines())
-      if (line.find(l.rest) != std::string::npos && !isEcho(line)) return Ok;
-    return fail(l, "a log line containing \"" + l.rest + "\"", "none");
-  }
-  if (c == "network") {
-    host_.device().networkReachable = a[0] == "on";
-    return Ok;
-  }
-  if (c == "app-pause" || c == "app-resume") {
-    w.setApplicationPaused(c == "app-pause");
-    return Ok;
-  }
-  if (c == "touches" || c == "pointer") return cmdPointer(l);
-  if (c == "screenshot") {
-    if (!screenshot) return error(l, "screenshot needs a window (run without --headless under a display)");
-    std::string why;
-    if (!screenshot(l.rest, &why)) return error(l, "screenshot failed: " + why);
-    return Ok;
-  }
-  if (c == "echo") {
-    std::cout << l.rest << std::endl;
-    return Ok;
-  }
-  return error(l, "unknown command " + c);
+int ScriptRunner::cmdExpectScene(const ScriptLine& l) {
+  engine::World& w = host_.world();
+  const std::string seen = w.activeScene() ? w.activeScene()->name() : "none";
+  return seen == l.rest ? Ok : fail(l, "scene " + l.rest, seen);
+}
+
+int ScriptRunner::cmdKey(const ScriptLine& l) {
+  engine::Input& in = host_.world().input();
+  in.pressKey(l.args[0]);
+  step();
+  in.releaseKey(l.args[0]);
+  step();
+  return Ok;
+}
+
+int ScriptRunner::cmdHold(const ScriptLine& l) {
+  engine::Input& in = host_.world().input();
+  in.setHeld(l.args[0], true);
+  advance(seconds(l.args[1]));
+  in.setHeld(l.args[0], false);
+  return Ok;
+}
+
+int ScriptRunner::cmdAutopilot(const ScriptLine& l) {
+  if (!autopilot) return error(l, "this build has no driving bot");
+  std::string why;
+  if (!autopilot(l.args[0] == "on", &why)) return fail(l, "a player vehicle the bot can drive", why);
+  return Ok;
+}
+
+int ScriptRunner::cmdExpectSetting(const ScriptLine& l) {
+  const auto& a = l.args;
+  const int seen = host_.settings().getInt(a[0], 0);
+  return seen == integer(a[1]) ? Ok : fail(l, a[0] + " = " + a[1], std::to_string(seen));
+}
+
+int ScriptRunner::cmdSetSetting(const ScriptLine& l) {
+  host_.settings().setInt(l.args[0], integer(l.args[1]));
+  return Ok;
+}
+
+int ScriptRunner::cmdExpectEvent(const ScriptLine& l) {
+  const std::string& name = l.args[0];
+  const bool sent = host_.analytics().wasSent(name);
+  if (l.command == "expect-event") return sent ? Ok : fail(l, "event " + name + " sent", "not sent");
+  return sent ? fail(l, "event " + name + " not sent", "sent") : Ok;
+}
+
+int ScriptRunner::cmdExpectLog(const ScriptLine& l) {
+  // The runner's own echo of script lines ("Script 7: expect-log TEXT") does not count.
+  auto isEcho = [](const std::string& line) {
+    return line.starts_with("Script ") && line.size() > 7 && std::isdigit(static_cast<unsigned char>(line[7]));
+  };
+  for (const auto& line : engine::Log::lines())
+    if (line.find(l.rest) != std::string::npos && !isEcho(line)) return Ok;
+  return fail(l, "a log line containing \"" + l.rest + "\"", "none");
+}
+
+int ScriptRunner::cmdNetwork(const ScriptLine& l) {
+  host_.device().networkReachable = l.args[0] == "on";
+  return Ok;
+}
+
+int ScriptRunner::cmdAppPause(const ScriptLine& l) {
+  host_.world().setApplicationPaused(l.command == "app-pause");
+  return Ok;
+}
+
+int ScriptRunner::cmdScreenshot(const ScriptLine& l) {
+  if (!screenshot) return error(l, "screenshot needs a window (run without --headless under a display)");
+  std::string why;
+  if (!screenshot(l.rest, &why)) return error(l, "screenshot failed: " + why);
+  return Ok;
+}
+
+int ScriptRunner::cmdEcho(const ScriptLine& l) {
+  std::cout << l.rest << std::endl;
+  return Ok;
+}
+
+int ScriptRunner::cmdQuit(const ScriptLine&) {
+  quit_ = true;
+  return Ok;
 }
 
 int ScriptRunner::cmdPress(const ScriptLine& l) {
@@ -313,13 +337,14 @@ int ScriptRunner::cmdExpectText(const ScriptLine& l) {
   return text->text == want ? Ok : fail(l, "\"" + want + "\"", "\"" + text->text + "\"");
 }
 
+int ScriptRunner::cmdTouches(const ScriptLine& l) {
+  host_.world().input().setTouchCount(integer(l.args[0]));
+  return Ok;
+}
+
 int ScriptRunner::cmdPointer(const ScriptLine& l) {
   engine::Input& in = host_.world().input();
   const auto& a = l.args;
-  if (l.command == "touches") {
-    in.setTouchCount(integer(a[0]));
-    return Ok;
-  }
   double x = 0, y = 0;
   ScriptParser::parseNumber(a[1], -ScriptParser::kMaxPointer, ScriptParser::kMaxPointer, x);
   ScriptParser::parseNumber(a[2], -ScriptParser::kMaxPointer, ScriptParser::kMaxPointer, y);

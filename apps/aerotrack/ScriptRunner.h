@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/aerotrack/ScriptCommand.h"
 #include "apps/aerotrack/ScriptParser.h"
 
 namespace aerotrack {
@@ -37,16 +38,37 @@ class ScriptRunner {
   void advance(double seconds);
   bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
 
+  // The handlers of the command table (ScriptCommand.cpp), one a command.
+  friend const std::vector<ScriptCommand>& scriptCommands();
+  int cmdWait(const ScriptLine& l);
+  int cmdWaitFrames(const ScriptLine& l);
+  int cmdWaitScene(const ScriptLine& l);
+  int cmdWaitActive(const ScriptLine& l);
   int cmdPress(const ScriptLine& l);
   int cmdCall(const ScriptLine& l);
   int cmdType(const ScriptLine& l);
+  int cmdKey(const ScriptLine& l);
+  int cmdHold(const ScriptLine& l);
+  int cmdAutopilot(const ScriptLine& l);
+  int cmdPointer(const ScriptLine& l);
+  int cmdTouches(const ScriptLine& l);
+  int cmdNetwork(const ScriptLine& l);
+  int cmdAppPause(const ScriptLine& l);
+  int cmdSetSetting(const ScriptLine& l);
+  int cmdExpectScene(const ScriptLine& l);
   int cmdExpectActive(const ScriptLine& l);
   int cmdExpectText(const ScriptLine& l);
-  int cmdPointer(const ScriptLine& l);
+  int cmdExpectSetting(const ScriptLine& l);
+  int cmdExpectEvent(const ScriptLine& l);
+  int cmdExpectLog(const ScriptLine& l);
+  int cmdScreenshot(const ScriptLine& l);
+  int cmdEcho(const ScriptLine& l);
+  int cmdQuit(const ScriptLine& l);
 
   GameHost& host_;
   std::string scriptName_;
   std::string failure_;
+  bool quit_ = false;
 };
 
 }  // namespace aerotrack

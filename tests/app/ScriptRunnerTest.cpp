@@ -1,9 +1,11 @@
 // The script driver: commands, exit statuses and the messages of failures.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "apps/aerotrack/GameHost.h"
+#include "apps/aerotrack/ScriptCommand.h"
 #include "apps/aerotrack/ScriptRunner.h"
 #include "engine/core/TypeRegistry.h"
 #include "support/TempDir.h"
@@ -162,3 +164,35 @@ TEST_F(ScriptRunnerTest, WaitActiveFollowsObjectsThatComeAndGo) {
   EXPECT_EQ(run("wait-active Late 0.2\n", &failure), ScriptRunner::ExpectationFailed);
   EXPECT_NE(failure.find("Late active within 0.2 s"), std::string::npos) << failure;
 }
+
+namespace {
+
+// The README's list of script commands is the command table's, line for line, and every
+// command of the table is one the parser takes (so the list cannot name a command that fails).
+TEST(ScriptCommandTable, TheReadmeListsExactlyTheTablesCommands) {
+  std::ifstream in(std::string(AEROTRACK_TEST_DIR) + "/../README.md");
+  ASSERT_TRUE(in) << "README.md next to tests/";
+  std::string line, block;
+  bool inScripts = false, inBlock = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("## ")) inScripts = line == "## Scripts";
+    if (!inScripts) continue;
+    if (line.starts_with("```")) {
+      if (inBlock) break;
+      inBlock = true;
+      continue;
+    }
+    if (inBlock) block += line + "\n";
+  }
+  EXPECT_EQ(block, aerotrack::scriptCommandList())
+      << "the block under \"## Scripts\" in README.md should read:\n"
+      << aerotrack::scriptCommandList();
+  for (const auto& c : aerotrack::scriptCommands()) {
+    EXPECT_NE(c.run, nullptr) << c.name;
+    EXPECT_EQ(std::string(c.form).substr(0, std::string(c.name).size()), c.name) << "a form starts with its name";
+    EXPECT_EQ(aerotrack::findScriptCommand(c.name), &c) << c.name << " is in the table once";
+  }
+  EXPECT_EQ(aerotrack::findScriptCommand("fly"), nullptr);
+}
+
+}  // namespace
