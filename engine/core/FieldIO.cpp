@@ -1,5 +1,7 @@
-// Field readers that need the world: templates and button bindings.
+// Field readers that need the world (templates, button bindings) and the messages of the field rules.
 #include "engine/core/FieldIO.h"
+
+#include <spdlog/fmt/fmt.h>
 
 #include "engine/core/World.h"
 
@@ -52,5 +54,7 @@ void FieldIO<Binding>::read(const nlohmann::json& j, Binding& out, LoadContext& 
     }
   }
 }
+
+std::string InRange::rangeProblem(double lo, double hi) { return fmt::format("expected a number from {} to {}", lo, hi); }
 
 }  // namespace engine

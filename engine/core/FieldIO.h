@@ -145,4 +145,40 @@ struct FieldIO<Binding> {
   static void read(const nlohmann::json& j, Binding& out, LoadContext& ctx);
 };
 
+// Rules a field's value keeps, checked once it is read: field("mass", &RigidBody::mass, positive).
+// problem() is "" when the value keeps the rule, else the load error.
+struct Positive {
+  template <class V>
+  std::string problem(const V& v) const {
+    return v > V(0) ? "" : "expected a number above 0";
+  }
+};
+struct NonNegative {
+  template <class V>
+  std::string problem(const V& v) const {
+    return v >= V(0) ? "" : "expected a number of at least 0";
+  }
+};
+struct InRange {
+  double lo, hi;
+  template <class V>
+  std::string problem(const V& v) const {
+    const double d = static_cast<double>(v);
+    return d >= lo && d <= hi ? "" : rangeProblem(lo, hi);
+  }
+  static std::string rangeProblem(double lo, double hi);
+};
+// Triangle lists: three vertices a triangle.
+struct WholeTriangles {
+  template <class V>
+  std::string problem(const std::vector<V>& v) const {
+    return v.size() % 3 == 0 ? "" : "vertices come in threes, one triangle each";
+  }
+};
+
+inline constexpr Positive positive{};
+inline constexpr NonNegative nonNegative{};
+constexpr InRange inRange(double lo, double hi) { return InRange{lo, hi}; }
+inline constexpr WholeTriangles wholeTriangles{};
+
 }  // namespace engine

@@ -41,6 +41,22 @@ class TypeBuilder {
     };
     return *this;
   }
+  // The same, with a rule the value must keep (positive, nonNegative, inRange(lo, hi), …; see
+  // FieldIO.h), or with a reader of its own: void(const json&, M&, LoadContext&).
+  template <class M, class B, class Rule>
+    requires std::is_base_of_v<B, T>
+  TypeBuilder& field(const std::string& name, M B::*member, Rule rule) {
+    info_.fields[name] = [member, rule](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      M& value = static_cast<T&>(c).*member;
+      if constexpr (std::is_invocable_v<Rule, const nlohmann::json&, M&, LoadContext&>) {
+        rule(j, value, ctx);
+      } else {
+        FieldIO<M>::read(j, value, ctx);
+        if (const std::string problem = rule.problem(value); !problem.empty()) ctx.fail(problem);
+      }
+    };
+    return *this;
+  }
   // A field read by a custom function (for derived values or setters).
   TypeBuilder& custom(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> fn) {
     info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) { fn(static_cast<T&>(c), j, ctx); };

@@ -43,15 +43,10 @@ void readDirection(const nlohmann::json& j, int& out, LoadContext& ctx) {
   ctx.fail("direction is \"x\", \"y\" or \"z\" (or 0, 1, 2)");
 }
 
-void readPositive(const nlohmann::json& j, float& out, LoadContext& ctx) {
-  if (!j.is_number() || j.get<float>() < 0.0f) ctx.fail("expected a number of at least 0");
-  out = j.get<float>();
-}
-
 template <class T>
 TypeBuilder<T> colliderFields(TypeBuilder<T> b) {
-  b.field("isTrigger", static_cast<bool T::*>(&T::isTrigger));
-  b.field("center", static_cast<glm::vec3 T::*>(&T::center));
+  b.field("isTrigger", &T::isTrigger);
+  b.field("center", &T::center);
   return b;
 }
 
@@ -59,14 +54,9 @@ TypeBuilder<T> colliderFields(TypeBuilder<T> b) {
 
 void registerPhysicsTypes(TypeRegistry& r) {
   r.add<RigidBody>("RigidBody")
-      .custom("mass",
-              [](RigidBody& b, const nlohmann::json& j, LoadContext& ctx) {
-                readPositive(j, b.mass, ctx);
-                if (b.mass <= 0.0f) ctx.fail("mass must be above 0");
-              })
-      .custom("drag", [](RigidBody& b, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, b.drag, ctx); })
-      .custom("angularDrag",
-              [](RigidBody& b, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, b.angularDrag, ctx); })
+      .field("mass", &RigidBody::mass, positive)
+      .field("drag", &RigidBody::drag, nonNegative)
+      .field("angularDrag", &RigidBody::angularDrag, nonNegative)
       .field("isKinematic", &RigidBody::isKinematic)
       .field("useGravity", &RigidBody::useGravity)
       .field("centerOfMass", &RigidBody::centerOfMass)
@@ -79,35 +69,20 @@ void registerPhysicsTypes(TypeRegistry& r) {
 
   colliderFields(r.add<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size);
   colliderFields(r.add<SphereCollider>("SphereCollider"))
-      .custom("radius",
-              [](SphereCollider& c, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, c.radius, ctx); });
+      .field("radius", &SphereCollider::radius, positive);
   colliderFields(r.add<CapsuleCollider>("CapsuleCollider"))
-      .custom("radius",
-              [](CapsuleCollider& c, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, c.radius, ctx); })
-      .custom("height",
-              [](CapsuleCollider& c, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, c.height, ctx); })
-      .custom("direction", [](CapsuleCollider& c, const nlohmann::json& j, LoadContext& ctx) {
-        readDirection(j, c.direction, ctx);
-      });
+      .field("radius", &CapsuleCollider::radius, positive)
+      // 0 (or any height up to two radii) is a sphere.
+      .field("height", &CapsuleCollider::height, nonNegative)
+      .field("direction", &CapsuleCollider::direction, readDirection);
   colliderFields(r.add<MeshCollider>("MeshCollider"))
-      .custom("vertices", [](MeshCollider& c, const nlohmann::json& j, LoadContext& ctx) {
-        FieldIO<std::vector<glm::vec3>>::read(j, c.vertices, ctx);
-        if (c.vertices.size() % 3 != 0) ctx.fail("vertices come in threes, one triangle each");
-      });
+      .field("vertices", &MeshCollider::vertices, wholeTriangles);
 
   r.add<PhysicsSettings>("PhysicsSettings")
       .field("gravity", &PhysicsSettings::gravity)
-      .custom("substeps",
-              [](PhysicsSettings& s, const nlohmann::json& j, LoadContext& ctx) {
-                if (!j.is_number_integer() || j.get<int>() < 1 || j.get<int>() > 16)
-                  ctx.fail("substeps is an integer 1 … 16");
-                s.substeps = j.get<int>();
-              })
-      .custom("ignoreLayers", [](PhysicsSettings& s, const nlohmann::json& j,
-                                 LoadContext& ctx) { readLayerPairs(j, s.ignoreLayers, ctx); })
-      .custom("collideLayers", [](PhysicsSettings& s, const nlohmann::json& j, LoadContext& ctx) {
-        readLayerPairs(j, s.collideLayers, ctx);
-      });
+      .field("substeps", &PhysicsSettings::substeps, inRange(1, 16))
+      .field("ignoreLayers", &PhysicsSettings::ignoreLayers, readLayerPairs)
+      .field("collideLayers", &PhysicsSettings::collideLayers, readLayerPairs);
 }
 
 }  // namespace engine

@@ -50,7 +50,7 @@ void readField(const nlohmann::json& j, Material& out, LoadContext& ctx) {
 
 void registerRenderTypes(TypeRegistry& r) {
   r.add<MeshRenderer>("MeshRenderer")
-      .custom("mesh", [](MeshRenderer& m, const nlohmann::json& j, LoadContext& ctx) { readField(j, m.shape, ctx); })
+      .field("mesh", &MeshRenderer::shape)
       .field("material", &MeshRenderer::material)
       .field("color", &MeshRenderer::color)
       .field("castShadows", &MeshRenderer::castShadows);

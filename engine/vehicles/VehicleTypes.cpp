@@ -13,34 +13,14 @@
 
 namespace engine {
 
+// AI modes by name in the files (or 0 and 1).
+void readField(const nlohmann::json& j, AIMode& out, LoadContext& ctx) {
+  if (j == "FollowWaypoints" || j == 0) return void(out = AIMode::FollowWaypoints);
+  if (j == "ChaseTarget" || j == 1) return void(out = AIMode::ChaseTarget);
+  ctx.fail("mode is \"FollowWaypoints\" or \"ChaseTarget\"");
+}
+
 namespace {
-
-void readNonNegative(const nlohmann::json& j, float& out, LoadContext& ctx) {
-  if (!j.is_number() || j.get<float>() < 0.0f) ctx.fail("expected a number of at least 0");
-  out = j.get<float>();
-}
-
-void readPositive(const nlohmann::json& j, float& out, LoadContext& ctx) {
-  if (!j.is_number() || j.get<float>() <= 0.0f) ctx.fail("expected a number above 0");
-  out = j.get<float>();
-}
-
-template <class T>
-void carFields(TypeBuilder<T> b) {
-  b.custom("engineTorque", [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.engineTorque, ctx); })
-      .custom("topSpeed", [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.topSpeed, ctx); })
-      .custom("maxSteerAngle", [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.maxSteerAngle, ctx); })
-      .custom("brakeDeceleration",
-              [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.brakeDeceleration, ctx); })
-      .custom("grip", [](T& c, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, c.grip, ctx); })
-      .custom("nitroAcceleration",
-              [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.nitroAcceleration, ctx); })
-      .custom("nitroCapacity",
-              [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.nitroCapacity, ctx); })
-      .field("playerControlled", static_cast<bool T::*>(&T::playerControlled))
-      .op("SetTopSpeed", &T::SetTopSpeed)
-      .op("SetEngineTorque", &T::SetEngineTorque);
-}
 
 template <class T>
 void followFields(TypeBuilder<T> b) {
@@ -48,30 +28,36 @@ void followFields(TypeBuilder<T> b) {
       .field("following", &T::following)
       .field("distance", &T::distance)
       .field("height", &T::height)
-      .custom("rotationDamping",
-              [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.rotationDamping, ctx); })
-      .custom("heightDamping", [](T& c, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, c.heightDamping, ctx); })
+      .field("rotationDamping", &T::rotationDamping, nonNegative)
+      .field("heightDamping", &T::heightDamping, nonNegative)
       .field("lookHeight", &T::lookHeight);
 }
 
 }  // namespace
 
 void registerVehicleTypes(TypeRegistry& r) {
-  carFields(r.add<CarController>("CarController"));
-  auto bike = r.add<MotorbikeController>("MotorbikeController");
-  carFields(bike);
-  bike.custom("maxLean", [](MotorbikeController& c, const nlohmann::json& j, LoadContext& ctx) {
-        readNonNegative(j, c.maxLean, ctx);
-        if (c.maxLean > 60.0f) ctx.fail("maxLean is at most 60 degrees");
-      })
+  using Car = CarController;
+  r.add<Car>("CarController")
+      .field("engineTorque", &Car::engineTorque, nonNegative)
+      .field("topSpeed", &Car::topSpeed, nonNegative)
+      .field("maxSteerAngle", &Car::maxSteerAngle, nonNegative)
+      .field("brakeDeceleration", &Car::brakeDeceleration, nonNegative)
+      .field("grip", &Car::grip, positive)
+      .field("nitroAcceleration", &Car::nitroAcceleration, nonNegative)
+      .field("nitroCapacity", &Car::nitroCapacity, nonNegative)
+      .field("playerControlled", &Car::playerControlled)
+      .op("SetTopSpeed", &Car::SetTopSpeed)
+      .op("SetEngineTorque", &Car::SetEngineTorque);
+  r.add<MotorbikeController>("MotorbikeController")
+      .inherits(*r.find("CarController"))
+      .field("maxLean", &MotorbikeController::maxLean, inRange(0, 60))
       .field("rider", &MotorbikeController::rider);
 
   r.add<WheelCollider>("WheelCollider")
-      .custom("radius", [](WheelCollider& w, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, w.radius, ctx); })
-      .custom("suspensionDistance",
-              [](WheelCollider& w, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, w.suspensionDistance, ctx); })
-      .custom("spring", [](WheelCollider& w, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, w.spring, ctx); })
-      .custom("damper", [](WheelCollider& w, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, w.damper, ctx); })
+      .field("radius", &WheelCollider::radius, positive)
+      .field("suspensionDistance", &WheelCollider::suspensionDistance, positive)
+      .field("spring", &WheelCollider::spring, nonNegative)
+      .field("damper", &WheelCollider::damper, nonNegative)
       .field("steer", &WheelCollider::steer)
       .field("motor", &WheelCollider::motor)
       .field("model", &WheelCollider::model);
@@ -92,16 +78,10 @@ void registerVehicleTypes(TypeRegistry& r) {
 
   r.add<AIDriver>("AIDriver")
       .field("route", &AIDriver::route)
-      .custom("mode",
-              [](AIDriver& a, const nlohmann::json& j, LoadContext& ctx) {
-                if (j == "FollowWaypoints" || j == 0) return void(a.mode = AIMode::FollowWaypoints);
-                if (j == "ChaseTarget" || j == 1) return void(a.mode = AIMode::ChaseTarget);
-                ctx.fail("mode is \"FollowWaypoints\" or \"ChaseTarget\"");
-              })
+      .field("mode", &AIDriver::mode)
       .field("chaseTarget", &AIDriver::chaseTarget)
-      .custom("aiTopSpeed", [](AIDriver& a, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, a.aiTopSpeed, ctx); })
-      .custom("waypointPassRadius",
-              [](AIDriver& a, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, a.waypointPassRadius, ctx); })
+      .field("aiTopSpeed", &AIDriver::aiTopSpeed, nonNegative)
+      .field("waypointPassRadius", &AIDriver::waypointPassRadius, positive)
       .field("derbyMode", &AIDriver::derbyMode)
       .field("nitroFlame", &AIDriver::nitroFlame)
       .op("SetAIRoute", &AIDriver::SetAIRoute)
@@ -112,8 +92,8 @@ void registerVehicleTypes(TypeRegistry& r) {
 
   r.add<DrivingBot>("DrivingBot")
       .field("pathRoot", &DrivingBot::pathRoot)
-      .custom("cruiseSpeed", [](DrivingBot& b, const nlohmann::json& j, LoadContext& ctx) { readNonNegative(j, b.cruiseSpeed, ctx); })
-      .custom("goalRadius", [](DrivingBot& b, const nlohmann::json& j, LoadContext& ctx) { readPositive(j, b.goalRadius, ctx); })
+      .field("cruiseSpeed", &DrivingBot::cruiseSpeed, nonNegative)
+      .field("goalRadius", &DrivingBot::goalRadius, positive)
       .op("setPathFrom", &DrivingBot::setPathFrom);
 }
 

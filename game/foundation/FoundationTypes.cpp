@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/foundation/BackKeyPause.h"
+#include "game/foundation/FollowTarget.h"
 #include "game/foundation/LevelDataScript.h"
 
 namespace game {
@@ -23,6 +24,11 @@ void registerFoundationTypes(engine::TypeRegistry& r) {
       .field("FuelTime", &LevelDataScript::FuelTime)
       .field("MOveUpwards", &LevelDataScript::MOveUpwards)
       .field("FuelImg", &LevelDataScript::FuelImg);
+  r.add<FollowTarget>("FollowTarget")
+      .field("target", &FollowTarget::target)
+      .field("lookat", &FollowTarget::lookat)
+      .field("distance", &FollowTarget::distance)
+      .field("HealthImage", &FollowTarget::HealthImage);
 }
 
 }  // namespace game

@@ -1,11 +1,14 @@
 // Type registration of the decorative behaviours.
 #include "game/presentation/PresentationTypes.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/foundation/LevelController.h"
 #include "game/presentation/Gradient.h"
 #include "game/presentation/MirrorReflection.h"
 #include "game/presentation/NewBehaviourScript.h"
 #include "game/presentation/OrvanUiAnchor.h"
+#include "game/presentation/RandomSkyScript.h"
 #include "game/presentation/RoateObject.h"
 #include "game/presentation/RotatingAroundYAxis.h"
 #include "game/presentation/RotatingChild.h"
@@ -15,6 +18,7 @@
 #include "game/presentation/ScriptForRotatingCar_Axis.h"
 #include "game/presentation/SpeedometerDisplay.h"
 #include "game/presentation/UIrotate.h"
+#include "game/presentation/pathFollow.h"
 #include "game/presentation/textureMoving.h"
 
 namespace game {
@@ -22,7 +26,7 @@ namespace game {
 namespace {
 
 // Colours of the gradient are 8-bit RGBA: four integers 0…255 (three mean alpha 255).
-void readColor32(Gradient::Color32& out, const nlohmann::json& j, engine::LoadContext& ctx) {
+void readColor32(const nlohmann::json& j, Gradient::Color32& out, engine::LoadContext& ctx) {
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected [r, g, b] or [r, g, b, a], 0…255");
   out[3] = 255;
   for (size_t i = 0; i < j.size(); ++i) {
@@ -51,9 +55,8 @@ void registerPresentationTypes(engine::TypeRegistry& r) {
       .field("scroll", &textureMoving::scroll)
       .op("DoActivateTrigger", &textureMoving::DoActivateTrigger);
   r.add<Gradient>("Gradient")
-      .custom("topColor", [](Gradient& g, const nlohmann::json& j, engine::LoadContext& c) { readColor32(g.topColor, j, c); })
-      .custom("bottomColor",
-              [](Gradient& g, const nlohmann::json& j, engine::LoadContext& c) { readColor32(g.bottomColor, j, c); });
+      .field("topColor", &Gradient::topColor, readColor32)
+      .field("bottomColor", &Gradient::bottomColor, readColor32);
   r.add<MirrorReflection>("MirrorReflection")
       .field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
       .field("m_TextureSize", &MirrorReflection::m_TextureSize)
@@ -62,6 +65,21 @@ void registerPresentationTypes(engine::TypeRegistry& r) {
   r.add<OrvanUiAnchor>("OrvanUiAnchor").op("setanchors", &OrvanUiAnchor::setanchors);
   r.add<ScriptForRotatingCar_Axis>("ScriptForRotatingCar_Axis").field("torque", &ScriptForRotatingCar_Axis::torque);
   r.add<NewBehaviourScript>("NewBehaviourScript");
+  r.add<pathFollow>("pathFollow")
+      .field("PathGroup", &pathFollow::PathGroup)
+      .field("RestartingPoint", &pathFollow::RestartingPoint)
+      .field("movingSpeed", &pathFollow::movingSpeed)
+      .field("damping", &pathFollow::damping)
+      .field("DistanceFrompoint", &pathFollow::DistanceFrompoint);
+  r.add<RandomSkyScript>("RandomSkyScript")
+      .field("SkyboxObj1", &RandomSkyScript::SkyboxObj1)
+      .field("SkyboxObj2", &RandomSkyScript::SkyboxObj2)
+      .field("SkyboxObj3", &RandomSkyScript::SkyboxObj3)
+      .field("SkyboxObj4", &RandomSkyScript::SkyboxObj4)
+      .field("SkyboxObj5", &RandomSkyScript::SkyboxObj5)
+      .field("GM", &RandomSkyScript::GM)
+      .field("loadingAd", &RandomSkyScript::loadingAd)
+      .op("SetSkyBoxAccordingToLevel", &RandomSkyScript::SetSkyBoxAccordingToLevel);
 }
 
 }  // namespace game

@@ -10,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
-#include "game/foundation/FollowTarget.h"
 #include "game/foundation/LevelController.h"
 #include "game/modes/stunt/AIStuntControl.h"
 #include "game/modes/stunt/CameraAngleChange.h"
@@ -26,7 +25,6 @@
 #include "game/modes/stunt/animationHandler.h"
 #include "game/modes/stunt/controls_script.h"
 #include "game/presentation/RandomSkyScript.h"
-#include "game/presentation/pathFollow.h"
 
 namespace game {
 
@@ -170,29 +168,6 @@ void registerSceneBehaviours(engine::TypeRegistry& r) {
       .field("DistanceFrompoint", &T::DistanceFrompoint)
       .field("BlackImage", &T::BlackImage)
       .op("increasingPathNu", &T::increasingPathNu);
-  r.add<FollowTarget>("FollowTarget")
-      .field("target", &FollowTarget::target)
-      .field("lookat", &FollowTarget::lookat)
-      .field("distance", &FollowTarget::distance)
-      .field("HealthImage", &FollowTarget::HealthImage);
-}
-
-void registerIntroAndSky(engine::TypeRegistry& r) {
-  r.add<pathFollow>("pathFollow")
-      .field("PathGroup", &pathFollow::PathGroup)
-      .field("RestartingPoint", &pathFollow::RestartingPoint)
-      .field("movingSpeed", &pathFollow::movingSpeed)
-      .field("damping", &pathFollow::damping)
-      .field("DistanceFrompoint", &pathFollow::DistanceFrompoint);
-  r.add<RandomSkyScript>("RandomSkyScript")
-      .field("SkyboxObj1", &RandomSkyScript::SkyboxObj1)
-      .field("SkyboxObj2", &RandomSkyScript::SkyboxObj2)
-      .field("SkyboxObj3", &RandomSkyScript::SkyboxObj3)
-      .field("SkyboxObj4", &RandomSkyScript::SkyboxObj4)
-      .field("SkyboxObj5", &RandomSkyScript::SkyboxObj5)
-      .field("GM", &RandomSkyScript::GM)
-      .field("loadingAd", &RandomSkyScript::loadingAd)
-      .op("SetSkyBoxAccordingToLevel", &RandomSkyScript::SetSkyBoxAccordingToLevel);
 }
 
 }  // namespace
@@ -202,7 +177,6 @@ void registerStuntTypes(engine::TypeRegistry& r) {
   registerLevelAndVehicle(r);
   registerZones(r);
   registerSceneBehaviours(r);
-  registerIntroAndSky(r);
 }
 
 }  // namespace game
