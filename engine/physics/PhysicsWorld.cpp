@@ -1,4 +1,4 @@
-// The physics step: structure upkeep, transform sync both ways, Bullet stepping, contacts, queries.
+// The physics service: structure upkeep, transform sync both ways, the step and its contacts.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -12,8 +12,10 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/FastBodyGuard.h"
 #include "engine/physics/PairFilter.h"
 #include "engine/physics/PhysicsDispatcher.h"
+#include "engine/physics/PhysicsQuery.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {
@@ -25,9 +27,6 @@ namespace {
 
 // Manifold points closer than this count as touching (Bullet keeps points a little apart too).
 constexpr btScalar kTouchDistance = btScalar(0.01);
-constexpr float kMaxRayLength = 1.0e5f;
-// How deep a fast body stopped by the swept test is left in the surface it hit.
-constexpr btScalar kSweptSink = btScalar(0.01);
 
 struct ObjectInfo {
   bool known = false;
@@ -49,146 +48,6 @@ ObjectInfo infoOf(const btCollisionObject& obj) {
   }
   return i;
 }
-
-bool layerInMask(int layer, std::uint32_t mask) { return layer < 0 || layer > 31 || ((mask >> layer) & 1u); }
-
-// Accepts a query hit on a collider: layer mask, triggers, one body to skip.
-bool queryAccepts(const Collider* c, std::uint32_t mask, bool hitTriggers, const RigidBody* ignore) {
-  if (!c) return false;
-  if (c->isTrigger && !hitTriggers) return false;
-  if (ignore && c->attachedBody() == ignore) return false;
-  return layerInMask(c->layer(), mask);
-}
-
-class RayCallback : public btCollisionWorld::RayResultCallback {
- public:
-  RayCallback(const PhysicsWorld& physics, std::uint32_t mask, bool hitTriggers, const RigidBody* ignore)
-      : physics_(physics), mask_(mask), hitTriggers_(hitTriggers), ignore_(ignore) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() == PhysicsWorld::kBodyTag) return obj->getUserPointer() != ignore_;
-    if (obj->getUserIndex() == PhysicsWorld::kColliderTag)
-      return queryAccepts(static_cast<const Collider*>(obj->getUserPointer()), mask_, hitTriggers_, ignore_);
-    return false;  // objects that are not ours (debug or probe objects)
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    const int child =
-        r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = physics_.colliderOf(*r.m_collisionObject, child);
-    if (!queryAccepts(c, mask_, hitTriggers_, ignore_)) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    collider = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
-
-  Collider* collider = nullptr;
-  btVector3 normal{0, 0, 0};
-
- private:
-  const PhysicsWorld& physics_;
-  std::uint32_t mask_;
-  bool hitTriggers_;
-  const RigidBody* ignore_;
-};
-
-class OverlapCallback : public btCollisionWorld::ContactResultCallback {
- public:
-  OverlapCallback(const PhysicsWorld& physics, const btCollisionObject& probe, std::uint32_t mask, bool hitTriggers)
-      : physics_(physics), probe_(probe), mask_(mask), hitTriggers_(hitTriggers) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() == PhysicsWorld::kBodyTag) return true;
-    if (obj->getUserIndex() == PhysicsWorld::kColliderTag)
-      return queryAccepts(static_cast<const Collider*>(obj->getUserPointer()), mask_, hitTriggers_, nullptr);
-    return false;
-  }
-
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
-    if (cp.getDistance() > 0) return 0;
-    const bool probeIs0 = w0->getCollisionObject() == &probe_;
-    const btCollisionObject* other = probeIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
-    Collider* c = physics_.colliderOf(*other, probeIs0 ? index1 : index0);
-    if (queryAccepts(c, mask_, hitTriggers_, nullptr) && std::find(found.begin(), found.end(), c) == found.end())
-      found.push_back(c);
-    return 0;
-  }
-
-  std::vector<Collider*> found;
-
- private:
-  const PhysicsWorld& physics_;
-  const btCollisionObject& probe_;
-  std::uint32_t mask_;
-  bool hitTriggers_;
-};
-
-// Every trigger a sphere sweeps through (fast bodies crossing thin trigger volumes in one step).
-class TriggerSweepCallback : public btCollisionWorld::ConvexResultCallback {
- public:
-  TriggerSweepCallback(const PhysicsWorld& physics, const btCollisionObject& mover)
-      : physics_(physics), mover_(mover) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj->getUserIndex() != PhysicsWorld::kColliderTag) return false;
-    const auto* c = static_cast<const Collider*>(obj->getUserPointer());
-    return c->isTrigger && physics_.collidesForPairs(mover_, *obj);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-    Collider* c = physics_.colliderOf(*r.m_hitCollisionObject, -1);
-    if (c && std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
-    return m_closestHitFraction;  // keep going: every trigger on the way counts
-  }
-
-  std::vector<Collider*> hits;
-
- private:
-  const PhysicsWorld& physics_;
-  const btCollisionObject& mover_;
-};
-
-// The first solid surface a fast body's inscribed sphere runs into (our continuous collision:
-// Bullet's own skips compound shapes, and every body here is one).
-class SolidSweepCallback : public btCollisionWorld::ConvexResultCallback {
- public:
-  SolidSweepCallback(const PhysicsWorld& physics, const btCollisionObject& mover, const btVector3& motion)
-      : physics_(physics), mover_(mover), motion_(motion) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (obj == &mover_ || !obj->hasContactResponse()) return false;
-    return physics_.collidesForPairs(mover_, *obj);
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    const btVector3 n = normalInWorldSpace
-                            ? r.m_hitNormalLocal
-                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    // Surfaces we slide along or move away from are no obstacle.
-    if (n.dot(motion_.normalized()) >= -strictness) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    hitObject = r.m_hitCollisionObject;
-    hitNormal = n;
-    return r.m_hitFraction;
-  }
-
-  const btCollisionObject* hitObject = nullptr;
-  btVector3 hitNormal{0, 0, 0};
-  btScalar strictness = btScalar(0.001);  // how squarely a surface must face the motion to count
-
- private:
-  const PhysicsWorld& physics_;
-  const btCollisionObject& mover_;
-  btVector3 motion_;
-};
 
 class WakeCallback : public btBroadphaseAabbCallback {
  public:
@@ -221,6 +80,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   filter_ = std::make_unique<PairFilter>(*this);
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   tracker_ = std::make_unique<ContactTracker>();
+  guard_ = std::make_unique<FastBodyGuard>(*this, *dynamics_);
+  query_ = std::make_unique<PhysicsQuery>(*this, *dynamics_);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -613,19 +474,25 @@ void PhysicsWorld::fixedStep(double dt) {
     prepareSubstep(i);
     tracker_->beginSubstep();
     dynamics_->stepSimulation(h, 0, h);
-    forgetImpactImpulses();
-    stopFastBodiesAtSurfaces();
-    stopFastBodiesAtEachOther();
+    stats_.sweptStops += static_cast<std::uint64_t>(guard_->afterSubstep(bodies_));
     scanContacts();
   }
   writeBackPoses();
-  sweepFastBodiesThroughTriggers();
+  if (anyTrigger()) guard_->sweepThroughTriggers(bodies_, *tracker_);
   tracker_->endStep();
   stepping_ = false;
   ++stats_.steps;
 }
 
 void PhysicsWorld::dispatchEvents() { tracker_->dispatch(); }
+
+bool PhysicsWorld::anyTrigger() const {
+  for (const Collider* c : staticObjects_)
+    if (c->isTrigger) return true;
+  for (const Collider* c : movingTriggers_)
+    if (c->isTrigger) return true;
+  return false;
+}
 
 void PhysicsWorld::beginStepState() {
   for (RigidBody* b : bodies_) {
@@ -660,154 +527,6 @@ void PhysicsWorld::prepareSubstep(int index) {
     b->preSubstepPosition_ = toGlm(rb.getWorldTransform().getOrigin());
   }
   for (Collider* c : movingTriggers_) followBody(*c);
-}
-
-void PhysicsWorld::stopFastBodiesAtSurfaces() {
-  // A body that moved farther than its inscribed sphere in this substep may have skipped a wall:
-  // sweep the sphere along the move and, on a hit, put the body back where the sphere touched.
-  // Its velocity stays, so the next substep meets the surface and the solver stops or deflects it.
-  for (RigidBody* b : bodies_) {
-    if (!b->inWorld_ || b->isKinematic || !b->continuous || b->ccdRadius_ <= 0.0f) continue;
-    btRigidBody& rb = *b->body_;
-    const btVector3 from = toBt(b->preSubstepPosition_);
-    const btVector3 to = rb.getWorldTransform().getOrigin();
-    const btVector3 motion = to - from;
-    if (motion.length2() <= btScalar(b->ccdRadius_) * btScalar(b->ccdRadius_)) continue;
-    btSphereShape sphere(btScalar(b->ccdRadius_));
-    SolidSweepCallback sweep(*this, rb, motion);
-    const btQuaternion rot = rb.getWorldTransform().getRotation();
-    dynamics_->convexSweepTest(&sphere, btTransform(rot, from), btTransform(rot, to), sweep);
-    if (!sweep.hitObject) continue;
-    const btScalar fraction =
-        std::min(sweep.m_closestHitFraction,
-                 btScalar(shapeHitFraction(*b, from, to, *sweep.hitObject, sweep.hitObject->getWorldTransform())));
-    // A little into the surface: Bullet makes contacts for overlaps, so the next substep's solver
-    // meets the surface (and the contact callbacks see the impact speed).
-    const btScalar sink = std::min(fraction + kSweptSink / motion.length(), sweep.m_closestHitFraction);
-    putBackAtImpact(*b, from + motion * sink);
-    if (sweep.hitObject->isStaticOrKinematicObject()) {
-      // An immovable surface: take the speed into it here. Left to the solver, one impulse
-      // that size lands unevenly on the contact points and sets the body spinning.
-      const btVector3 n = sweep.hitNormal.normalized();
-      const btScalar into = rb.getLinearVelocity().dot(n);
-      if (into < 0) rb.setLinearVelocity(rb.getLinearVelocity() - n * into);
-    }
-    ++stats_.sweptStops;
-  }
-}
-
-void PhysicsWorld::stopFastBodiesAtEachOther() {
-  // Two bodies closing fast can cross within one substep with neither ending on the other's
-  // path, so neither one's own sweep finds the other: their motion relative to each other tells.
-  // Cheap enough for every moving body, also those without the sweep against the world (cars
-  // sweep their chassis themselves, but only against what stands still).
-  movers_.clear();
-  for (RigidBody* b : bodies_) {
-    if (!b->inWorld_ || b->isKinematic || b->ccdRadius_ <= 0.0f) continue;
-    const glm::vec3 move = toGlm(b->body_->getWorldTransform().getOrigin()) - b->preSubstepPosition_;
-    movers_.push_back({b, move, glm::dot(move, move) > b->ccdRadius_ * b->ccdRadius_});
-  }
-  for (size_t i = 0; i < movers_.size(); ++i)
-    for (size_t j = i + 1; j < movers_.size(); ++j) {
-      const Mover& a = movers_[i];
-      const Mover& b = movers_[j];
-      if (!a.fast && !b.fast) continue;
-      // Bodies moving together, or too far apart to meet in this substep, are quickly done with.
-      const glm::vec3 rel = a.move - b.move;
-      const float reach = a.body->ccdRadius_ + b.body->ccdRadius_;
-      const float gap = glm::length(a.body->preSubstepPosition_ - b.body->preSubstepPosition_) - reach;
-      if (glm::dot(rel, rel) <= reach * reach || gap * gap > glm::dot(rel, rel)) continue;
-      if (stopPairWhereTheyMeet(*a.body, *b.body)) ++stats_.sweptStops;
-    }
-}
-
-bool PhysicsWorld::stopPairWhereTheyMeet(RigidBody& a, RigidBody& b) {
-  btRigidBody& ra = *a.body_;
-  btRigidBody& rb = *b.body_;
-  const btVector3 fromA = toBt(a.preSubstepPosition_);
-  const btVector3 fromB = toBt(b.preSubstepPosition_);
-  const btVector3 moveA = ra.getWorldTransform().getOrigin() - fromA;
-  const btVector3 moveB = rb.getWorldTransform().getOrigin() - fromB;
-  const btScalar reach = btScalar(a.ccdRadius_ + b.ccdRadius_);
-  // B stands still at its start; A moves by the difference. The inscribed spheres meeting on
-  // the way, but apart at both ends, means the bodies went through each other.
-  const btVector3 start = fromA - fromB;
-  const btVector3 rel = moveA - moveB;
-  const btScalar len2 = rel.length2();
-  if (len2 <= reach * reach || start.length2() <= reach * reach || (start + rel).length2() <= reach * reach)
-    return false;
-  const btScalar half = start.dot(rel);
-  const btScalar disc = half * half - len2 * (start.length2() - reach * reach);
-  if (half >= 0 || disc < 0) return false;
-  const btScalar sphereTouch = (-half - std::sqrt(disc)) / len2;
-  if (sphereTouch > 1 || !collidesForPairs(ra, rb)) return false;
-  // The spheres sit inside the bodies: their real shapes touched earlier. Back both to just past
-  // that touch, velocities kept, so the next substep's solver meets the contact.
-  const btTransform poseB(rb.getWorldTransform().getRotation(), fromB);
-  const btScalar touch = std::min(sphereTouch, btScalar(shapeHitFraction(a, fromA, fromA + rel, rb, poseB)));
-  const btScalar at = std::min(touch + kSweptSink / std::sqrt(len2), sphereTouch);
-  putBackAtImpact(a, fromA + moveA * at);
-  putBackAtImpact(b, fromB + moveB * at);
-  return true;
-}
-
-void PhysicsWorld::putBackAtImpact(RigidBody& b, const btVector3& at) {
-  btRigidBody& rb = *b.body_;
-  btTransform placed = rb.getWorldTransform();
-  placed.setOrigin(at);
-  rb.setWorldTransform(placed);
-  rb.setInterpolationWorldTransform(placed);
-  dynamics_->updateSingleAabb(&rb);
-  // The contact callbacks of the next substep report the speed it hit with.
-  b.impactVelocity_ = toGlm(rb.getLinearVelocity());
-  b.impactPending_ = true;
-}
-
-void PhysicsWorld::forgetImpactImpulses() {
-  // The substep after a swept stop absorbs the whole impact in one huge impulse. Bullet would
-  // warm-start the next substep with most of it and not quite take it back, so the body would
-  // bounce off at a few m/s: those contacts start the next substep cold.
-  bool any = false;
-  for (RigidBody* b : bodies_) any = any || b->impactPending_;
-  if (!any) return;
-  auto impacted = [](const btCollisionObject* o) {
-    return o->getUserIndex() == kBodyTag && static_cast<const RigidBody*>(o->getUserPointer())->impactPending_;
-  };
-  const int n = dispatcher_->getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    if (!impacted(m->getBody0()) && !impacted(m->getBody1())) continue;
-    for (int j = 0; j < m->getNumContacts(); ++j) {
-      btManifoldPoint& pt = m->getContactPoint(j);
-      pt.m_appliedImpulse = 0;
-      pt.m_appliedImpulseLateral1 = 0;
-      pt.m_appliedImpulseLateral2 = 0;
-    }
-  }
-  for (RigidBody* b : bodies_) b->impactPending_ = false;
-}
-
-double PhysicsWorld::shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
-                                      const btCollisionObject& obstacle, const btTransform& obstaclePose) const {
-  // The sphere sits inside the body, so where it touches, the body's own faces are already deep
-  // in the obstacle: sweep the real (convex) parts against that obstacle for the first touch.
-  const btVector3 motion = to - from;
-  const btQuaternion rot = b.body_->getWorldTransform().getRotation();
-  btScalar best = 1;
-  const bool direct = b.body_->getCollisionShape() != b.compound_.get();
-  const int parts = direct ? 1 : b.compound_->getNumChildShapes();
-  for (int i = 0; i < parts; ++i) {
-    const btCollisionShape* child = direct ? b.body_->getCollisionShape() : b.compound_->getChildShape(i);
-    if (!child->isConvex()) continue;
-    const btTransform local = direct ? btTransform::getIdentity() : b.compound_->getChildTransform(i);
-    SolidSweepCallback part(*this, *b.body_, motion);
-    part.strictness = btScalar(0.2);  // resting contacts under the body are no obstacle ahead
-    btCollisionWorld::objectQuerySingle(static_cast<const btConvexShape*>(child), btTransform(rot, from) * local,
-                                        btTransform(rot, to) * local, const_cast<btCollisionObject*>(&obstacle),
-                                        obstacle.getCollisionShape(), obstaclePose, part, 0);
-    if (part.hitObject) best = std::min(best, part.m_closestHitFraction);
-  }
-  return double(best);
 }
 
 void PhysicsWorld::scanContacts() {
@@ -850,75 +569,25 @@ void PhysicsWorld::writeBackPoses() {
   }
 }
 
-void PhysicsWorld::sweepFastBodiesThroughTriggers() {
-  bool anyTrigger = false;
-  for (Collider* c : staticObjects_) anyTrigger = anyTrigger || c->isTrigger;
-  for (Collider* c : movingTriggers_) anyTrigger = anyTrigger || c->isTrigger;
-  if (!anyTrigger) return;
-  for (RigidBody* b : bodies_) {
-    if (!b->inWorld_ || b->isKinematic || !b->continuous || b->colliders_.empty() || b->ccdRadius_ <= 0.0f) continue;
-    const glm::vec3 to = toGlm(b->body_->getWorldTransform().getOrigin());
-    if (glm::length(to - b->stepStartPosition_) <= b->ccdRadius_) continue;  // overlaps already tell
-    btSphereShape sphere(btScalar(b->ccdRadius_));
-    TriggerSweepCallback sweep(*this, *b->body_);
-    btTransform from(btQuaternion::getIdentity(), toBt(b->stepStartPosition_));
-    btTransform till(btQuaternion::getIdentity(), toBt(to));
-    dynamics_->convexSweepTest(&sphere, from, till, sweep);
-    for (Collider* trigger : sweep.hits)
-      tracker_->touchWithoutPoints(*b->colliders_.front(), *trigger, b->preSubstepVelocity_, contactVelocity(*trigger));
-  }
-}
-
 // --- Queries --------------------------------------------------------------------------
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                                 std::uint32_t layerMask, bool hitTriggers,
                                                 const RigidBody* ignoreBody) {
   syncTransforms();
-  const float len = glm::length(direction);
-  if (len < 1e-8f || !(maxDistance > 0.0f)) return std::nullopt;
-  const float reach = std::min(maxDistance, kMaxRayLength);
-  const glm::vec3 dir = direction / len;
-  const btVector3 from = toBt(origin);
-  const btVector3 to = toBt(origin + dir * reach);
-  RayCallback cb(*this, layerMask, hitTriggers, ignoreBody);
-  dynamics_->rayTest(from, to, cb);
-  if (!cb.collider) return std::nullopt;
-  RaycastHit hit;
-  hit.distance = float(cb.m_closestHitFraction) * reach;
-  hit.point = origin + dir * hit.distance;
-  hit.normal = cb.normal.length2() > 0 ? toGlm(cb.normal.normalized()) : -dir;
-  hit.collider = cb.collider;
-  hit.gameObject = &cb.collider->gameObject();
-  hit.body = cb.collider->attachedBody();
-  return hit;
-}
-
-std::vector<Collider*> PhysicsWorld::overlapShape(btCollisionShape& shape, const glm::vec3& center,
-                                                  const glm::quat& rotation, std::uint32_t layerMask,
-                                                  bool hitTriggers) {
-  syncTransforms();
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(toBt(center, rotation));
-  OverlapCallback cb(*this, probe, layerMask, hitTriggers);
-  dynamics_->contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(),
-            [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
-  return std::move(cb.found);
+  return query_->raycast(origin, direction, maxDistance, layerMask, hitTriggers, ignoreBody);
 }
 
 std::vector<Collider*> PhysicsWorld::overlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
                                                 const glm::quat& rotation, std::uint32_t layerMask, bool hitTriggers) {
-  btBoxShape box(toBt(glm::max(glm::abs(halfExtents), glm::vec3(1e-4f))));
-  box.setMargin(0);
-  return overlapShape(box, center, rotation, layerMask, hitTriggers);
+  syncTransforms();
+  return query_->overlapBox(center, halfExtents, rotation, layerMask, hitTriggers);
 }
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, std::uint32_t layerMask,
                                                    bool hitTriggers) {
-  btSphereShape sphere(btScalar(std::max(std::abs(radius), 1e-4f)));
-  return overlapShape(sphere, center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), layerMask, hitTriggers);
+  syncTransforms();
+  return query_->overlapSphere(center, radius, layerMask, hitTriggers);
 }
 
 }  // namespace engine

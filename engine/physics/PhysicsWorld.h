@@ -1,4 +1,4 @@
-// The physics service: the Bullet world, the layer matrix, queries and contact callbacks.
+// The physics service: the Bullet world, the layer matrix, the step, queries and contact callbacks.
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
@@ -25,6 +25,8 @@ namespace engine {
 
 class Collider;
 class ContactTracker;
+class FastBodyGuard;
+class PhysicsQuery;
 class PhysicsDispatcher;
 class PairFilter;
 class RigidBody;
@@ -126,8 +128,10 @@ class PhysicsWorld : public System {
   // The collider of a Bullet object (a body's compound: the child at childIndex).
   Collider* colliderOf(const btCollisionObject& obj, int childIndex) const;
 
- private:
+  // The velocity a collider's contacts report: its body's before the substep.
   static glm::vec3 contactVelocity(const Collider& c);
+
+ private:
   void rebuildStructure();
   RigidBody* ownerOf(const Collider& c) const;
   void attachCollider(Collider& c, RigidBody* owner);
@@ -140,21 +144,11 @@ class PhysicsWorld : public System {
   void checkMovedObjects();
   void beginStepState();
   void prepareSubstep(int index);
-  void stopFastBodiesAtSurfaces();
-  void stopFastBodiesAtEachOther();
-  bool stopPairWhereTheyMeet(RigidBody& a, RigidBody& b);
-  // Puts a body back where its sweep says it hit, velocity kept, for the next substep.
-  void putBackAtImpact(RigidBody& b, const btVector3& at);
-  void forgetImpactImpulses();
-  double shapeHitFraction(const RigidBody& b, const btVector3& from, const btVector3& to,
-                          const btCollisionObject& obstacle, const btTransform& obstaclePose) const;
   void scanContacts();
   void writeBackPoses();
-  void sweepFastBodiesThroughTriggers();
+  bool anyTrigger() const;
   void reenterLayers(int a, int b);
   void refreshColliderLists();
-  std::vector<Collider*> overlapShape(btCollisionShape& shape, const glm::vec3& center, const glm::quat& rotation,
-                                      std::uint32_t layerMask, bool hitTriggers);
 
   World& world_;
   LayerMatrix layers_;
@@ -165,6 +159,8 @@ class PhysicsWorld : public System {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::unique_ptr<PairFilter> filter_;
   std::unique_ptr<ContactTracker> tracker_;
+  std::unique_ptr<FastBodyGuard> guard_;
+  std::unique_ptr<PhysicsQuery> query_;
   std::vector<RigidBody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<Collider*> staticObjects_;   // colliders with an object of their own and no body
@@ -173,13 +169,6 @@ class PhysicsWorld : public System {
   bool structureDirty_ = false;
   bool stepping_ = false;
   int substeps_ = 1;
-  // The moving bodies of the substep, kept between steps to spare the allocations.
-  struct Mover {
-    RigidBody* body;
-    glm::vec3 move;
-    bool fast;
-  };
-  std::vector<Mover> movers_;
   std::uint64_t serialCounter_ = 0;
   Stats stats_;
 };

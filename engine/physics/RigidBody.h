@@ -103,6 +103,7 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class FastBodyGuard;
   friend class Collider;
   struct PendingMove {
     std::optional<glm::vec3> position;
