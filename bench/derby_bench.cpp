@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "apps/aerotrack/GameHost.h"
+#include "game/ClassValues.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/modes/derby/DerbyBot.h"
 #include "game/modes/derby/DerbyModeIGM.h"
@@ -39,6 +40,7 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
   int level = 1;
   {
     aerotrack::GameHost probe(quietHost());
+    game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     probe.settings().setInt("CurrentLevel", 1);
     probe.bootInto("DerbyMode", nullptr);
@@ -47,6 +49,7 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
   double gameSeconds = 0.0, wallSeconds = 0.0, carsLeft = 0.0;
   for (auto _ : state) {
     aerotrack::GameHost host(quietHost());
+    game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     host.settings().setInt("CurrentLevel", level);
     const auto t0 = Clock::now();

@@ -17,11 +17,9 @@
 #include "apps/aerotrack/ScriptRunner.h"
 #include "engine/core/World.h"
 #include "engine/vehicles/CarController.h"
+#include "game/ClassValues.h"
 #include "game/foundation/LevelLoadAd.h"
-#include "game/foundation/RewardOccasion.h"
-#include "game/modes/bike/BikeModeManager.h"
 #include "game/modes/race/RaceModeIGM.h"
-#include "game/modes/stunt/IngameManager.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -45,12 +43,9 @@ aerotrack::HostOptions hostOptions(const fs::path& content = {}) {
 // Class-wide values outlive scenes: every run starts as an app launch that is not the first, with
 // no ads between levels (unless `firstRaceEntry`, which lets the race scene reload itself once).
 void resetClassValues(bool firstRaceEntry = false) {
+  game::ClassValues::reset();
   game::LevelLoadAd::LoadAdBool = false;
-  game::IngameManager::LevelCompleteboolad = false;
-  game::RaceModeIGM::LevelCompleteboolad = false;
-  game::BikeModeManager::LevelCompleteboolad = false;
   game::RaceModeIGM::restartFirstTime = firstRaceEntry;
-  game::RewardOccasion::clearAll();
 }
 
 // The game's content with level 8 of the race scene given two more opponents: an eight-car
@@ -140,7 +135,20 @@ const char* kStuntScript =
     "autopilot on\n"
     "wait-active MissionCompletePanel 120\n";
 
-void reportRuns(benchmark::State& state, double game, double cpu, int cars) {
+// Plays one script on a scene's level for every iteration and reports the game time per
+// iteration, the cars on the track and the speed against real time.
+void runBotLevel(benchmark::State& state, const fs::path& content, const std::string& scene, int level,
+                 const char* script, const char* failure) {
+  double game = 0.0, cpu = 0.0;
+  int cars = 0;
+  for (auto _ : state) {
+    const Run r = playScript(content, scene, level, script);
+    if (r.status != 0) state.SkipWithError(failure);
+    state.SetIterationTime(r.cpu);
+    game += r.gameSeconds;
+    cpu += r.cpu;
+    cars = r.cars;
+  }
   state.counters["cars"] = cars;
   state.counters["game_s"] = game / double(state.iterations());
   state.counters["x_realtime"] = cpu > 0.0 ? game / cpu : 0.0;
@@ -149,51 +157,21 @@ void reportRuns(benchmark::State& state, double game, double cpu, int cars) {
 // A race level from its load through the intro and the lights to the bot's win, the player's car
 // under the bot. Level 8 has the most opponents (five). Target: 800 times real time or more.
 void BM_BotRace(benchmark::State& state) {
-  double game = 0.0, cpu = 0.0;
-  int cars = 0;
-  for (auto _ : state) {
-    const Run r = playScript({}, "SecondMode", static_cast<int>(state.range(0)), kRaceScript);
-    if (r.status != 0) state.SkipWithError("the bot did not win");
-    state.SetIterationTime(r.cpu);
-    game += r.gameSeconds;
-    cpu += r.cpu;
-    cars = r.cars;
-  }
-  reportRuns(state, game, cpu, cars);
+  runBotLevel(state, {}, "SecondMode", static_cast<int>(state.range(0)), kRaceScript, "the bot did not win");
 }
 BENCHMARK(BM_BotRace)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Race level 8 with an eight-car field (seven opponents). Target: 800 times real time or more.
 void BM_BotRaceEightCars(benchmark::State& state) {
   const EightCarContent content;
-  double game = 0.0, cpu = 0.0;
-  int cars = 0;
-  for (auto _ : state) {
-    const Run r = playScript(content.path(), "SecondMode", 8, kRaceScript);
-    if (r.status != 0) state.SkipWithError("the bot did not win");
-    state.SetIterationTime(r.cpu);
-    game += r.gameSeconds;
-    cpu += r.cpu;
-    cars = r.cars;
-  }
-  reportRuns(state, game, cpu, cars);
+  runBotLevel(state, content.path(), "SecondMode", 8, kRaceScript, "the bot did not win");
 }
 BENCHMARK(BM_BotRaceEightCars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A stunt level from its load through the loading screen to the complete panel. Target: 4,000
 // times real time or more.
 void BM_BotStunt(benchmark::State& state) {
-  double game = 0.0, cpu = 0.0;
-  int cars = 0;
-  for (auto _ : state) {
-    const Run r = playScript({}, "Game", static_cast<int>(state.range(0)), kStuntScript);
-    if (r.status != 0) state.SkipWithError("the bot did not finish");
-    state.SetIterationTime(r.cpu);
-    game += r.gameSeconds;
-    cpu += r.cpu;
-    cars = r.cars;
-  }
-  reportRuns(state, game, cpu, cars);
+  runBotLevel(state, {}, "Game", static_cast<int>(state.range(0)), kStuntScript, "the bot did not finish");
 }
 BENCHMARK(BM_BotStunt)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -6,6 +6,7 @@
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/vehicles/DrivingBot.h"
+#include "game/ClassValues.h"
 #include "game/foundation/LevelDataScript.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/modes/stunt/IngameManager.h"
@@ -30,6 +31,7 @@ void BM_BotPlaysLevel(benchmark::State& state) {
   double gameSeconds = 0.0, wallSeconds = 0.0;
   for (auto _ : state) {
     aerotrack::GameHost host(quietHost());
+    game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     host.settings().setInt("CurrentLevel", level);
     const auto t0 = Clock::now();
@@ -60,6 +62,7 @@ void BM_LevelLoadAndSetUp(benchmark::State& state) {
     state.PauseTiming();
     host.reset();  // tearing the last one down is not part of the load
     host = std::make_unique<aerotrack::GameHost>(quietHost());
+    game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     host->settings().setInt("CurrentLevel", level);
     state.ResumeTiming();

@@ -29,6 +29,7 @@
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "support/TempDir.h"
+#include "tests/support/LaunchValues.h"
 
 namespace {
 
@@ -125,11 +126,7 @@ class GameScreenshotTest : public ::testing::Test {
   void SetUp() override {
     // Class-wide values outlive scenes: start as an app launch that is not the first, so no
     // interstitial covers a level as it loads.
-    game::RewardOccasion::clearAll();
-    game::LevelLoadAd::LoadAdBool = false;
-    game::IngameManager::LevelCompleteboolad = false;
-    game::RotateCamera::isDrag = false;
-    game::RotateCamera::isMousePressed = false;
+    testing_support::startALaterLaunch();
 #ifdef __SANITIZE_ADDRESS__
     // As for the other window tests: the GL and sound drivers leave memory behind at exit.
     GTEST_SKIP() << "window tests run in the normal build";

@@ -18,6 +18,7 @@
 #include "game/foundation/RewardOccasion.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -192,12 +193,9 @@ class BikeHost {
  public:
   explicit BikeHost(int memoryMB = 4096, const ContentOptions& content = {})
       : content_(content), host(hostOptions(memoryMB, content_.path())) {
-    // Class-wide values outlive scenes; every test starts from a launch whose first level is behind it.
-    game::LevelLoadAd::LoadAdBool = false;
-    game::BikeModeManager::LevelCompleteboolad = false;
-    game::RewardOccasion::clearAll();
+    testing_support::startALaterLaunch();
   }
-  ~BikeHost() { game::BikeModeManager::LevelCompleteboolad = false; }
+  ~BikeHost() { game::ClassValues::reset(); }
 
   engine::World& world() { return host.world(); }
   engine::SettingsStore& settings() { return host.settings(); }

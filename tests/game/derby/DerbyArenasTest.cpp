@@ -13,6 +13,7 @@
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
 #include "game/modes/derby/PlayerDerbyScript.h"
 #include "game/modes/derby/aiDerbyScript.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -25,8 +26,7 @@ bool botMasters(int arena) { return arena == 1 || arena == 2 || arena == 5; }
 class Arena {
  public:
   explicit Arena(int level) : host(testing_support::hostOptions(4096, {})) {
-    game::LevelLoadAd::LoadAdBool = false;
-    game::DerbyModeIGM::LevelCompleteboolad = false;
+    testing_support::startALaterLaunch();
     host.settings().setInt("CurrentLevel", level);
     const char* v = std::getenv("AEROTRACK_DERBY_VEHICLE");
     host.settings().setInt("SelectedVehicle", v ? std::atoi(v) : 0);
@@ -36,7 +36,7 @@ class Arena {
     host.frame();
     host.frame();
   }
-  ~Arena() { game::DerbyModeIGM::LevelCompleteboolad = false; }
+  ~Arena() { game::ClassValues::reset(); }
   game::PlayerDerbyScript* player() { return m->Player ? m->Player->getComponent<game::PlayerDerbyScript>() : nullptr; }
   // Plays until the level is decided or the clock stops; prints the fight when asked to.
   void play(double seconds) {

@@ -20,6 +20,7 @@
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
 #include "game/modes/derby/PlayerDerbyScript.h"
 #include "game/modes/derby/aiDerbyScript.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -238,12 +239,9 @@ class DerbyHost {
  public:
   explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {})
       : content_(content), host(testing_support::hostOptions(memoryMB, content_.path())) {
-    // Class-wide values outlive scenes; every test starts from a launch whose first level is behind it.
-    game::LevelLoadAd::LoadAdBool = false;
-    game::DerbyModeIGM::LevelCompleteboolad = false;
-    game::RewardOccasion::clearAll();
+    testing_support::startALaterLaunch();
   }
-  ~DerbyHost() { game::DerbyModeIGM::LevelCompleteboolad = false; }
+  ~DerbyHost() { game::ClassValues::reset(); }
 
   engine::World& world() { return host.world(); }
   engine::SettingsStore& settings() { return host.settings(); }

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ClassValues.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/RewardOccasion.h"
 #include "game/frontend/MainMenuManager.h"
@@ -29,12 +30,7 @@ inline aerotrack::HostOptions deviceOptions(int memoryMB = 4096, bool storeApp =
 
 // The class-wide values outlive scenes, so they outlive tests too: every test starts as a
 // fresh launch would.
-inline void resetClassWideValues() {
-  game::RewardOccasion::clearAll();
-  game::LevelLoadAd::LoadAdBool = true;
-  game::RotateCamera::isDrag = false;
-  game::RotateCamera::isMousePressed = false;
-}
+inline void resetClassWideValues() { game::ClassValues::reset(); }
 
 class Game {
  public:

@@ -37,10 +37,8 @@ class RaceScene {
  public:
   explicit RaceScene(int level, int vehicle = 0)
       : content({"BikeMode"}), host(stunt_test::options(4096, content.path())) {
-    game::LevelLoadAd::LoadAdBool = false;
-    game::RaceModeIGM::LevelCompleteboolad = false;
+    testing_support::startALaterLaunch();
     game::RaceModeIGM::restartFirstTime = false;
-    game::RewardOccasion::clearAll();
     host.settings().setInt("CurrentLevel", level);
     host.settings().setInt("SelectedVehicle", vehicle);
     host.settings().setInt("TotalPoints", 700);
@@ -52,7 +50,7 @@ class RaceScene {
     startedAt = world().time().time;
     host.frame();
   }
-  ~RaceScene() { game::RaceModeIGM::restartFirstTime = true; }
+  ~RaceScene() { game::ClassValues::reset(); }
 
   engine::World& world() { return host.world(); }
   game::RaceModeIGM& m() { return *manager; }

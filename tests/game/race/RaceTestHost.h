@@ -19,6 +19,7 @@
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/modes/race/RaceModeIGM.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -208,17 +209,11 @@ class RaceHost {
  public:
   explicit RaceHost(int memoryMB = 4096, const ContentOptions& content = {})
       : content_(content), host(hostOptions(memoryMB, content_.path())) {
-    // Class-wide values outlive scenes; every test starts from a launch whose first race
-    // reload is behind it and whose first level after launch was played.
-    game::LevelLoadAd::LoadAdBool = false;
-    game::RaceModeIGM::LevelCompleteboolad = false;
+    // Its first race reload is behind this launch too.
+    testing_support::startALaterLaunch();
     game::RaceModeIGM::restartFirstTime = false;
-    game::RewardOccasion::clearAll();
   }
-  ~RaceHost() {
-    game::RaceModeIGM::restartFirstTime = false;
-    game::RaceModeIGM::LevelCompleteboolad = false;
-  }
+  ~RaceHost() { game::ClassValues::reset(); }
 
   engine::World& world() { return host.world(); }
   engine::SettingsStore& settings() { return host.settings(); }

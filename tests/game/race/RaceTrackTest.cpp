@@ -30,6 +30,7 @@ using engine::GameObject;
 class RaceTrack : public ::testing::Test {
  protected:
   RaceTrack() : content({"RaceTrackBench"}), host(stunt_test::options(4096, content.path())) {
+    game::ClassValues::reset();
     game::RaceModeIGM::restartFirstTime = false;
     std::string err;
     EXPECT_TRUE(host.bootInto("RaceTrackBench", &err)) << err;
@@ -49,7 +50,7 @@ class RaceTrack : public ::testing::Test {
     failInfo = &world().createObject("LevelFailInfo").addComponent<engine::Text>();
     manager->LevelFailInfo = engine::refTo(failInfo);
   }
-  ~RaceTrack() override { game::RaceModeIGM::restartFirstTime = true; }
+  ~RaceTrack() override { game::ClassValues::reset(); }
 
   engine::World& world() { return host.world(); }
   int key(const std::string& k) { return host.settings().getInt(k, 0); }

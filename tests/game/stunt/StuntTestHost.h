@@ -16,6 +16,7 @@
 #include "game/foundation/RewardOccasion.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "game/modes/stunt/PlayerScript.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -52,10 +53,7 @@ class StuntHost {
  public:
   explicit StuntHost(int memoryMB = 4096, const std::filesystem::path& content = {})
       : host(options(memoryMB, content)) {
-    // Class-wide values outlive scenes; every test starts from an app launch that is not the first.
-    game::LevelLoadAd::LoadAdBool = false;
-    game::IngameManager::LevelCompleteboolad = false;
-    game::RewardOccasion::clearAll();
+    testing_support::startALaterLaunch();
     // A player who chose the controls on an earlier run: the first-run panel, which holds the
     // level until it is answered, comes only where a test clears this.
     settings().setInt("SetControlDB", 1);
