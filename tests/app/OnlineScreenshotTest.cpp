@@ -9,13 +9,14 @@
 #include <string>
 
 #include "apps/aerotrack/Autopilot.h"
-#include "engine/render/gl/GameWindow.h"
 #include "engine/render/gl/SceneView.h"
 #include "engine/ui/InputField.h"
+#include "engine/window/GameWindow.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/RewardOccasion.h"
 #include "support/RoomTestServer.h"
 #include "support/TempDir.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/game/multiplayer/OnlineTestHost.h"
 
 namespace {
@@ -27,8 +28,7 @@ using online_test::runUntil;
 class OnlineScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::RewardOccasion::clearAll();
-    game::LevelLoadAd::LoadAdBool = false;
+    testing_support::startALaterLaunch();
 #ifdef __SANITIZE_ADDRESS__
     // As for the other window tests: the GL and sound drivers leave memory behind at exit.
     GTEST_SKIP() << "window tests run in the normal build";
