@@ -38,7 +38,7 @@ ARENAS = [
      "cars": 3, "timer": 120, "speed": 20, "floor": "DerbyAsphalt", "pickupDelay": 2},
     {"name": "Saw Mill", "size": (72, 72), "walls": True, "ramps": [(0, 14, 90)],
      "boxes": [(-24, 24), (24, 24)], "destructors": [(-14, -8), (14, -8), (0, 26)],
-     "barriers": [(0, -18, 16, 90)], "cars": 4, "timer": 130, "speed": 20, "floor": "DerbyWood",
+     "barriers": [(8, -19, 14, 90)], "cars": 4, "timer": 130, "speed": 20, "floor": "DerbyWood",
      "pickupDelay": 2},
     {"name": "The Mesa", "size": (64, 64), "walls": False, "ramps": [(0, 8, 0)], "boxes": [(-20, 18), (20, 18)],
      "destructors": [(0, -10)], "barriers": [], "cars": 5, "timer": 140, "speed": 20,
@@ -109,12 +109,20 @@ def effects():
             puffs("SmokeBlast", False, blast, 1.4, 2.5, 6.0, 1.0, 1.4, once=True, at=(0, 0.9, 0))]
 
 
+def solid_body():
+    """Derby cars are thrown about (rams, wrecks, crate blasts): a continuous body does not fall
+    through the floor when it lands hard."""
+    c = comp("RigidBody", continuous=True)
+    c["override"] = True
+    return c
+
+
 def player_template(v):
     name = "PlayerDerbyVehicle%d" % v
     return {"template": "derby/" + name, "object": obj(
         name, template="vehicles/Vehicle%d" % v, tag="Player",
         note="garage vehicle %d in a derby arena" % v,
-        components=[comp("PlayerDerbyScript", Health=100, Smoke="@%s/Smoke" % name,
+        components=[solid_body(), comp("PlayerDerbyScript", Health=100, Smoke="@%s/Smoke" % name,
                          fireSmoke="@%s/fireSmoke" % name, SmokeBlast="@%s/SmokeBlast" % name)],
         children=effects())}
 
@@ -128,7 +136,7 @@ def opponent_template(i):
     return {"template": "derby/" + name, "object": obj(
         name, template="opponents/Opponent%d" % i,
         note="a derby opponent: %d health, 25 a hit" % OPPONENT_HEALTH[i],
-        components=[comp("aiDerbyScript", Health=OPPONENT_HEALTH[i], DecreasingValue=25, Smoke="@%s/Smoke" % name,
+        components=[solid_body(), comp("aiDerbyScript", Health=OPPONENT_HEALTH[i], DecreasingValue=25, Smoke="@%s/Smoke" % name,
                          fireSmoke="@%s/fireSmoke" % name, SmokeBlast="@%s/SmokeBlast" % name)],
         children=effects())}
 
@@ -169,11 +177,43 @@ def shatter_box():
                                               comp("BoxCollider"), comp("RigidBody", mass=6)]))
                 k += 1
     return {"template": "derby/ShatterBox", "object": obj(
-        "ShatterBox", note="a crate in pieces, thrown about by its blast",
-        components=[comp("ExplosionEffect", radius=4.0, force=8.0, upwardsModifier=1.0)], children=pieces)}
+        "ShatterBox", note="a crate in pieces, thrown about by its blast (a car in the crate gets a jolt, not a flight)",
+        components=[comp("ExplosionEffect", radius=4.0, force=3.5, upwardsModifier=0.5)], children=pieces)}
 
 
 # --- Arenas ---------------------------------------------------------------------------------------
+
+PICKUP_ROOM = 4.5  # metres a pickup keeps from a ramp, a barrier, a crate or a crusher
+
+
+def clearance(a, x, z):
+    """How far (x, z) lies from the nearest ramp, barrier, crate or crusher of arena a."""
+    def to_rect(cx, cz, half_along, half_across, heading):
+        r = math.radians(heading)
+        dx, dz = x - cx, z - cz
+        along = dx * math.sin(r) + dz * math.cos(r)
+        across = dx * math.cos(r) - dz * math.sin(r)
+        return math.hypot(max(abs(along) - half_along, 0.0), max(abs(across) - half_across, 0.0))
+    d = [to_rect(rx, rz, 10.0, 3.5, h) for rx, rz, h in a["ramps"]]
+    # A barrier is a wall `length` wide across its heading, 1.2 deep along it from its position.
+    d += [to_rect(bx + math.sin(math.radians(h)) * 0.6, bz + math.cos(math.radians(h)) * 0.6, 0.6, length / 2, h)
+          for bx, bz, length, h in a["barriers"]]
+    d += [math.hypot(x - px, z - pz) - 1.2 for px, pz in a["boxes"] + a["destructors"]]
+    return min(d) if d else 1e9
+
+
+def pickup_places(a):
+    """Four pickup places (left, right, far, near) on open floor: each the nearest point of a
+    1 m grid to its nominal place that keeps PICKUP_ROOM from everything on the floor."""
+    w, l = a["size"]
+    places = []
+    for px, pz in [(-0.6, 0.1), (0.6, 0.1), (0.0, 0.75), (0.0, -0.45)]:
+        nx, nz = px * (w / 2 - 10), pz * (l / 2 - 10)
+        grid = [(x, z) for x in range(-int(w / 2) + 8, int(w / 2) - 7) for z in range(-int(l / 2) + 8, int(l / 2) - 7)]
+        free = [(x, z) for x, z in grid if clearance(a, x, z) >= PICKUP_ROOM]
+        places.append(min(free, key=lambda p: (math.hypot(p[0] - nx, p[1] - nz), p)) if free else (nx, nz))
+    return places
+
 
 def heading_rot(deg):
     return [0, deg, 0]
@@ -244,8 +284,8 @@ def arena(n, a):
             pts.append(obj("W%d" % p, position=rnd([math.cos(t) * rx, 0.3, cz + math.sin(t) * rz])))
         routes.append(obj("Route%d" % i, children=pts))
     ch.append(obj("Routes", children=routes))
-    pickups = [obj("Health%d" % k, position=rnd([px * (w / 2 - 10), 0.0, pz * (l / 2 - 10)]))
-               for k, (px, pz) in enumerate([(-0.6, 0.1), (0.6, 0.1), (0.0, 0.75), (0.0, -0.45)])]
+    pickups = [obj("Health%d" % k, position=rnd([x, 0.0, z]))
+               for k, (x, z) in enumerate(pickup_places(a))]
     ch.append(obj("HealthSpawnPoints", children=pickups))
     # The ways out: a ring of volumes just outside the floor's edge (over a wall, or off a deck
     # without one) and one under everything.

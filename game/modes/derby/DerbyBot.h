@@ -1,11 +1,11 @@
-// The driving bot's derby: rams the nearest opponent, backs off to ram again, fetches a repair when low.
+// The driving bot's derby: rams the opponents at speed, backs off to ram again, fetches a repair when low.
 #pragma once
 #include <glm/glm.hpp>
-
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/vehicles/VehicleDriver.h"
+#include "game/modes/derby/ArenaMap.h"
 
 namespace engine {
 class GameObject;
@@ -16,10 +16,11 @@ namespace game {
 class DerbyModeIGM;
 
 // Drives the player's car for the script's autopilot and the headless runs of a derby arena.
-// It wins over the other drivers on the car.
+// It wins over the other drivers on the car. It finds its way round the arena's walls, ramps
+// and crushers on a map of the arena laid when it starts driving.
 class DerbyBot : public engine::VehicleDriver {
  public:
-  int repairBelow = 61;      // health at which a pickup on the floor is worth the detour
+  int repairBelow = 71;      // health at which the bot goes for a pickup wherever it lies
   float backOffTime = 1.0f;  // seconds of reverse at most after a ram, for a run-up
 
   engine::DriveInput drive(engine::CarController& car, double dt) override;
@@ -28,22 +29,45 @@ class DerbyBot : public engine::VehicleDriver {
   void onCollisionEnter(const engine::Collision& c) override;
 
   engine::GameObject* target() const { return target_.get(); }
+  const ArenaMap& map() const { return map_; }
 
  private:
   engine::GameObject* pickTarget();
-  engine::GameObject* nearestPickup() const;
-  engine::GameObject* nearestOpponent() const;
-  glm::vec3 avoidHazards(const glm::vec3& aim) const;
+  engine::GameObject* nearestPickup(float& distance) const;
+  engine::GameObject* bestOpponent() const;
+  float opponentScore(engine::GameObject& car) const;
   bool resetIfHelpless(engine::CarController& car, float step);
+  void buildMap();
+  glm::vec3 wayTo(const glm::vec3& goal, float step);
+  void steerAt(engine::CarController& car, const glm::vec3& aim, engine::DriveInput& in) const;
+  float closingSpeed(engine::CarController& car, const engine::GameObject& target) const;
+  bool ramWillHurt(engine::CarController& car, const engine::GameObject& target) const;
+  bool startRunUp(const engine::GameObject& target);
+  bool reverseRoom() const;
+  bool swingingRound(engine::CarController& car, const glm::vec3& goal, float step, engine::DriveInput& in);
+  bool runningUp(engine::CarController& car, const engine::GameObject& target, float step, engine::DriveInput& in);
+  bool backingOff(engine::CarController& car, float step, engine::DriveInput& in);
+  void watchForPins(float step);
 
   engine::Ref<DerbyModeIGM> manager_;
   engine::Ref<engine::GameObject> target_;
-  std::vector<engine::Ref<engine::GameObject>> hazards_;
+  engine::Ref<engine::GameObject> lastRammed_;
+  double rammedAt_ = -1e9;
+  bool ramming_ = false;
+  bool rammed_ = false;
+  glm::vec3 runUp_{0.0f};
+  float runUpFor_ = 0.0f;
+  ArenaMap map_;
+  bool mapped_ = false;
+  std::vector<glm::vec3> route_;
+  glm::vec3 routeGoal_{0.0f};
+  float replanIn_ = 0.0f;
   float backOff_ = 0.0f;
+  bool runUpBack_ = false;  // backing off for a run-up (else out of a pin)
   float stuckFor_ = 0.0f;
-  float detourFor_ = 0.0f;
-  float detourSide_ = 1.0f;
+  glm::vec3 anchor_{0.0f};  // where the car was when it last got anywhere
   float helpless_ = 0.0f;
+  float swing_ = 0.0f;
 };
 
 }  // namespace game

@@ -6,8 +6,10 @@
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/vehicles/AIDriver.h"
 #include "game/foundation/LevelLoadAd.h"
+#include "game/modes/derby/BoxExplosion.h"
 #include "game/modes/derby/DerbyBot.h"
 #include "game/modes/derby/DerbyModeIGM.h"
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
@@ -20,12 +22,10 @@
 namespace {
 
 constexpr int kArenas = 6;
-// The arenas the derby bot wins so far with the garage's first car; the others it does not yet.
-bool botMasters(int arena) { return arena == 1 || arena == 2 || arena == 5; }
 
 class Arena {
  public:
-  explicit Arena(int level) : host(testing_support::hostOptions(4096, {})) {
+  explicit Arena(int level) : host(options()) {
     testing_support::startALaterLaunch();
     host.settings().setInt("CurrentLevel", level);
     const char* v = std::getenv("AEROTRACK_DERBY_VEHICLE");
@@ -37,6 +37,11 @@ class Arena {
     host.frame();
   }
   ~Arena() { game::ClassValues::reset(); }
+  static aerotrack::HostOptions options() {
+    aerotrack::HostOptions o = testing_support::hostOptions(4096, {});
+    if (const char* seed = std::getenv("AEROTRACK_DERBY_SEED")) o.seed = std::strtoull(seed, nullptr, 10);
+    return o;
+  }
   game::PlayerDerbyScript* player() { return m->Player ? m->Player->getComponent<game::PlayerDerbyScript>() : nullptr; }
   // Plays until the level is decided or the clock stops; prints the fight when asked to.
   void play(double seconds) {
@@ -87,8 +92,6 @@ TEST_P(EveryArena, HoldsItsCarsRoutesPickupsAndWaysOut) {
 }
 
 TEST_P(EveryArena, TheDerbyBotWinsItWithinItsTimer) {
-  if (!botMasters(GetParam()) && !std::getenv("AEROTRACK_DERBY_ALL"))
-    GTEST_SKIP() << "the derby bot does not win arena " << GetParam() << " yet";
   Arena a(GetParam());
   game::DerbyModeIGM& m = *a.m;
   m.startTheRace();
@@ -112,5 +115,37 @@ TEST_P(EveryArena, AnIdlePlayerLosesOrRunsOutOfTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Derby, EveryArena, ::testing::Range(1, kArenas + 1));
+
+// A car driven into a crate at speed: the crate bursts and the car gets a jolt, but it stays on
+// the floor (it was once thrown ten metres up and came down inside the floor).
+TEST(DerbyCrate, ABurstJoltsTheCarButLeavesItOnTheFloor) {
+  Arena a(1);
+  game::DerbyModeIGM& m = *a.m;
+  m.startTheRace();
+  a.host.advance(4.5);
+  const glm::vec3 arena = m.level()->gameObject().transform().position();
+  engine::GameObject* crate = nullptr;
+  for (game::BoxExplosion* box : a.host.world().findObjectsOfType<game::BoxExplosion>())
+    if (engine::GameObject* o = &box->gameObject();
+        !crate || glm::distance(o->transform().position(), arena) < glm::distance(crate->transform().position(), arena))
+      crate = o;
+  ASSERT_NE(crate, nullptr);
+  const glm::vec3 c = crate->transform().position();
+  auto* body = m.Player->getComponent<engine::RigidBody>();
+  body->teleport(glm::vec3(c.x, arena.y + 0.05f, c.z - 12.0f), glm::quat(1, 0, 0, 0));
+  body->setVelocity(glm::vec3(0, 0, 10));
+  float highest = -1e9f, lowest = 1e9f;
+  bool burst = false;
+  for (int i = 0; i < 300; ++i) {
+    a.host.frame();
+    const float y = m.Player->transform().position().y - arena.y;
+    highest = std::max(highest, y), lowest = std::min(lowest, y);
+    burst = burst || a.host.world().find("ShatterBox") != nullptr;
+  }
+  EXPECT_TRUE(burst);
+  EXPECT_LT(highest, 2.0f);
+  EXPECT_GT(lowest, -0.3f);
+  EXPECT_NEAR(m.Player->transform().position().y - arena.y, 0.0f, 0.2f);
+}
 
 }  // namespace
