@@ -29,6 +29,7 @@ constexpr float kCloseRepair = 14.0f;  // metres: a pickup this near is taken wh
 constexpr int kSomeDamage = 91;
 constexpr float kRammedRest = 1.5f;       // seconds another car is preferred after a ram
 constexpr float kReplan = 0.4f;           // seconds between route plans while the line is blocked
+constexpr double kLookAgain = 0.25;       // seconds between two looks for the pickups
 constexpr float kPassed = 2.5f;           // metres: a point of the route this near is passed
 constexpr float kContactDistance = 3.5f;  // metres between two cars' centres when they touch
 constexpr float kCharge = 3.5f;           // m/s² the car gains charging (about; less at speed)
@@ -67,13 +68,21 @@ void DerbyBot::buildMap() {
   map_.build(level->gameObject(), floorY - 0.05f);
 }
 
-engine::GameObject* DerbyBot::nearestPickup(float& distance) const {
+engine::GameObject* DerbyBot::nearestPickup(float& distance) {
+  // The pickups come and go with the level controller: looked for again now and then, not every step.
+  if (world().time().time >= pickupsLookedFor_ + kLookAgain) {
+    pickupsLookedFor_ = world().time().time;
+    pickups_.clear();
+    for (engine::GameObject* o : world().findAllWithTag("life")) pickups_.push_back(o->ref());
+  }
   const glm::vec3 p = transform().position();
   engine::GameObject* best = nullptr;
   distance = 1e30f;
-  for (engine::GameObject* o : world().findAllWithTag("life")) {
+  for (const auto& ref : pickups_) {
+    engine::GameObject* o = ref.get();
+    if (!o || !o->activeInHierarchy()) continue;
     const float d = flat(p, o->transform().position());
-    if (o->activeInHierarchy() && d < distance) best = o, distance = d;
+    if (d < distance) best = o, distance = d;
   }
   return best;
 }
@@ -111,10 +120,10 @@ engine::GameObject* DerbyBot::bestOpponent() const {
 
 engine::GameObject* DerbyBot::pickTarget() {
   auto* own = gameObject().getComponent<PlayerDerbyScript>();
-  if (own) {
+  if (own && own->Health < kSomeDamage) {
     float d = 0.0f;
     engine::GameObject* pickup = nearestPickup(d);
-    if (pickup && (own->Health < repairBelow || (own->Health < kSomeDamage && d < kCloseRepair))) return pickup;
+    if (pickup && (own->Health < repairBelow || d < kCloseRepair)) return pickup;
   }
   return bestOpponent();
 }

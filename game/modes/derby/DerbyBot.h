@@ -33,7 +33,7 @@ class DerbyBot : public engine::VehicleDriver {
 
  private:
   engine::GameObject* pickTarget();
-  engine::GameObject* nearestPickup(float& distance) const;
+  engine::GameObject* nearestPickup(float& distance);
   engine::GameObject* bestOpponent() const;
   float opponentScore(engine::GameObject& car) const;
   bool resetIfHelpless(engine::CarController& car, float step);
@@ -57,6 +57,8 @@ class DerbyBot : public engine::VehicleDriver {
   bool rammed_ = false;
   glm::vec3 runUp_{0.0f};
   float runUpFor_ = 0.0f;
+  std::vector<engine::Ref<engine::GameObject>> pickups_;
+  double pickupsLookedFor_ = -1e9;
   ArenaMap map_;
   bool mapped_ = false;
   std::vector<glm::vec3> route_;
