@@ -19,8 +19,7 @@
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "tests/support/LaunchValues.h"
-#include "tests/support/SceneJson.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LevelTestGame.h"
 
 namespace bike_test {
 
@@ -28,6 +27,9 @@ using nlohmann::json;
 
 using testing_support::component;
 using testing_support::object;
+using testing_support::panel;
+using testing_support::sound;
+using testing_support::text;
 
 inline json volume(const std::string& name, const std::string& tag, float x, float z) {
   json o = object(
@@ -106,13 +108,6 @@ inline json controllerFields(int levels) {
 }
 
 inline json bikeScene(int levels, bool rectangleBanner) {
-  auto panel = [](const std::string& name, bool active, json children = json::array()) {
-    return object(name, {{"active", active}, {"children", children}});
-  };
-  auto text = [](const std::string& name) { return object(name, {{"components", json::array({component("Text")})}}); };
-  auto sound = [](const std::string& name) {
-    return object(name, {{"components", json::array({component("AudioSource", {{"volume", 0.25f}})})}});
-  };
   json canvas = object(
       "Canvas",
       {{"components", json::array({component("Canvas")})},
@@ -163,49 +158,30 @@ struct ContentOptions {
 // "DerbyMode" scene is there only when asked for, so a missing next scene can be played.
 class BikeContent {
  public:
-  explicit BikeContent(const ContentOptions& o = {}) {
-    namespace fs = std::filesystem;
-    const fs::path real = aerotrack::GameHost::defaultContentDir();
-    dir.write("build.json",
-              R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
-              R"( "BikeFreeMode", "Scene Day Bike"]})");
-    dir.write("app.json", "{}");
-    fs::create_directories(dir.path() / "templates");
-    fs::create_directory_symlink(real / "templates" / "bikes", dir.path() / "templates" / "bikes");
+  explicit BikeContent(const ContentOptions& o = {})
+      : dir(R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
+            R"( "BikeFreeMode", "Scene Day Bike"]})",
+            {"bikes"}) {
     dir.write("templates/bike/TestBike0.json", bikeTemplate(0));
     dir.write("templates/bike/TestBike1.json", bikeTemplate(1));
     dir.write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
     std::vector<std::string> stubs = {"Splash", "MainMenu", "Scene Day Bike"};
     if (o.derbyScene) stubs.push_back("DerbyMode");
-    for (const std::string& stub : stubs)
-      dir.write("scenes/" + stub + ".json",
-                json{{"scene", stub}, {"objects", json::array({object("StandIn")})}}.dump());
+    for (const std::string& stub : stubs) dir.standIn(stub, "StandIn");
   }
   const std::filesystem::path& path() const { return dir.path(); }
 
  private:
-  testing_support::TempDir dir;
+  testing_support::ContentFolder dir;
 };
 
-using testing_support::hostOptions;
-
-class BikeHost {
+class BikeHost : public testing_support::ContentGame<BikeContent> {
  public:
-  explicit BikeHost(int memoryMB = 4096, const ContentOptions& content = {})
-      : content_(content), host(hostOptions(memoryMB, content_.path())) {
+  explicit BikeHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {
     testing_support::startALaterLaunch();
   }
   ~BikeHost() { game::ClassValues::reset(); }
 
-  engine::World& world() { return host.world(); }
-  engine::SettingsStore& settings() { return host.settings(); }
-  int key(const std::string& k) { return host.settings().getInt(k, 0); }
-  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
-  long timesSent(const std::string& event) {
-    const auto& all = host.analytics().sentThisRun();
-    return std::count(all.begin(), all.end(), event);
-  }
-  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
   game::BikeModeManager* current() { return world().findObjectOfType<game::BikeModeManager>(); }
   std::string activeScene() {
     const engine::Scene* s = world().activeScene();
@@ -240,11 +216,6 @@ class BikeHost {
   }
   glm::vec3 point(int p) { return {courseX(manager->currentLevel), 0.3f, kPointZ[p]}; }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) host.frame();
-  }
-  void advance(double seconds) { host.advance(seconds); }
-  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
   // Drives into a volume beside the course and lets the physics see it.
   void enterVolume(const std::string& name) {
     const glm::vec3 at = levelObject(name).transform().position();
@@ -252,11 +223,6 @@ class BikeHost {
     frames(3);
   }
 
- private:
-  BikeContent content_;
-
- public:
-  aerotrack::GameHost host;
   game::BikeModeManager* manager = nullptr;
 };
 

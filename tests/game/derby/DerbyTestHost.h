@@ -21,14 +21,16 @@
 #include "game/modes/derby/PlayerDerbyScript.h"
 #include "game/modes/derby/aiDerbyScript.h"
 #include "tests/support/LaunchValues.h"
-#include "tests/support/SceneJson.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LevelTestGame.h"
 
 namespace derby_test {
 
 using nlohmann::json;
 using testing_support::component;
 using testing_support::object;
+using testing_support::panel;
+using testing_support::sound;
+using testing_support::text;
 
 // Opponents per arena: level n has n of them, at most three.
 inline int opponentsOf(int level) { return std::min(level, 3); }
@@ -115,13 +117,6 @@ inline json controllerFields(int levels) {
 inline json derbyScene(int levels, const json& overrides) {
   json fields = controllerFields(levels);
   fields.update(overrides);
-  auto panel = [](const std::string& name, bool active, json children = json::array()) {
-    return object(name, {{"active", active}, {"children", children}});
-  };
-  auto text = [](const std::string& name) { return object(name, {{"components", json::array({component("Text")})}}); };
-  auto sound = [](const std::string& name) {
-    return object(name, {{"components", json::array({component("AudioSource", {{"volume", 0.25f}})})}});
-  };
   json canvas = object(
       "Canvas",
       {{"components", json::array({component("Canvas")})},
@@ -209,50 +204,30 @@ struct ContentOptions {
 // The content folder: the derby scene, its templates and stand-ins for the scenes it leads to.
 class DerbyContent {
  public:
-  explicit DerbyContent(const ContentOptions& o = {}) {
-    namespace fs = std::filesystem;
-    const fs::path real = aerotrack::GameHost::defaultContentDir();
-    dir.write(
-        "build.json",
-        R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode", "BikeFreeMode"]})");
-    dir.write("app.json", "{}");
-    fs::create_directories(dir.path() / "templates");
-    for (const char* folder : {"vehicles", "opponents"})
-      fs::create_directory_symlink(real / "templates" / folder, dir.path() / "templates" / folder);
+  explicit DerbyContent(const ContentOptions& o = {})
+      : dir(R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
+            R"( "BikeFreeMode"]})",
+            {"vehicles", "opponents"}) {
     dir.write("templates/derby/TestCar.json", playerTemplate());
     dir.write("templates/derby/TestOpponent.json", opponentTemplate());
     dir.write("templates/derby/TestPanel.json", panelTemplate());
     dir.write("templates/derby/TestPickup.json", pickupTemplate());
     dir.write("templates/derby/TestShatter.json", shatterTemplate());
     dir.write("scenes/DerbyMode.json", derbyScene(o.levels, o.fields).dump(1));
-    for (const char* stub : {"Splash", "MainMenu", "BikeFreeMode"})
-      dir.write(std::string("scenes/") + stub + ".json",
-                json{{"scene", stub}, {"objects", json::array({object(std::string(stub) + "Data")})}}.dump());
+    for (const char* stub : {"Splash", "MainMenu", "BikeFreeMode"}) dir.standIn(stub);
   }
   const std::filesystem::path& path() const { return dir.path(); }
 
  private:
-  testing_support::TempDir dir;
+  testing_support::ContentFolder dir;
 };
 
-class DerbyHost {
+class DerbyHost : public testing_support::ContentGame<DerbyContent> {
  public:
-  explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {})
-      : content_(content), host(testing_support::hostOptions(memoryMB, content_.path())) {
+  explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {
     testing_support::startALaterLaunch();
   }
   ~DerbyHost() { game::ClassValues::reset(); }
-
-  engine::World& world() { return host.world(); }
-  engine::SettingsStore& settings() { return host.settings(); }
-  int key(const std::string& k) { return host.settings().getInt(k, 0); }
-  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
-  long timesSent(const std::string& event) {
-    const auto& all = host.analytics().sentThisRun();
-    return std::count(all.begin(), all.end(), event);
-  }
-  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
-  bool showing(const engine::GameObject* o) { return o && o->activeSelf(); }
 
   game::DerbyModeIGM& start(int level, int vehicle = 0) {
     settings().setInt("CurrentLevel", level);
@@ -289,17 +264,6 @@ class DerbyHost {
     return c;
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) host.frame();
-  }
-  void advance(double seconds) { host.advance(seconds); }
-  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
-
- private:
-  DerbyContent content_;
-
- public:
-  aerotrack::GameHost host;
   game::DerbyModeIGM* manager = nullptr;
   double startedAt = 0.0;
 };

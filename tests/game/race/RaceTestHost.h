@@ -20,8 +20,7 @@
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "tests/support/LaunchValues.h"
-#include "tests/support/SceneJson.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LevelTestGame.h"
 
 namespace race_test {
 
@@ -32,6 +31,9 @@ inline int opponentsOf(int level) { return std::min(level, 3); }
 
 using testing_support::component;
 using testing_support::object;
+using testing_support::panel;
+using testing_support::sound;
+using testing_support::text;
 
 // One race level: its grid along x, a camera mount, a finish pose, respawn points and a route
 // for each opponent. Levels lie side by side, all inactive until the controller picks one.
@@ -110,16 +112,9 @@ inline json controllerFields(int levels) {
 inline json raceScene(int levels, const json& fieldOverrides, bool rectangleBanner) {
   json fields = controllerFields(levels);
   fields.update(fieldOverrides);
-  auto panel = [](const std::string& name, bool active, json children = json::array()) {
-    return object(name, {{"active", active}, {"children", children}});
-  };
-  auto text = [](const std::string& name) { return object(name, {{"components", json::array({component("Text")})}}); };
   auto light = [](int i) {
     return object("Light" + std::to_string(i),
                   {{"components", json::array({component("Image", {{"sprite", "LightOff"}})})}});
-  };
-  auto sound = [](const std::string& name) {
-    return object(name, {{"components", json::array({component("AudioSource", {{"volume", 0.25f}})})}});
   };
   json canvas =
       object("Canvas",
@@ -180,50 +175,31 @@ struct ContentOptions {
 // decoys that must never be loaded.
 class RaceContent {
  public:
-  explicit RaceContent(const ContentOptions& o = {}) {
-    namespace fs = std::filesystem;
-    const fs::path real = aerotrack::GameHost::defaultContentDir();
-    dir.write("build.json",
-              R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode"]})");
-    dir.write("app.json", "{}");
-    fs::create_directories(dir.path() / "templates");
-    for (const char* folder : {"vehicles", "opponents"})
-      fs::create_directory_symlink(real / "templates" / folder, dir.path() / "templates" / folder);
+  explicit RaceContent(const ContentOptions& o = {})
+      : dir(R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode"]})",
+            {"vehicles", "opponents"}) {
     dir.write("templates/race/TestCar0.json", carTemplate(0));
     dir.write("templates/race/TestCar1.json", carTemplate(1));
     dir.write("scenes/SecondMode.json", raceScene(o.levels, o.fields, o.rectangleBanner).dump(1));
     for (const char* stub : {"Splash", "MainMenu", "Game", "BikeMode", "Level1NavMeshNew", "Level1NavMesh",
                              "Level2NavMesh", "Level3NavMesh", "Level4NavMesh", "Level7NavMesh"})
-      dir.write(std::string("scenes/") + stub + ".json",
-                json{{"scene", stub}, {"objects", json::array({object(std::string(stub) + "Data")})}}.dump());
+      dir.standIn(stub);
   }
   const std::filesystem::path& path() const { return dir.path(); }
 
  private:
-  testing_support::TempDir dir;
+  testing_support::ContentFolder dir;
 };
 
-using testing_support::hostOptions;
-
-class RaceHost {
+class RaceHost : public testing_support::ContentGame<RaceContent> {
  public:
-  explicit RaceHost(int memoryMB = 4096, const ContentOptions& content = {})
-      : content_(content), host(hostOptions(memoryMB, content_.path())) {
+  explicit RaceHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {
     // Its first race reload is behind this launch too.
     testing_support::startALaterLaunch();
     game::RaceModeIGM::restartFirstTime = false;
   }
   ~RaceHost() { game::ClassValues::reset(); }
 
-  engine::World& world() { return host.world(); }
-  engine::SettingsStore& settings() { return host.settings(); }
-  int key(const std::string& k) { return host.settings().getInt(k, 0); }
-  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
-  long timesSent(const std::string& event) {
-    const auto& all = host.analytics().sentThisRun();
-    return std::count(all.begin(), all.end(), event);
-  }
-  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
   game::RaceModeIGM* current() { return world().findObjectOfType<game::RaceModeIGM>(); }
   std::vector<std::string> sceneNames() {
     std::vector<std::string> names;
@@ -261,11 +237,6 @@ class RaceHost {
     return *c->getComponent<engine::CarController>();
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) host.frame();
-  }
-  void advance(double seconds) { host.advance(seconds); }
-  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
   // Runs until `seconds` of game time have passed since the controller started.
   void untilGameTime(double seconds) {
     advanceUntil([&] { return world().time().time >= startedAt + seconds; }, seconds * 4.0 + 10.0);
@@ -273,11 +244,6 @@ class RaceHost {
   // A win or loss by the finish line, through the controller's finish rule.
   void playerCrosses(int opponentsBefore) { m().CheckPosition(opponentsBefore, 0, m().Player.get()); }
 
- private:
-  RaceContent content_;
-
- public:
-  aerotrack::GameHost host;
   game::RaceModeIGM* manager = nullptr;
   double startedAt = 0.0;
 };

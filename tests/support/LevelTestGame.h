@@ -1,0 +1,95 @@
+// What the level controllers' test games share: the scene-file pieces of their small scenes, the content folder round a
+// scene, and the headless game on it.
+#pragma once
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "apps/aerotrack/GameHost.h"
+#include "engine/core/World.h"
+#include "tests/support/SceneJson.h"
+#include "tests/support/TempDir.h"
+
+namespace testing_support {
+
+// --- Scene-file pieces --------------------------------------------------------------------------------
+
+inline nlohmann::json panel(const std::string& name, bool active, nlohmann::json children = nlohmann::json::array()) {
+  return object(name, {{"active", active}, {"children", children}});
+}
+
+inline nlohmann::json text(const std::string& name) {
+  return object(name, {{"components", nlohmann::json::array({component("Text")})}});
+}
+
+inline nlohmann::json sound(const std::string& name) {
+  return object(name, {{"components", nlohmann::json::array({component("AudioSource", {{"volume", 0.25f}})})}});
+}
+
+// --- The content folder ---------------------------------------------------------------------------------
+
+// A scratch content folder: the build list given, an empty app.json, and the game's real templates
+// of the folders named (linked, not copied); the test writes its own scene and templates beside them.
+class ContentFolder {
+ public:
+  ContentFolder(const std::string& buildList, std::initializer_list<const char*> realTemplates) {
+    namespace fs = std::filesystem;
+    const fs::path real = aerotrack::GameHost::defaultContentDir();
+    dir_.write("build.json", buildList);
+    dir_.write("app.json", "{}");
+    fs::create_directories(dir_.path() / "templates");
+    for (const char* folder : realTemplates)
+      fs::create_directory_symlink(real / "templates" / folder, dir_.path() / "templates" / folder);
+  }
+  void write(const std::string& relative, const std::string& text) const { dir_.write(relative, text); }
+  // A scene with one object (named `objectName`, or after the scene with "Data" when empty), standing
+  // in for a scene a level leads to.
+  void standIn(const std::string& scene, const std::string& objectName = "") const {
+    const std::string name = objectName.empty() ? scene + "Data" : objectName;
+    write("scenes/" + scene + ".json",
+          nlohmann::json{{"scene", scene}, {"objects", nlohmann::json::array({object(name)})}}.dump());
+  }
+  const std::filesystem::path& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+// --- The game ---------------------------------------------------------------------------------------
+
+// A headless game on a content folder of its own, made (from the options) before the game and
+// removed after it.
+template <class Content>
+class ContentGame {
+ public:
+  template <class Options>
+  ContentGame(int memoryMB, const Options& options) : content_(options), host(hostOptions(memoryMB, content_.path())) {}
+
+  engine::World& world() { return host.world(); }
+  engine::SettingsStore& settings() { return host.settings(); }
+  int key(const std::string& k) { return host.settings().getInt(k, 0); }
+  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
+  long timesSent(const std::string& event) {
+    const auto& all = host.analytics().sentThisRun();
+    return std::count(all.begin(), all.end(), event);
+  }
+  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+  bool showing(const engine::GameObject* o) { return o && o->activeSelf(); }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) host.frame();
+  }
+  void advance(double seconds) { host.advance(seconds); }
+  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
+
+ private:
+  Content content_;
+
+ public:
+  aerotrack::GameHost host;
+};
+
+}  // namespace testing_support
