@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 #include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,6 +106,7 @@ Run playScript(const fs::path& content, const std::string& scene, int level, con
   host.settings().setInt("CurrentLevel", level);
   host.settings().setInt("mode", scene == "HurdelMode" ? 1 : 0);
   host.settings().setInt("TotalPoints", 700);
+  host.settings().setInt("SetControlDB", 1);  // the controls were chosen on an earlier run: no first-run panel
   aerotrack::ScriptRunner runner(host);
   runner.autopilot = [&host](bool on, std::string* why) { return aerotrack::Autopilot::set(host.world(), on, why); };
   Run r;
@@ -135,59 +137,49 @@ const char* kStuntScript =
     "autopilot on\n"
     "wait-active MissionCompletePanel 120\n";
 
-// Plays one script on a scene's level for every iteration and reports the game time per
-// iteration, the cars on the track and the speed against real time.
-void runBotLevel(benchmark::State& state, const fs::path& content, const std::string& scene, int level,
-                 const char* script, const char* failure) {
+const char* scriptFor(const std::string& scene) {
+  return scene == "SecondMode" ? kRaceScript : scene == "BikeMode" ? kBikeScript : kStuntScript;
+}
+
+// The level played by the bot once an iteration, from its load to its complete panel: the mean
+// game time, the speed over all runs, and the cars on the road at the end. Returns the last run.
+Run playRuns(benchmark::State& state, const fs::path& content, const std::string& scene, int level) {
   double game = 0.0, cpu = 0.0;
-  int cars = 0;
+  Run r;
   for (auto _ : state) {
-    const Run r = playScript(content, scene, level, script);
-    if (r.status != 0) state.SkipWithError(failure);
+    r = playScript(content, scene, level, scriptFor(scene));
+    if (r.status != 0) state.SkipWithError("the bot did not finish the level");
     state.SetIterationTime(r.cpu);
     game += r.gameSeconds;
     cpu += r.cpu;
-    cars = r.cars;
   }
-  state.counters["cars"] = cars;
-  state.counters["game_s"] = game / double(state.iterations());
+  state.counters["cars"] = r.cars;
+  state.counters["game_s"] = game / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["x_realtime"] = cpu > 0.0 ? game / cpu : 0.0;
+  return r;
 }
 
 // A race level from its load through the intro and the lights to the bot's win, the player's car
 // under the bot. Level 8 has the most opponents (five). Target: 800 times real time or more.
-void BM_BotRace(benchmark::State& state) {
-  runBotLevel(state, {}, "SecondMode", static_cast<int>(state.range(0)), kRaceScript, "the bot did not win");
-}
+void BM_BotRace(benchmark::State& state) { playRuns(state, {}, "SecondMode", static_cast<int>(state.range(0))); }
 BENCHMARK(BM_BotRace)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Race level 8 with an eight-car field (seven opponents). Target: 800 times real time or more.
 void BM_BotRaceEightCars(benchmark::State& state) {
   const EightCarContent content;
-  runBotLevel(state, content.path(), "SecondMode", 8, kRaceScript, "the bot did not win");
+  playRuns(state, content.path(), "SecondMode", 8);
 }
 BENCHMARK(BM_BotRaceEightCars)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A stunt level from its load through the loading screen to the complete panel. Target: 4,000
 // times real time or more.
-void BM_BotStunt(benchmark::State& state) {
-  runBotLevel(state, {}, "Game", static_cast<int>(state.range(0)), kStuntScript, "the bot did not finish");
-}
+void BM_BotStunt(benchmark::State& state) { playRuns(state, {}, "Game", static_cast<int>(state.range(0))); }
 BENCHMARK(BM_BotStunt)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every level of every mode played once by the bot: when its complete panel came up (game time)
 // and the points it paid, which stay the same whatever is made faster, and the speed.
 void BM_BotLevel(benchmark::State& state, const std::string& scene, int level) {
-  const char* script = scene == "SecondMode" ? kRaceScript : scene == "BikeMode" ? kBikeScript : kStuntScript;
-  Run r;
-  for (auto _ : state) {
-    r = playScript({}, scene, level, script);
-    if (r.status != 0) state.SkipWithError("the bot did not finish");
-    state.SetIterationTime(r.cpu);
-  }
-  state.counters["game_s"] = r.gameSeconds;
-  state.counters["points"] = r.points;
-  state.counters["x_realtime"] = r.cpu > 0.0 ? r.gameSeconds / r.cpu : 0.0;
+  state.counters["points"] = playRuns(state, {}, scene, level).points;
 }
 
 // What the script's waits cost: the same race played twice, alternately, once waiting for the
