@@ -26,6 +26,8 @@
 #include "game/frontend/MainMenuManager.h"
 #include "game/frontend/RotateCamera.h"
 #include "game/modes/bike/BikeModeManager.h"
+#include "game/modes/derby/DerbyModeIGM.h"
+#include "game/modes/derby/aiDerbyScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/stunt/IngameManager.h"
 #include "support/TempDir.h"
@@ -98,7 +100,8 @@ double flatShareAtHorizon(const Pixels& rgba, int w, int h, const engine::SceneV
 std::vector<std::string> unreadableTexts(const Pixels& rgba, int w, int h, const engine::UiFrame& ui) {
   std::vector<std::string> bad;
   for (const engine::UiElement& e : ui.elements()) {
-    if (!e.text || e.text->text.empty() || e.text->color.a < 0.5f) continue;
+    // Blanks show nothing to read (the derby's countdown ends on two of them).
+    if (!e.text || e.text->text.find_first_not_of(' ') == std::string::npos || e.text->color.a < 0.5f) continue;
     const glm::vec3 ink(e.text->color);
     glm::vec2 mn = glm::min(glm::min(e.corners[0], e.corners[1]), glm::min(e.corners[2], e.corners[3]));
     glm::vec2 mx = glm::max(glm::max(e.corners[0], e.corners[1]), glm::max(e.corners[2], e.corners[3]));
@@ -393,4 +396,48 @@ TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
   press("PauseBtn");
   ASSERT_TRUE(visible("PausePanel"));
   checkTexts("city pause panel", shoot("city_paused"));
+}
+
+TEST_F(GameScreenshotTest, DerbyArenaAtTheCountdownMidFightAWreckAndTheWin) {
+  host_->settings().setInt("modelocksderby", 1);  // the derby is open, up to its fourth arena
+  host_->settings().setInt("UnlockedDerbyLevels", 4);
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  game::DerbyModeIGM::LevelCompleteboolad = false;
+  press("MenuPlayBtn");
+  press("DerbyModeBtn");
+  press("DerbyLevel4");
+  ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "DerbyMode"; }, 5.0)) << "still in " << scene();
+  host_->advance(0.5);
+  press("StartBtn");
+  host_->advance(1.2);
+  auto* m = world().findObjectOfType<game::DerbyModeIGM>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->StartRaceText->text, " 3 ");
+  const Pixels countdown = shootLevel("16_derby_countdown");
+
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  // Mid-fight: just after a ram has set an opponent smoking, with its health bar over it.
+  auto smoking = [m] {
+    for (auto& car : m->AICar)
+      if (auto* s = car ? car->getComponent<game::aiDerbyScript>() : nullptr; s && s->Smoke && s->Smoke->activeSelf())
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(host_->advanceUntil(smoking, 60.0)) << "no opponent smokes";
+  host_->advance(0.4);
+  const Pixels fight = shootLevel("17_derby_smoke");
+  EXPECT_GT(changedShare(countdown, fight), 0.05) << "the fight looks like the countdown";
+
+  // A wreck: its wheels come off and fall while the blast goes up.
+  const size_t cars = m->AICar.size();
+  ASSERT_TRUE(host_->advanceUntil([m, cars] { return m->AICar.size() < cars; }, 90.0)) << "no opponent destroyed";
+  host_->advance(0.5);
+  shootLevel("18_derby_wreck");
+
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("MissionCompletePanel"); }, 150.0))
+      << "the arena was not won";
+  host_->advance(0.5);
+  checkTexts("derby complete panel", shoot("19_derby_complete"));
 }
