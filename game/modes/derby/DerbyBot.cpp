@@ -45,20 +45,43 @@ constexpr float kHopelessTime = 6.0f;    // seconds without getting anywhere bef
 constexpr float kTurnSpeed = 7.0f;       // m/s: slow enough for a tight turn
 constexpr float kBackingSpeed = 6.0f;    // m/s: no faster backwards
 
-aiDerbyScript* opponentOf(engine::GameObject* o) { return o ? o->getComponent<aiDerbyScript>() : nullptr; }
-
-glm::vec3 velocityOf(const engine::GameObject& o) {
-  auto* body = o.getComponent<engine::RigidBody>();
-  return body ? body->velocity() : glm::vec3(0.0f);
-}
-
 float flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
 
 void DerbyBot::start() { manager_ = engine::refTo(world().findObjectOfType<DerbyModeIGM>()); }
 
+// The opponents' parts, found once: they are asked for many times a step.
+void DerbyBot::meetRivals() {
+  own_ = gameObject().getComponent<PlayerDerbyScript>();
+  rivals_.clear();
+  if (DerbyModeIGM* m = manager_.get())
+    for (const auto& ref : m->AICar)
+      if (engine::GameObject* car = ref.get())
+        if (auto* script = car->getComponent<aiDerbyScript>())
+          rivals_.push_back(
+              {car->ref(), script, car->getComponent<engine::AIDriver>(), car->getComponent<engine::RigidBody>()});
+}
+
+const DerbyBot::Rival* DerbyBot::rivalOf(const engine::GameObject* o) const {
+  if (!o) return nullptr;
+  for (const Rival& r : rivals_)
+    if (r.car.get() == o) return &r;
+  return nullptr;
+}
+
+aiDerbyScript* DerbyBot::opponentOf(const engine::GameObject* o) const {
+  const Rival* r = rivalOf(o);
+  return r ? r->script : nullptr;
+}
+
+glm::vec3 DerbyBot::velocityOf(const engine::GameObject& o) const {
+  const Rival* r = rivalOf(&o);
+  return r && r->body ? r->body->velocity() : glm::vec3(0.0f);
+}
+
 void DerbyBot::buildMap() {
   mapped_ = true;
+  meetRivals();
   DerbyModeIGM* m = manager_.get();
   LevelDataDerbyModeScript* level = m ? m->level() : nullptr;
   if (!level) return;
@@ -89,37 +112,33 @@ engine::GameObject* DerbyBot::nearestPickup(float& distance) {
 
 // Lower is better: the distance, shortened for a car that comes at us (met head on it pays for its
 // own ram) and for one that goes at the next touch, lengthened for the one just rammed.
-float DerbyBot::opponentScore(engine::GameObject& car) const {
-  const aiDerbyScript* s = opponentOf(&car);
+float DerbyBot::opponentScore(const Rival& rival) const {
+  const engine::GameObject& car = *rival.car.get();
   const glm::vec3 p = transform().position(), q = car.transform().position();
   float score = flat(p, q);
   if (!map_.clearLine(p, q)) score *= 1.6f;
-  auto* driver = car.getComponent<engine::AIDriver>();
-  if (driver && driver->getAIMode() == engine::AIMode::ChaseTarget) score *= 0.7f;
-  if (s->Health <= 0) score *= 0.5f;
+  if (rival.driver && rival.driver->getAIMode() == engine::AIMode::ChaseTarget) score *= 0.7f;
+  if (rival.script->Health <= 0) score *= 0.5f;
   if (lastRammed_.get() == &car && world().time().time - rammedAt_ < kRammedRest) score += 40.0f;
   return score;
 }
 
 engine::GameObject* DerbyBot::bestOpponent() const {
-  DerbyModeIGM* m = manager_.get();
-  if (!m) return nullptr;
   engine::GameObject* best = nullptr;
   float bestScore = 1e30f;
   engine::GameObject* current = target_.get();
-  for (const auto& ref : m->AICar) {
-    engine::GameObject* car = ref.get();
-    aiDerbyScript* s = opponentOf(car);
-    if (!s || s->vehicleDestroyed) continue;
+  for (const Rival& rival : rivals_) {
+    engine::GameObject* car = rival.car.get();
+    if (!car || rival.script->vehicleDestroyed) continue;
     // A little loyalty to the car already aimed at, so that two at a like distance do not make it dither.
-    const float score = opponentScore(*car) * (car == current ? 0.8f : 1.0f);
+    const float score = opponentScore(rival) * (car == current ? 0.8f : 1.0f);
     if (score < bestScore) best = car, bestScore = score;
   }
   return best;
 }
 
 engine::GameObject* DerbyBot::pickTarget() {
-  auto* own = gameObject().getComponent<PlayerDerbyScript>();
+  const PlayerDerbyScript* own = own_;
   if (own && own->Health < kSomeDamage) {
     float d = 0.0f;
     engine::GameObject* pickup = nearestPickup(d);
@@ -130,7 +149,7 @@ engine::GameObject* DerbyBot::pickTarget() {
 
 void DerbyBot::onCollisionEnter(const engine::Collision& c) {
   // Rammed home at speed: another car for a moment, or back off and come in again at speed.
-  if (!ramming_ || !c.otherBody || !c.otherBody->getComponent<aiDerbyScript>()) return;
+  if (!ramming_ || !rivalOf(c.otherBody)) return;
   lastRammed_ = c.otherBody->ref();
   rammedAt_ = world().time().time;
   rammed_ = true;

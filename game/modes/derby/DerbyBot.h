@@ -8,12 +8,16 @@
 #include "game/modes/derby/ArenaMap.h"
 
 namespace engine {
+class AIDriver;
 class GameObject;
-}
+class RigidBody;
+}  // namespace engine
 
 namespace game {
 
 class DerbyModeIGM;
+class PlayerDerbyScript;
+class aiDerbyScript;
 
 // Drives the player's car for the script's autopilot and the headless runs of a derby arena.
 // It wins over the other drivers on the car. It finds its way round the arena's walls, ramps
@@ -35,7 +39,18 @@ class DerbyBot : public engine::VehicleDriver {
   engine::GameObject* pickTarget();
   engine::GameObject* nearestPickup(float& distance);
   engine::GameObject* bestOpponent() const;
-  float opponentScore(engine::GameObject& car) const;
+  // An opponent and the parts of it the bot asks for.
+  struct Rival {
+    engine::Ref<engine::GameObject> car;
+    aiDerbyScript* script = nullptr;
+    engine::AIDriver* driver = nullptr;
+    engine::RigidBody* body = nullptr;
+  };
+  void meetRivals();
+  const Rival* rivalOf(const engine::GameObject* o) const;
+  aiDerbyScript* opponentOf(const engine::GameObject* o) const;
+  glm::vec3 velocityOf(const engine::GameObject& o) const;
+  float opponentScore(const Rival& rival) const;
   bool resetIfHelpless(engine::CarController& car, float step);
   void buildMap();
   glm::vec3 wayTo(const glm::vec3& goal, float step);
@@ -50,6 +65,8 @@ class DerbyBot : public engine::VehicleDriver {
   void watchForPins(float step);
 
   engine::Ref<DerbyModeIGM> manager_;
+  PlayerDerbyScript* own_ = nullptr;
+  std::vector<Rival> rivals_;
   engine::Ref<engine::GameObject> target_;
   engine::Ref<engine::GameObject> lastRammed_;
   double rammedAt_ = -1e9;
