@@ -1,5 +1,6 @@
 // Derby costs: the arena with the most opponents played by the derby bot, from the countdown to the end of the fight.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -13,6 +14,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 aerotrack::HostOptions quietHost() {
   aerotrack::HostOptions o;
@@ -35,7 +42,9 @@ bool decided(const game::DerbyModeIGM& m) {
 
 // The busiest arena from its scene start: the countdown, then the bot against every opponent until
 // the level is won, lost or out of time, at 60 frames a second of game time. Reports how many times
-// faster than real time the game ran (target: 500 or more) and how many cars were still left.
+// faster than real time the game ran (target: 500 or more), by the clock on the wall and, beside it,
+// by the processor time the run took (what a machine shared with other work still shows), and how
+// many cars were still left.
 void BM_BotPlaysBusiestArena(benchmark::State& state) {
   int level = 1;
   {
@@ -46,13 +55,14 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
     probe.bootInto("DerbyMode", nullptr);
     if (auto* m = probe.world().findObjectOfType<game::DerbyModeIGM>()) level = busiestArena(*m);
   }
-  double gameSeconds = 0.0, wallSeconds = 0.0, carsLeft = 0.0;
+  double gameSeconds = 0.0, wallSeconds = 0.0, cpuTotal = 0.0, carsLeft = 0.0;
   for (auto _ : state) {
     aerotrack::GameHost host(quietHost());
     game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     host.settings().setInt("CurrentLevel", level);
     const auto t0 = Clock::now();
+    const double c0 = cpuSeconds();
     host.bootInto("DerbyMode", nullptr);
     host.frame();
     host.frame();  // the controller and the cars' scripts start
@@ -65,6 +75,7 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
     m->Player->addComponent<game::DerbyBot>();
     host.advanceUntil([&] { return decided(*m); }, static_cast<double>(m->timer) + 15.0);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    cpuTotal += cpuSeconds() - c0;
     state.SetIterationTime(wall);
     wallSeconds += wall;
     gameSeconds += host.world().time().unscaledTime;
@@ -75,6 +86,7 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
   state.counters["game_s"] = gameSeconds / n;
   state.counters["cars_left"] = carsLeft / n;
   state.counters["x_realtime"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
+  state.counters["x_realtime_cpu"] = cpuTotal > 0.0 ? gameSeconds / cpuTotal : 0.0;
 }
 BENCHMARK(BM_BotPlaysBusiestArena)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
