@@ -366,10 +366,10 @@ def canvas():
             obj("HealthImage", components=[rect((0.62, 0.5), (204, 20)),
                                            comp("Image", sprite="", color=[0, 1, 0, 1], filled=True)])]),
         # Right of the result panels, so that a panel that comes up leaves them whole.
-        plate("CarsLeftPlate", (0.875, 0.82), (224, 52), [
+        plate("CarsLeftPlate", (0.89, 0.82), (224, 52), [
             label("CarsLeftLabel", "CARS LEFT", (0.38, 0.5), (140, 40), 20),
             label("CarsLeftText", "0", (0.85, 0.5), (64, 40), 30, (1, 0.85, 0.2, 1))]),
-        plate("ChancesPlate", (0.875, 0.73), (224, 52), [
+        plate("ChancesPlate", (0.89, 0.73), (224, 52), [
             label("ChancesLabel", "CHANCES", (0.38, 0.5), (140, 40), 20),
             label("ChancesLeftText", "0", (0.84, 0.5), (72, 40), 24, (0.6, 0.9, 1, 1))]),
     ])

@@ -210,6 +210,19 @@ class GameScreenshotTest : public ::testing::Test {
     const glm::vec4 c = window_->lastView().viewProjection * glm::vec4(car->transform().position(), 1.0f);
     return (1.0f - (c.y / c.w * 0.5f + 0.5f)) * static_cast<float>(window_->size().y);
   }
+  // Whether two drawn objects' boxes share any window pixels.
+  bool overlapOnScreen(const std::string& a, const std::string& b) const {
+    auto bounds = [this](const std::string& name) {
+      glm::vec2 lo(1e9f), hi(-1e9f);
+      for (const engine::UiElement& e : window_->ui().elements())
+        if (e.object && e.object->name() == name)
+          for (const glm::vec2& c : e.corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
+      return std::make_pair(lo, hi);
+    };
+    const auto [aLo, aHi] = bounds(a);
+    const auto [bLo, bHi] = bounds(b);
+    return aLo.x < bHi.x && bLo.x < aHi.x && aLo.y < bHi.y && bLo.y < aHi.y;
+  }
   void drawFrames(int n) {
     for (int i = 0; i < n; ++i) {
       window_->pollEvents(world());
@@ -440,4 +453,6 @@ TEST_F(GameScreenshotTest, DerbyArenaAtTheCountdownMidFightAWreckAndTheWin) {
       << "the arena was not won";
   host_->advance(0.5);
   checkTexts("derby complete panel", shoot("19_derby_complete"));
+  for (const char* plate : {"CarsLeftPlate", "ChancesPlate", "HealthPlate", "TimerBack"})
+    EXPECT_FALSE(overlapOnScreen("MissionCompletePanel", plate)) << plate << " runs into the complete panel";
 }
