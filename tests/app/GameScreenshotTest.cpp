@@ -15,10 +15,14 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/render/gl/SceneView.h"
+#include "engine/render/gl/SpriteLook.h"
 #include "engine/render/gl/TextContrast.h"
 #include "engine/render/gl/UiFrame.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/window/GameWindow.h"
 #include "game/foundation/LevelLoadAd.h"
@@ -95,33 +99,110 @@ double flatShareAtHorizon(const Pixels& rgba, int w, int h, const engine::SceneV
   return total > 200 ? static_cast<double>(most) / total : 0.0;
 }
 
-// Every visible text against what is drawn under it: the median of the pixels in its box that
-// are not its own glyphs. Returns the texts that read worse than the minimum.
+bool dimsTheScreen(const engine::UiElement& e) {
+  return e.image && e.image->color.a > 0.002f && engine::SpriteLook::of(e.image->sprite).dimsScreen;
+}
+bool sameOrInside(const engine::GameObject& o, const engine::GameObject& ancestor) {
+  return &o == &ancestor || o.isChildOf(ancestor);
+}
+bool wholeInside(const engine::UiElement& inner, const engine::UiElement& outer) {
+  for (const glm::vec2& c : inner.corners)
+    if (!outer.contains(c)) return false;
+  return true;
+}
+bool opaque(const engine::UiElement& e) { return e.image && e.image->color.a > 0.9f && !e.image->sprite.empty(); }
+
+// The topmost dialog that dims the window, or -1.
+int topDialog(const engine::UiFrame& ui) {
+  int top = -1;
+  for (size_t i = 0; i < ui.elements().size(); ++i)
+    if (dimsTheScreen(ui.elements()[i])) top = static_cast<int>(i);
+  return top;
+}
+
+// How a text stands in the frame. Behind the top dialog's dim it is faded back on purpose and
+// wholly under an opaque graphic it is not seen; a text whose middle another graphic covers
+// (a lock badge over a level number) is a fault of its own.
+enum class TextPlace { Open, Faded, Hidden, Covered };
+TextPlace placeOf(const engine::UiFrame& ui, size_t index, const engine::UiElement** cover) {
+  const auto& all = ui.elements();
+  const engine::UiElement& t = all[index];
+  const int dialog = topDialog(ui);
+  if (dialog >= 0 && static_cast<int>(index) < dialog &&
+      !sameOrInside(*t.object, *all[static_cast<size_t>(dialog)].object))
+    return TextPlace::Faded;
+  const glm::vec2 centre = (t.corners[0] + t.corners[2]) * 0.5f;
+  for (size_t j = index + 1; j < all.size(); ++j) {
+    const engine::UiElement& o = all[j];
+    if (o.object == t.object || !opaque(o) || dimsTheScreen(o)) continue;
+    if (wholeInside(t, o)) return TextPlace::Hidden;
+    if (o.contains(centre)) {
+      *cover = &o;
+      return TextPlace::Covered;
+    }
+  }
+  return TextPlace::Open;
+}
+
+// Contrast of a text against what is drawn under it: the median of the pixels in its box that
+// are not its own glyph cores (the fill, the scene, a halo; anti-aliased edges are too few to
+// move a median). A box with hardly any pixel apart from the ink colour has text standing on
+// its own colour: that reads as badly as it gets.
+float contrastUnder(const Pixels& rgba, int w, int h, const engine::UiElement& e, bool* measured) {
+  const glm::vec3 ink(e.text->color);
+  glm::vec2 mn = glm::min(glm::min(e.corners[0], e.corners[1]), glm::min(e.corners[2], e.corners[3]));
+  glm::vec2 mx = glm::max(glm::max(e.corners[0], e.corners[1]), glm::max(e.corners[2], e.corners[3]));
+  mn = glm::max(mn, glm::vec2(0.0f));
+  mx = glm::min(mx, glm::vec2(static_cast<float>(w - 1), static_cast<float>(h - 1)));
+  std::vector<float> around;
+  size_t samples = 0;
+  for (int y = static_cast<int>(mn.y); y <= static_cast<int>(mx.y); y += 2)
+    for (int x = static_cast<int>(mn.x); x <= static_cast<int>(mx.x); x += 2) {
+      ++samples;
+      const glm::vec3 c = pixelAt(rgba, w, x, h - 1 - y);
+      if (glm::length(c - ink) > 0.1f) around.push_back(engine::TextContrast::luminance(c));
+    }
+  *measured = samples >= 40;
+  if (!*measured) return 21.0f;  // off screen, or too small to judge
+  if (around.size() < samples / 10) return 1.0f;
+  std::nth_element(around.begin(), around.begin() + static_cast<long>(around.size() / 2), around.end());
+  const float under = around[around.size() / 2];
+  const float li = engine::TextContrast::luminance(ink);
+  return (std::max(li, under) + 0.05f) / (std::min(li, under) + 0.05f);
+}
+
+// Every visible text that reads worse than the minimum against what is under it, or whose
+// middle another graphic covers.
 std::vector<std::string> unreadableTexts(const Pixels& rgba, int w, int h, const engine::UiFrame& ui) {
   std::vector<std::string> bad;
-  for (const engine::UiElement& e : ui.elements()) {
+  for (size_t i = 0; i < ui.elements().size(); ++i) {
+    const engine::UiElement& e = ui.elements()[i];
     // Blanks show nothing to read (the derby's countdown ends on two of them).
     if (!e.text || e.text->text.find_first_not_of(' ') == std::string::npos || e.text->color.a < 0.5f) continue;
-    const glm::vec3 ink(e.text->color);
-    glm::vec2 mn = glm::min(glm::min(e.corners[0], e.corners[1]), glm::min(e.corners[2], e.corners[3]));
-    glm::vec2 mx = glm::max(glm::max(e.corners[0], e.corners[1]), glm::max(e.corners[2], e.corners[3]));
-    mn = glm::max(mn, glm::vec2(0.0f));
-    mx = glm::min(mx, glm::vec2(static_cast<float>(w - 1), static_cast<float>(h - 1)));
-    std::vector<float> around;
-    for (int y = static_cast<int>(mn.y); y <= static_cast<int>(mx.y); y += 2)
-      for (int x = static_cast<int>(mn.x); x <= static_cast<int>(mx.x); x += 2) {
-        const glm::vec3 c = pixelAt(rgba, w, x, h - 1 - y);
-        if (glm::length(c - ink) > 0.35f) around.push_back(engine::TextContrast::luminance(c));
-      }
-    if (around.size() < 20) continue;  // the box is all glyph, or off screen
-    std::nth_element(around.begin(), around.begin() + static_cast<long>(around.size() / 2), around.end());
-    const float under = around[around.size() / 2];
-    const float li = engine::TextContrast::luminance(ink);
-    const float ratio = (std::max(li, under) + 0.05f) / (std::min(li, under) + 0.05f);
-    if (ratio < engine::TextContrast::kMinimum)
-      bad.push_back(e.object->name() + " \"" + e.text->text + "\" " + std::to_string(ratio));
+    const std::string what = e.object->name() + " \"" + e.text->text + "\"";
+    const engine::UiElement* cover = nullptr;
+    const TextPlace place = placeOf(ui, i, &cover);
+    if (place == TextPlace::Covered) bad.push_back(what + " under " + cover->object->name());
+    if (place != TextPlace::Open) continue;
+    bool measured = false;
+    const float ratio = contrastUnder(rgba, w, h, e, &measured);
+    if (measured && ratio < engine::TextContrast::kMinimum) bad.push_back(what + " " + std::to_string(ratio));
   }
   return bad;
+}
+
+// What a dialog leaves poking out over it: buttons drawn after the top dialog that are not its
+// own (a lower panel's button, the driving buttons).
+std::vector<std::string> buttonsOverDialog(const engine::UiFrame& ui) {
+  std::vector<std::string> out;
+  const int dialog = topDialog(ui);
+  if (dialog < 0) return out;
+  const engine::GameObject& d = *ui.elements()[static_cast<size_t>(dialog)].object;
+  for (size_t j = static_cast<size_t>(dialog) + 1; j < ui.elements().size(); ++j) {
+    const engine::UiElement& e = ui.elements()[j];
+    if (e.button && !sameOrInside(*e.object, d)) out.push_back(e.object->name());
+  }
+  return out;
 }
 
 class GameScreenshotTest : public ::testing::Test {
@@ -203,6 +284,14 @@ class GameScreenshotTest : public ::testing::Test {
     for (const std::string& t : unreadableTexts(px, size.x, size.y, window_->ui()))
       ADD_FAILURE() << name << ": hard to read: " << t;
   }
+  // A level's dialog: its texts read, it dims the level, and nothing of the HUD or of a lower
+  // dialog is drawn over it.
+  void checkDialog(const std::string& name, const Pixels& px) {
+    checkTexts(name, px);
+    EXPECT_GE(topDialog(window_->ui()), 0) << name << ": no dialog dims the level";
+    for (const std::string& b : buttonsOverDialog(window_->ui()))
+      ADD_FAILURE() << name << ": " << b << " shows over the dialog on top";
+  }
   // Where the player's vehicle is on screen, in window pixels from the top.
   float playerScreenY() {
     engine::GameObject* car = world().findWithTag("Player");
@@ -247,6 +336,69 @@ class GameScreenshotTest : public ::testing::Test {
 
 }  // namespace
 
+// The text check itself, on a painted frame whose faults are known: it has to catch a light
+// text on a pale fill and a badge over a label, and pass a light text on a dark fill.
+TEST(ScreenshotTextCheck, CatchesPaleFillsAndCoveredLabelsAndPassesDarkFills) {
+  struct Case {
+    const char* what;
+    glm::vec3 fill;
+    bool badgeOverLabel;
+    const char* expected;  // a part of the one complaint, or null for none
+  };
+  const Case cases[] = {
+      {"white on pale lavender", {0.8f, 0.8f, 1.0f}, false, "Label \"1\""},
+      {"white on pale yellow", {1.0f, 0.95f, 0.55f}, false, "Label \"1\""},
+      {"white on dark blue", {0.1f, 0.15f, 0.3f}, false, nullptr},
+      {"a lock over the number", {0.1f, 0.15f, 0.3f}, true, "under Lock"},
+  };
+  for (const Case& c : cases) {
+    engine::World world{engine::WorldConfig{"", 4}};
+    engine::GameObject& canvas = world.createObject("Canvas");
+    canvas.addComponent<engine::Canvas>();
+    auto place = [&world](engine::GameObject& parent, const std::string& name, glm::vec2 size) -> engine::GameObject& {
+      engine::GameObject& o = world.adopt(std::make_unique<engine::GameObject>(world, name), &parent);
+      o.addComponent<engine::UiRect>().size = size;
+      return o;
+    };
+    engine::GameObject& tile = place(canvas, "Tile", {200, 120});
+    tile.addComponent<engine::Image>().color = glm::vec4(c.fill, 1.0f);
+    engine::GameObject& label = place(tile, "Label", {160, 60});
+    label.addComponent<engine::Text>().text = "1";
+    if (c.badgeOverLabel) {
+      auto& lock = place(tile, "Lock", {40, 40}).addComponent<engine::Image>();
+      lock.sprite = "LockImg";
+      lock.color = glm::vec4(0.05f, 0.05f, 0.05f, 1.0f);
+    }
+    const int w = 1280, h = 720;
+    engine::UiFrame ui;
+    ui.build(world, {w, h}, nullptr);
+    // Paint the frame as the renderer would: fills, then a glyph covering a fifth of the label.
+    Pixels px(static_cast<size_t>(w) * h * 4, 40);
+    for (const engine::UiElement& e : ui.elements()) {
+      const glm::vec2 mn = glm::min(e.corners[0], e.corners[2]), mx = glm::max(e.corners[0], e.corners[2]);
+      for (int y = static_cast<int>(mn.y); y < static_cast<int>(mx.y); ++y)
+        for (int x = static_cast<int>(mn.x); x < static_cast<int>(mx.x); ++x) {
+          glm::vec3 colour;
+          if (e.image)
+            colour = glm::vec3(e.image->color);
+          else if (e.text && (x + y) % 5 == 0)
+            colour = glm::vec3(e.text->color);
+          else
+            continue;
+          const size_t i = (static_cast<size_t>(h - 1 - y) * w + static_cast<size_t>(x)) * 4;
+          for (int k = 0; k < 3; ++k) px[i + static_cast<size_t>(k)] = static_cast<std::uint8_t>(colour[k] * 255.0f);
+        }
+    }
+    const std::vector<std::string> bad = unreadableTexts(px, w, h, ui);
+    if (!c.expected) {
+      EXPECT_TRUE(bad.empty()) << c.what << ": " << (bad.empty() ? "" : bad.front());
+      continue;
+    }
+    ASSERT_EQ(bad.size(), 1u) << c.what;
+    EXPECT_NE(bad.front().find(c.expected), std::string::npos) << c.what << ": " << bad.front();
+  }
+}
+
 TEST_F(GameScreenshotTest, MainMenuAndThePaintedGarage) {
   bootToMenu();
   if (visible("PrivacyPolicyDialogue")) press("PolicyYesBtn");
@@ -275,6 +427,16 @@ TEST_F(GameScreenshotTest, MainMenuAndThePaintedGarage) {
   EXPECT_GT(changedShare(second, garage), 0.02) << "a third vehicle looks like the second";
 }
 
+TEST_F(GameScreenshotTest, ModeAndLevelSelection) {
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  press("MenuPlayBtn");
+  // Locked modes and levels carry a badge beside their names and numbers, never over them.
+  checkTexts("mode selection", shoot("mode_selection"));
+  press("StuntModeBtn");
+  checkTexts("stunt levels", shoot("stunt_levels"));
+}
+
 TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   bootToMenu();
   if (visible("PolicyYesBtn")) press("PolicyYesBtn");
@@ -285,7 +447,9 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "Game"; }, 5.0)) << "still in " << scene();
   // A first play asks for the steering controls before the level goes on: the driving buttons.
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 1.0)) << "no first-run controls panel";
+  checkTexts("first-run controls", shoot("stunt_first_run_controls"));
   press("ButtonsBtn");
+  EXPECT_FALSE(visible("SetControls1stTime")) << "the controls panel stays once answered";
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 5.0)) << "no intro to skip";
   press("SkipButton");
   host_->advance(0.5);
@@ -318,6 +482,10 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
       25.0);
   EXPECT_GT(airborne, 0.3) << "the bot never left the ground";
   shootLevel("06_stunt_jump");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("MissionCompletePanel"); }, 60.0)) << "no finish";
+  host_->advance(1.0);
+  checkDialog("level complete", shoot("stunt_level_complete"));
+  EXPECT_FALSE(visible("SetControls1stTime")) << "the first-run controls panel covers the result";
 }
 
 TEST_F(GameScreenshotTest, HurdleLevelOne) {
@@ -339,7 +507,7 @@ TEST_F(GameScreenshotTest, HurdleLevelOne) {
   press("PauseBtn");
   ASSERT_TRUE(visible("PausePanel"));
   const Pixels paused = shoot("11_hurdle_paused");
-  checkTexts("pause panel", paused);
+  checkDialog("pause panel", paused);
   // The dialog dims everything around it: the frame outside the panel is darker than before.
   auto brightness = [](const Pixels& px) {
     double sum = 0;
@@ -362,6 +530,8 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   host_->advance(2.0);  // two red lights, the intro camera flying in behind the grid
   const Pixels lights = shootLevel("08_race_lights");
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("AccelBtn"); }, 3.0)) << "the race did not start";
+  drawFrames(2);
+  const float standingY = playerScreenY();
   world().input().setHeld("accelerate", true);
   host_->advance(3.0);
   EXPECT_TRUE(visible("TimeShow"));
@@ -369,8 +539,16 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   EXPECT_TRUE(visible("Speedometer"));
   const Pixels racing = shootLevel("09_race_level1");
   world().input().setHeld("accelerate", false);
-
+  EXPECT_GT(std::abs(standingY - playerScreenY()), 6.0f) << "the car stays at the same screen spot at every speed";
   EXPECT_GT(changedShare(lights, racing), 0.05) << "the race looks like its start";
+
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  ASSERT_TRUE(
+      host_->advanceUntil([this] { return visible("MissionCompletePanel") || visible("MissionFailPanel"); }, 150.0))
+      << "the race never ended";
+  host_->advance(1.0);
+  checkDialog("race result", shoot("race_result"));
 }
 
 TEST_F(GameScreenshotTest, BikeLevelZero) {
@@ -408,7 +586,7 @@ TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
   EXPECT_GT(changedShare(ramp, street), 0.05) << "the ride does not move through the city";
   press("PauseBtn");
   ASSERT_TRUE(visible("PausePanel"));
-  checkTexts("city pause panel", shoot("city_paused"));
+  checkDialog("city pause panel", shoot("city_paused"));
 }
 
 TEST_F(GameScreenshotTest, DerbyArenaAtTheCountdownMidFightAWreckAndTheWin) {
