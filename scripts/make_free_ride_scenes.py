@@ -5,6 +5,7 @@ CityBuilder from the few numbers below). The panels of the ride from the start a
 scenes/BikeMode.json; run this again after changing them there."""
 import copy
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content', 'scenes')
@@ -48,13 +49,38 @@ def path_points():
     return pts
 
 
+GATE_SPACING = 150.0  # metres of course between two real gates
+
+
+def segment_length(s):
+    if s["kind"] == "curve":
+        return math.radians(abs(s["angle"])) * s["radius"]
+    return s.get("length", 0.0) if s["kind"] != "wall" else 0.0
+
+
+def real_gates(pts):
+    """The gates among the path points: the points are dense (respawn places, the bot's route),
+    a gate stands at one of them every GATE_SPACING metres. Gate k is passed at point k + 1."""
+    starts = [0.0]
+    for s in COURSE:
+        starts.append(starts[-1] + segment_length(s))
+    dist = [starts[s] + a * segment_length(COURSE[s]) for s, a in pts]
+    keep, last = [], dist[0]
+    for k in range(len(pts) - 2):
+        if dist[k + 1] - last >= GATE_SPACING:
+            keep.append(k)
+            last = dist[k + 1]
+    return keep
+
+
 def ride_object():
     pts = path_points()
     points = [{"name": "P%d" % k, "components": [anchor(s, a, [0, 0.6, 0])]} for k, (s, a) in enumerate(pts)]
+    keep = real_gates(pts)
     gates = [{"name": "Gate%d" % k, "scale": [14.6, 0.5, 0.25],
-              "components": [anchor(s, a, [0, 4.8, 0]),
+              "components": [anchor(*pts[k + 1], [0, 4.8, 0]),
                              {"type": "MeshRenderer", "fields": {"mesh": "box", "color": [0.95, 0.75, 0.1, 1]}}]}
-             for k, (s, a) in enumerate(pts[1:-1])]
+             for k in keep]
     last = len(COURSE) - 2
     city_gate = {"name": "MoveToCity", "components": [
         anchor(last, 0.85, [0, 0, 0]),
@@ -72,7 +98,7 @@ def ride_object():
         "components": [{"type": "LevelDataScript", "fields": {
             "finishCameraTargetPosition": "@Ride/FinishCamera", "checkpoints": "@Ride/BotPath",
             "spawnPoint": "@Ride/SpawnPoint",
-            "CheckPointsArea": ["@Ride/Gates/Gate%d" % k for k in range(len(gates))],
+            "CheckPointsArea": ["@Ride/Gates/Gate%d" % k if k in keep else None for k in range(len(pts) - 2)],
             "CameraPosition": "@Ride/CameraPosition", "LevelTimer": 0.0}}],
         "children": [
             {"name": "Track", "position": [0, 30.0, 0], "components": [{"type": "TrackBuilder", "fields": {

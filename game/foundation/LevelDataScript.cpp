@@ -31,4 +31,10 @@ void LevelDataScript::start() {
   if (!FuelImg && burnsFuel) spdlog::warn("LevelDataScript: no fuel gauge in scene {}", active->name());
 }
 
+const engine::Ref<engine::GameObject>* LevelDataScript::gateAt(int point) const {
+  if (point < 1 || point > static_cast<int>(CheckPointsArea.size())) return nullptr;
+  const engine::Ref<engine::GameObject>& gate = CheckPointsArea[static_cast<size_t>(point - 1)];
+  return gate ? &gate : nullptr;
+}
+
 }  // namespace game

@@ -25,6 +25,9 @@ class LevelDataScript : public engine::Component {
   engine::Ref<engine::Image> FuelImg;
 
   void start() override;
+  // The gate a run passes on reaching path point `point` (gate point - 1), or null: the path is
+  // dense (respawn places, the bot's route) and only the points at real gates carry one.
+  const engine::Ref<engine::GameObject>* gateAt(int point) const;
 };
 
 }  // namespace game

@@ -46,11 +46,11 @@ void BikeColliderController::passPoint() {
   if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
   // The last point is never passed.
   if (counter >= static_cast<int>(path.size()) - 1) return;
-  if (counter > 0) {
+  const LevelDataScript* level = levelData();
+  // The message says a gate was passed: a path point between gates goes by silently.
+  if (const engine::Ref<engine::GameObject>* gate = level ? level->gateAt(counter) : nullptr) {
     showCheckPoint();
-    LevelDataScript* level = levelData();
-    if (level && counter - 1 < static_cast<int>(level->CheckPointsArea.size()))
-      SceneObjects::show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
+    SceneObjects::show(*gate, false);
   }
   ++counter;
   Target = path[static_cast<size_t>(counter)];

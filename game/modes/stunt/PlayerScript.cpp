@@ -75,12 +75,12 @@ void PlayerScript::NextPoint() {
   engine::GameObject* target = Target.get();
   if (!target || counter >= static_cast<int>(path.size()) - 1) return;
   if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
-  if (counter > 0) {
+  IngameManager* m = managerScript.get();
+  const LevelDataScript* level = m ? m->levelscript.get() : nullptr;
+  // The banner says a gate was passed: a path point between gates goes by silently.
+  if (const engine::Ref<engine::GameObject>* gate = level ? level->gateAt(counter) : nullptr) {
     ShowingCheckPoint();
-    IngameManager* m = managerScript.get();
-    LevelDataScript* level = m ? m->levelscript.get() : nullptr;
-    if (level && counter - 1 < static_cast<int>(level->CheckPointsArea.size()))
-      SceneObjects::show(level->CheckPointsArea[static_cast<size_t>(counter - 1)], false);
+    SceneObjects::show(*gate, false);
   }
   ++counter;
   Target = path[static_cast<size_t>(counter)];

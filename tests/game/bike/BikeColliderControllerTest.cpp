@@ -53,6 +53,18 @@ TEST(BikeRider, PointZeroIsSilentPointOneShowsTheMessageAndRemovesGateZeroTheLas
   EXPECT_TRUE(gates[1]->activeSelf());
 }
 
+TEST(BikeRider, APointWithoutAGateGoesBySilently) {
+  BikeHost h;
+  game::BikeModeManager& m = h.start(1);
+  game::BikeColliderController& r = h.rider();
+  m.level()->CheckPointsArea[0] = {};  // point 1 lies between gates
+  reach(h, 0);
+  reach(h, 1);
+  EXPECT_EQ(r.counter, 2);
+  EXPECT_FALSE(r.CHeckPointImage->activeSelf());
+  EXPECT_TRUE(m.level()->CheckPointsArea[1]->activeSelf());
+}
+
 TEST(BikeRider, AnInactivePathPointIsNoPartOfTheCourse) {
   BikeHost h;
   h.boot(0);

@@ -59,6 +59,11 @@ TEST_P(EveryBikeLevel, HasItsCoursePathGatesVolumesPreviewAndItsOwnBike) {
   const size_t K = g.rider().path.size();
   EXPECT_GE(K, 6u);
   EXPECT_EQ(level.CheckPointsArea.size(), K - 2);
+  // A few real gates along the dense path, so the checkpoint message means something.
+  const auto gates = std::count_if(level.CheckPointsArea.begin(), level.CheckPointsArea.end(),
+                                   [](const engine::Ref<engine::GameObject>& g) { return bool(g); });
+  EXPECT_GE(gates, 2);
+  EXPECT_LE(gates * 4, static_cast<long>(K));
   EXPECT_TRUE(level.spawnPoint && level.finishCameraTargetPosition && level.CameraPosition);
   ASSERT_NE(level.CameraPosition->getComponent<game::pathFollow>(), nullptr);
   EXPECT_GE(level.CameraPosition->getComponent<game::pathFollow>()->path.size(), 3u);

@@ -48,25 +48,30 @@ class OnTrack : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(OnTrack, KPathPointsGiveKMinusOneReachableOnesAndRemoveGatesZeroToKMinusThree) {
+TEST_F(OnTrack, KPathPointsGiveKMinusOneReachableOnesAndTheBannerOnlyAtTheirGates) {
   game::IngameManager& m = level(1);
   h.body().setKinematic(true);
   const auto& path = ps().path;
+  const auto& gates = m.levelscript->CheckPointsArea;
   const size_t K = path.size();
   ASSERT_GE(K, 4u);
-  ASSERT_EQ(m.levelscript->CheckPointsArea.size(), K - 2);
+  ASSERT_EQ(gates.size(), K - 2);
   EXPECT_EQ(ps().Target.get(), path[0].get());
+  int banners = 0;
   for (size_t i = 0; i < K; ++i) {
+    h.advance(2.1);  // the last banner goes
     placeAt(path[i]->transform().position());
     EXPECT_EQ(ps().counter, static_cast<int>(std::min(i + 1, K - 1))) << "at point " << i;
     for (size_t g = 0; g < K - 2; ++g)
-      EXPECT_EQ(m.levelscript->CheckPointsArea[g]->activeSelf(), g >= std::min(i, K - 2))
-          << "gate " << g << " after point " << i;
-    // The banner comes for every point but the first.
-    if (i >= 1 && i < K - 1) {
-      EXPECT_TRUE(h.showing(m.CHeckPointImage)) << i;
-    }
+      if (gates[g]) {
+        EXPECT_EQ(gates[g]->activeSelf(), g >= std::min(i, K - 2)) << "gate " << g << " after point " << i;
+      }
+    // Point i passes gate i - 1 where the course has one; the points between gates are silent.
+    const bool atGate = i >= 1 && i < K - 1 && gates[i - 1];
+    EXPECT_EQ(h.showing(m.CHeckPointImage), atGate) << "at point " << i;
+    banners += atGate;
   }
+  EXPECT_GE(banners, 2);
   EXPECT_EQ(ps().Target.get(), path[K - 1].get());  // the last point is never counted
   h.advance(2.1);
   EXPECT_FALSE(h.showing(m.CHeckPointImage));

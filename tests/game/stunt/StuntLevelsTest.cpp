@@ -1,6 +1,7 @@
 // Every stunt level: what it must contain, that the bot finishes it in time and fuel, and that a slow run does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/physics/Collider.h"
@@ -34,6 +35,11 @@ TEST_P(EveryLevel, HasItsTrackPathGatesVolumesIntroAndFinishPose) {
   const size_t K = h.player().path.size();
   EXPECT_GE(K, 5u);
   EXPECT_EQ(level.CheckPointsArea.size(), K - 2);
+  // A few real gates along the dense path, so the checkpoint banner means something.
+  const auto gates = std::count_if(level.CheckPointsArea.begin(), level.CheckPointsArea.end(),
+                                   [](const engine::Ref<engine::GameObject>& g) { return bool(g); });
+  EXPECT_GE(gates, 3);
+  EXPECT_LE(gates * 4, static_cast<long>(K));
   EXPECT_TRUE(level.spawnPoint && level.finishCameraTargetPosition && level.CameraPosition);
   EXPECT_NE(level.CameraPosition->getComponent<game::pathFollow>(), nullptr);
   EXPECT_GE(level.CameraPosition->getComponent<game::pathFollow>()->path.size(), 3u);
