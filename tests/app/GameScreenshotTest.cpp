@@ -447,7 +447,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "Game"; }, 5.0)) << "still in " << scene();
   // A first play asks for the steering controls before the level goes on: the driving buttons.
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 1.0)) << "no first-run controls panel";
-  checkTexts("first-run controls", shoot("stunt_first_run_controls"));
+  checkDialog("first-run controls", shoot("stunt_first_run_controls"));
   press("ButtonsBtn");
   EXPECT_FALSE(visible("SetControls1stTime")) << "the controls panel stays once answered";
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 5.0)) << "no intro to skip";
