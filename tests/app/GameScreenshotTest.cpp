@@ -191,6 +191,19 @@ std::vector<std::string> unreadableTexts(const Pixels& rgba, int w, int h, const
   return bad;
 }
 
+// Lower dialogs whose edges show round the top one: a dialog over another covers it whole.
+std::vector<std::string> dialogsPokingOut(const engine::UiFrame& ui) {
+  std::vector<std::string> out;
+  const int top = topDialog(ui);
+  if (top < 0) return out;
+  const engine::UiElement& d = ui.elements()[static_cast<size_t>(top)];
+  for (int i = 0; i < top; ++i) {
+    const engine::UiElement& e = ui.elements()[static_cast<size_t>(i)];
+    if (dimsTheScreen(e) && !wholeInside(e, d)) out.push_back(e.object->name());
+  }
+  return out;
+}
+
 // What a dialog leaves poking out over it: buttons drawn after the top dialog that are not its
 // own (a lower panel's button, the driving buttons).
 std::vector<std::string> buttonsOverDialog(const engine::UiFrame& ui) {
@@ -291,6 +304,8 @@ class GameScreenshotTest : public ::testing::Test {
     EXPECT_GE(topDialog(window_->ui()), 0) << name << ": no dialog dims the level";
     for (const std::string& b : buttonsOverDialog(window_->ui()))
       ADD_FAILURE() << name << ": " << b << " shows over the dialog on top";
+    for (const std::string& lower : dialogsPokingOut(window_->ui()))
+      ADD_FAILURE() << name << ": the dialog " << lower << " shows round the one on top";
   }
   // Where the player's vehicle is on screen, in window pixels from the top.
   float playerScreenY() {
@@ -486,6 +501,25 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   host_->advance(1.0);
   checkDialog("level complete", shoot("stunt_level_complete"));
   EXPECT_FALSE(visible("SetControls1stTime")) << "the first-run controls panel covers the result";
+}
+
+TEST_F(GameScreenshotTest, StuntTimeOverAndTooFewPointsStacked) {
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  press("MenuPlayBtn");
+  press("StuntModeBtn");
+  press("StuntLevel1");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 6.0)) << "no first-run controls panel";
+  press("ButtonsBtn");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 10.0)) << "no intro to skip";
+  press("SkipButton");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("timeFinishedPanel"); }, 60.0)) << "the time never ran out";
+  checkDialog("time over", shoot("stunt_time_over"));
+  host_->settings().setInt("TotalPoints", 100);
+  press("ExtraTimePointsBtn");
+  ASSERT_TRUE(visible("No_Money_For_Time"));
+  // The second dialog over the first: none of the time-over panel's buttons shows over it.
+  checkDialog("too few points over time over", shoot("stunt_too_few_points"));
 }
 
 TEST_F(GameScreenshotTest, HurdleLevelOne) {
