@@ -76,15 +76,21 @@ bool underUi(const engine::UiFrame& ui, const glm::vec2& windowPoint) {
   return false;
 }
 
+// The window row of the horizon straight ahead, from the bottom; -1 when none is in view.
+int horizonRow(const engine::SceneView& v, int h) {
+  glm::vec3 ahead = glm::vec3(glm::inverse(v.view) * glm::vec4(0, 0, -1, 0));
+  ahead.y = 0.0f;
+  if (glm::length(ahead) < 1e-3f) return -1;  // looking straight down
+  const glm::vec4 clip = v.viewProjection * glm::vec4(v.cameraPosition + glm::normalize(ahead) * 1.0e5f, 1.0f);
+  if (clip.w <= 0.0f) return -1;
+  return static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(h));
+}
+
 // Share of the scene pixels in a band around the horizon that have the single most common
 // colour: a flat band of haze or a seam between ground and sky has one colour almost everywhere.
 double flatShareAtHorizon(const Pixels& rgba, int w, int h, const engine::SceneView& v, const engine::UiFrame& ui) {
-  glm::vec3 ahead = glm::vec3(glm::inverse(v.view) * glm::vec4(0, 0, -1, 0));
-  ahead.y = 0.0f;
-  if (glm::length(ahead) < 1e-3f) return 0.0;  // looking straight down: no horizon in view
-  const glm::vec4 clip = v.viewProjection * glm::vec4(v.cameraPosition + glm::normalize(ahead) * 1.0e5f, 1.0f);
-  if (clip.w <= 0.0f) return 0.0;
-  const int row = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(h));  // from the bottom
+  const int row = horizonRow(v, h);
+  if (row < 0) return 0.0;
   std::map<int, int> counts;
   int total = 0;
   for (int y = std::max(0, row - h / 12); y < std::min(h, row + h / 12); ++y)
@@ -572,8 +578,15 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   EXPECT_TRUE(visible("PauseBtn"));
   EXPECT_TRUE(visible("Speedometer"));
   const Pixels racing = shootLevel("09_race_level1");
-  world().input().setHeld("accelerate", false);
   EXPECT_GT(std::abs(standingY - playerScreenY()), 6.0f) << "the car stays at the same screen spot at every speed";
+  // The camera button's second view is low behind the car: the horizon drops well down the frame.
+  const int high = horizonRow(window_->lastView(), window_->size().y);
+  press("CamAngleBtn");
+  press("CamAngleBtn");
+  host_->advance(1.0);
+  shootLevel("race_low_camera");
+  EXPECT_GT(high - horizonRow(window_->lastView(), window_->size().y), 25) << "the camera button's views look the same";
+  world().input().setHeld("accelerate", false);
   EXPECT_GT(changedShare(lights, racing), 0.05) << "the race looks like its start";
 
   std::string why;
