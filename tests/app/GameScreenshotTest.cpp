@@ -453,7 +453,7 @@ TEST_F(GameScreenshotTest, ModeAndLevelSelection) {
   if (visible("PolicyYesBtn")) press("PolicyYesBtn");
   press("MenuPlayBtn");
   // Locked modes and levels carry a badge beside their names and numbers, never over them.
-  checkTexts("mode selection", shoot("mode_selection"));
+  checkTexts("mode selection", shoot("23_mode_selection"));
   press("StuntModeBtn");
   checkTexts("stunt levels", shoot("stunt_levels"));
 }
@@ -505,7 +505,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
   shootLevel("06_stunt_jump");
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("MissionCompletePanel"); }, 60.0)) << "no finish";
   host_->advance(1.0);
-  checkDialog("level complete", shoot("stunt_level_complete"));
+  checkDialog("level complete", shoot("24_stunt_level_complete"));
   EXPECT_FALSE(visible("SetControls1stTime")) << "the first-run controls panel covers the result";
 }
 
@@ -525,7 +525,7 @@ TEST_F(GameScreenshotTest, StuntTimeOverAndTooFewPointsStacked) {
   press("ExtraTimePointsBtn");
   ASSERT_TRUE(visible("No_Money_For_Time"));
   // The second dialog over the first: none of the time-over panel's buttons shows over it.
-  checkDialog("too few points over time over", shoot("stunt_too_few_points"));
+  checkDialog("too few points over time over", shoot("25_stunt_too_few_points"));
 }
 
 TEST_F(GameScreenshotTest, HurdleLevelOne) {
@@ -584,7 +584,7 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   press("CamAngleBtn");
   press("CamAngleBtn");
   host_->advance(1.0);
-  shootLevel("race_low_camera");
+  shootLevel("26_race_low_camera");
   EXPECT_GT(high - horizonRow(window_->lastView(), window_->size().y), 25) << "the camera button's views look the same";
   world().input().setHeld("accelerate", false);
   EXPECT_GT(changedShare(lights, racing), 0.05) << "the race looks like its start";
