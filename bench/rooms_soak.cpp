@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -100,7 +101,8 @@ void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::tim
   }
 }
 
-// One client on a thread of its own that does nothing but ping every 5 ms and poll at once: its
+// One client on a thread of its own that does nothing but ping every 20 ms (inside the server's
+// limit of reliable messages a client may send) and poll at once: its
 // round trips are the server's and the loopback's answer time under the load, without the wait
 // for a busy worker's next pass.
 void probe(std::uint16_t port, Clock::time_point epoch, Clock::time_point stopSending, std::vector<double>* rtt) {
@@ -118,7 +120,7 @@ void probe(std::uint16_t port, Clock::time_point epoch, Clock::time_point stopSe
       }
     const auto now = Clock::now();
     if (conn.status() == RoomConnection::Status::Connected && now >= nextPing) {
-      nextPing = now + std::chrono::milliseconds(5);
+      nextPing = now + std::chrono::milliseconds(20);
       conn.send(Ping{static_cast<std::uint64_t>(std::chrono::duration<double, std::micro>(now - epoch).count())});
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -237,6 +239,15 @@ int main(int argc, char** argv) {
   const auto stopAll = stopSending + std::chrono::seconds(2);  // the last messages drain
   std::vector<std::thread> workers;
   std::vector<std::vector<double>> passes(static_cast<std::size_t>(threads));
+  // Players do not send in step with each other: each client's first state, message and ping
+  // fall at its own point of their periods (seeded, so runs compare).
+  std::mt19937 phases(7);
+  for (auto& c : clients) {
+    auto within = [&](int us) { return std::chrono::microseconds(std::uniform_int_distribution<int>(0, us)(phases)); };
+    c->nextState = start + within(33333);
+    c->nextMessage = start + within(200000);
+    c->nextPing = start + within(500000);
+  }
   for (int t = 0; t < threads; ++t) {
     std::vector<SoakClient*> mine;
     for (std::size_t i = t; i < clients.size(); i += threads) mine.push_back(clients[i].get());
