@@ -173,10 +173,12 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &files);
 
   const auto portFile = std::filesystem::temp_directory_path() / ("rooms-soak-" + std::to_string(getpid()));
+  const auto serverLog = std::filesystem::temp_directory_path() / ("rooms-soak-" + std::to_string(getpid()) + ".log");
   const pid_t server = fork();
   if (server == 0) {
-    // The server's log of a thousand joins would bury the report.
-    if (!std::freopen("/dev/null", "w", stdout)) _exit(127);
+    // The server's log of a thousand joins would bury the report: it goes to a file, and only its
+    // figures of its own passes are shown.
+    if (!std::freopen(serverLog.c_str(), "w", stdout)) _exit(127);
     execl(roomsBinary.c_str(), roomsBinary.c_str(), "--bind", "127.0.0.1", "--port", "0", "--port-file",
           portFile.c_str(), "--label", "aerotrack-soak", static_cast<char*>(nullptr));
     _exit(127);
@@ -295,6 +297,13 @@ int main(int argc, char** argv) {
   int status = 0;
   waitpid(server, &status, 0);
   const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  {
+    std::ifstream log(serverLog);
+    for (std::string line; std::getline(log, line);)
+      if (line.find("busy passes") != std::string::npos)
+        std::printf("server: %s\n", line.substr(line.find("Rooms: ") + 7).c_str());
+  }
+  std::filesystem::remove(serverLog);
   std::printf("server stopped %s\n", clean ? "cleanly" : "with an error");
   return lost == 0 && reordered == 0 && clean && ready == static_cast<long>(clients.size()) ? 0 : 1;
 }

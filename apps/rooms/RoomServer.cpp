@@ -63,6 +63,7 @@ bool RoomServer::start() {
 void RoomServer::run(const std::atomic<bool>& stop) {
   while (!stop.load()) serviceOnce(10);
   spdlog::info("Rooms: stopping; {} clients, {} rooms", clients_.size(), rooms_.size());
+  spdlog::info("Rooms: {}", times_.summary());
   shutdown();
 }
 
@@ -70,6 +71,9 @@ void RoomServer::serviceOnce(std::uint32_t timeoutMs) {
   if (!host_) return;
   ENetEvent event;
   int got = enet_host_service(host_, &event, timeoutMs);
+  const bool busy = got > 0;
+  const double wall0 = busy ? now() : 0.0;
+  const double cpu0 = busy ? ServiceTimes::threadCpuSeconds() : 0.0;
   while (got > 0) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
@@ -89,6 +93,7 @@ void RoomServer::serviceOnce(std::uint32_t timeoutMs) {
   }
   checkHelloDeadlines();
   enet_host_flush(host_);
+  if (busy) times_.add(now() - wall0, ServiceTimes::threadCpuSeconds() - cpu0);
 }
 
 void RoomServer::shutdown() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/rooms/RateLimiter.h"
+#include "apps/rooms/ServiceTimes.h"
 #include "engine/net/SequenceGate.h"
 #include "engine/net/WireMessages.h"
 
@@ -56,6 +57,7 @@ class RoomServer {
   std::size_t clientCount() const { return clients_.size(); }
   std::size_t roomCount() const { return rooms_.size(); }
   std::uint64_t droppedCount() const { return dropped_; }
+  const ServiceTimes& serviceTimes() const { return times_; }
 
  private:
   struct Client {
@@ -121,6 +123,7 @@ class RoomServer {
   std::map<std::string, Room> rooms_;
   std::uint16_t lastActor_ = 0;
   std::uint64_t dropped_ = 0;
+  ServiceTimes times_;
   std::mt19937 random_{0x5eed};
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
