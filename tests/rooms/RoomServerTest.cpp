@@ -295,71 +295,156 @@ TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomWithinSeconds) {
   EXPECT_LT(took, 6.5);
 }
 
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A client that speaks ENet but not necessarily our protocol: it sends whatever bytes it is given,
+// and numbers its well-formed messages the way the server expects unless told otherwise.
+class RawClient {
+ public:
+  explicit RawClient(std::uint16_t port) {
+    enet_initialize();
+    host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetAddress a{};
+    enet_address_set_host_ip(&a, "127.0.0.1");
+    a.port = port;
+    peer_ = enet_host_connect(host_, &a, kChannelCount, 0);
+    ENetEvent e;
+    connected_ = enet_host_service(host_, &e, 2000) > 0 && e.type == ENET_EVENT_TYPE_CONNECT;
+  }
+  ~RawClient() {
+    enet_host_destroy(host_);
+    enet_deinitialize();
+  }
+  bool connected() const { return connected_; }
+  void bytes(const Bytes& b, std::uint8_t channel = 0) {
+    enet_peer_send(peer_, channel, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(host_);
+  }
+  // A well-formed message with the next number of its channel (which the server then expects
+  // to have seen, whether or not the message keeps the rules).
+  void next(const ClientMessage& m) {
+    const Channel c = channelOf(WireCodec::typeOf(m));
+    bytes(encoded(m), static_cast<std::uint8_t>(c));
+    out_.next(c);
+  }
+  // The bytes `next` would send, for spoiling.
+  Bytes encoded(const ClientMessage& m) const {
+    return WireCodec::encode(m, out_.peek(channelOf(WireCodec::typeOf(m))));
+  }
+  void service(int rounds, std::uint32_t ms) {
+    ENetEvent e;
+    for (int i = 0; i < rounds; ++i) serviceRaw(host_, e, ms);
+  }
+
+ private:
+  ENetHost* host_ = nullptr;
+  ENetPeer* peer_ = nullptr;
+  bool connected_ = false;
+  SequenceCounter out_;
+};
+
+// Writes `value` over the 4 bytes at `at`.
+Bytes patched32(Bytes b, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  return b;
+}
+
+}  // namespace
+
 TEST(RoomServer, BadBytesFromARawClientNeverReachTheOtherPlayerAndTheServerGoesOn) {
   RoomTestServer server;
   WireClient observer;
   ASSERT_TRUE(observer.connect(server.address()));
   observer.conn.send(CreateRoom{"R", 2});
   ASSERT_TRUE(observer.waitFor<JoinedRoom>());
+  const std::uint32_t observersCar = observer.conn.actorId() * kViewsPerActor + 1;
+  observer.conn.send(Instantiate{observersCar, "car", at(0)});
 
-  enet_initialize();
-  ENetHost* raw = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-  ENetAddress a{};
-  enet_address_set_host_ip(&a, "127.0.0.1");
-  a.port = server.address().port;
-  ENetPeer* peer = enet_host_connect(raw, &a, kChannelCount, 0);
-  ENetEvent e;
-  ASSERT_GT(enet_host_service(raw, &e, 2000), 0);
-  ASSERT_EQ(e.type, ENET_EVENT_TYPE_CONNECT);
-  using Bytes = std::vector<std::uint8_t>;
-  auto sendBytes = [&](const Bytes& b, std::uint8_t channel = 0) {
-    enet_peer_send(peer, channel, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-    enet_host_flush(raw);
-  };
-  auto encoded = [](const ClientMessage& m, std::uint32_t seq) { return WireCodec::encode(m, seq); };
-  const std::uint32_t view = 7;
-  sendBytes(encoded(SendRpc{view, "BeforeHello"}, 1));  // before hello: out of order
-  sendBytes(encoded(Hello{testsupport::kTestLabel}, 2));
-  sendBytes(encoded(JoinRoom{"R"}, 3));
+  RawClient raw(server.address().port);
+  ASSERT_TRUE(raw.connected());
+  const std::uint32_t sceneView = 7;            // the room's own view, which every player may message through
+  raw.next(SendRpc{sceneView, "BeforeHello"});  // out of order: no hello yet
+  raw.next(Hello{testsupport::kTestLabel});
+  raw.next(JoinRoom{"R"});
   ASSERT_TRUE(observer.waitFor<PlayersChanged>());
+  observer.settle(0.2);
+  const std::size_t before = observer.got.size();
 
-  Bytes truncated = encoded(SendRpc{view, "Truncated"}, 4);
+  // Each is refused for one fault; the offsets are those of the header (6 bytes), the view id and
+  // the first name's length byte.
+  const Bytes rpc = raw.encoded(SendRpc{sceneView, "Spoilt"});
+  Bytes truncated = rpc;
   truncated.resize(truncated.size() - 3);
-  Bytes oversized = encoded(SendRpc{view, "Oversized"}, 4);
+  Bytes oversized = rpc;
   oversized.resize(8000, 'x');
-  Bytes unknown = {kWireVersion, 99, 4, 0, 0, 0};
-  Bytes garbage = {0xde, 0xad, 0xbe, 0xef};
-  for (const Bytes& b : {truncated, oversized, unknown, garbage, Bytes{}}) sendBytes(b);
-  sendBytes(encoded(SendRpc{view, "Skipped"}, 10));            // a gap in the sequence
-  sendBytes(encoded(SendRpc{view, "Repeated"}, 3));            // an old number
-  sendBytes(encoded(SendRpc{view, "WrongChannel"}, 4), 1);     // reliable message, state channel
-  sendBytes(encoded(SendState{view, 1, Pose{}, {}}, 1), 0);    // state on the reliable channel
-  sendBytes(encoded(SendState{999999, 1, Pose{}, {}}, 1), 1);  // a view of nobody
-  // A flood of well-formed messages: most are over the rate and dropped.
-  for (std::uint32_t i = 0; i < 3000; ++i) {
-    Bytes b = encoded(SendRpc{view, "Flood"}, 4 + i);
-    enet_peer_send(peer, 0, enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-    if (i % 100 == 0) serviceRaw(raw, e, 1);
+  Bytes trailing = rpc;
+  trailing.push_back(0);
+  Bytes wrongVersion = rpc;
+  wrongVersion[0] = kWireVersion + 1;
+  Bytes unknownType = rpc;
+  unknownType[1] = 99;
+  Bytes badCharacter = rpc;
+  badCharacter[11] = '!';
+  Bytes longName = rpc;
+  longName[10] = 200;
+  const Bytes viewOutOfRange = patched32(rpc, 6, kMaxViewId + 1);
+  Bytes nanPosition = raw.encoded(Instantiate{sceneView, "car", at(0)});
+  nanPosition = patched32(nanPosition, 11 + 3, 0x7fc00000u);  // "car", then position x
+  const std::vector<Bytes> malformed = {truncated,
+                                        oversized,
+                                        trailing,
+                                        wrongVersion,
+                                        unknownType,
+                                        badCharacter,
+                                        longName,
+                                        viewOutOfRange,
+                                        nanPosition,
+                                        Bytes{},
+                                        Bytes{0xde, 0xad, 0xbe, 0xef}};
+  for (const Bytes& b : malformed) raw.bytes(b);
+  // Well-formed but out of order, or on the wrong channel.
+  raw.bytes(WireCodec::encode(SendRpc{sceneView, "Skipped"}, 50));  // a gap in the numbers
+  raw.bytes(WireCodec::encode(SendRpc{sceneView, "Repeated"}, 2));  // an old number
+  raw.bytes(raw.encoded(SendRpc{sceneView, "WrongChannel"}), 1);
+  raw.bytes(WireCodec::encode(SendState{observersCar, 1, Pose{}, {}}, 1), 0);
+  // Well-formed and in order, but against the rules: another's view, the master's calls, a second hello.
+  raw.next(SendRpc{observersCar, "Borrowed"});
+  raw.next(SendState{observersCar, 1, at(5), {}});
+  raw.next(Destroy{observersCar});
+  raw.next(Instantiate{observersCar + 1, "car", at(1)});
+  raw.next(LoadLevel{"Elsewhere"});
+  raw.next(SetRoomOpen{false});
+  raw.next(Hello{testsupport::kTestLabel});
+  raw.next(CreateRoom{"Second", 2});
+  // A flood of every kind of bad message (but the oversized one), far over any rate.
+  for (int i = 0; i < 4000; ++i) {
+    const Bytes& b = malformed[static_cast<std::size_t>(i) % malformed.size()];
+    if (b.size() <= kMaxMessageSize) raw.bytes(b);
+    if (i % 200 == 0) raw.service(1, 1);
   }
-  for (int i = 0; i < 100; ++i) serviceRaw(raw, e, 5);
-  observer.settle(0.5);
+  raw.service(100, 5);
+  observer.settle(1.0);
 
-  for (const auto& m : observer.got) {
-    if (const auto* rpc = std::get_if<RpcFrom>(&m)) {
-      EXPECT_EQ(rpc->name, "Flood") << "only well-formed messages pass";
-    }
-    EXPECT_FALSE(std::holds_alternative<StateFrom>(m));
-  }
-  EXPECT_LE(observer.count<RpcFrom>(), 200u) << "the flood is cut to the client's rate";
+  // Nothing of it reached the honest player...
+  for (std::size_t i = before; i < observer.got.size(); ++i)
+    ADD_FAILURE() << "the observer got message type " << int(WireCodec::typeOf(observer.got[i]));
   EXPECT_EQ(observer.conn.droppedCount(), 0u);
+  // ...and the raw client's link and the room still work: a well-formed message passes, once.
+  raw.next(SendRpc{sceneView, "Honest"});
+  raw.service(20, 5);
+  auto honest = observer.waitFor<RpcFrom>();
+  ASSERT_TRUE(honest);
+  EXPECT_EQ(honest->name, "Honest");
+  observer.settle(0.3);
+  EXPECT_EQ(observer.got.size(), before + 1);
 
-  // The server still serves everyone.
+  // The server still serves newcomers.
   WireClient later;
   ASSERT_TRUE(later.connect(server.address()));
   later.conn.send(Ping{77});
   auto pong = later.waitFor<Pong>();
   ASSERT_TRUE(pong);
   EXPECT_EQ(pong->stamp, 77u);
-  enet_host_destroy(raw);
-  enet_deinitialize();
 }

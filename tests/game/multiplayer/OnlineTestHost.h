@@ -45,6 +45,7 @@ class RacePlayer {
   void frame() { host_.frame(1.0 / 60.0); }
   std::string scene() { return world().activeScene() ? world().activeScene()->name() : ""; }
   bool sent(const std::string& event) { return host_.analytics().wasSent(event); }
+  int setting(const std::string& key) { return host_.settings().getInt(key); }
   MultiplayerManager* manager() { return world().findObjectOfType<MultiplayerManager>(); }
   GameObject* ownCar() {
     MultiplayerManager* m = manager();
