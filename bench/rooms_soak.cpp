@@ -3,6 +3,7 @@
 //
 //   build/bench/rooms_soak --rooms build/aerotrack-rooms --clients 1000 --seconds 60
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,45 +68,93 @@ void handle(SoakClient& c, const ServerMessage& m, Clock::time_point epoch) {
   }
 }
 
-// A worker's passes over its clients: a pong waits in its socket until the next pass reaches it,
-// so the pass time is the tool's own share of every round trip it measures.
-void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::time_point stopSending,
-           Clock::time_point stopAll, std::vector<double>* passes) {
-  std::vector<ServerMessage> got;
-  auto passStart = Clock::now();
-  while (Clock::now() < stopAll) {
-    const auto now = Clock::now();
-    if (now < stopSending) passes->push_back(std::chrono::duration<double, std::milli>(now - passStart).count());
-    passStart = now;
-    for (SoakClient* c : clients) {
-      got.clear();
-      c->conn.poll(got);
-      for (const auto& m : got) handle(*c, m, epoch);
-      if (!c->inRoom || !c->partnerHere || now >= stopSending) continue;
-      if (now >= c->nextState) {
-        c->nextState = now + std::chrono::microseconds(33333);
-        Pose p;
-        p.position = {static_cast<float>(c->sent), 0, 0};
-        c->conn.send(SendState{c->view, static_cast<std::uint32_t>(msSince(epoch)), p, {10, 0, 0}});
-      }
-      if (now >= c->nextMessage) {
-        c->nextMessage = now + std::chrono::milliseconds(200);
-        if (c->conn.send(SendRpc{7, "m" + std::to_string(c->sent + 1)})) ++c->sent;
-      }
-      if (now >= c->nextPing) {
-        c->nextPing = now + std::chrono::milliseconds(500);
-        c->conn.send(Ping{static_cast<std::uint64_t>(std::chrono::duration<double, std::micro>(now - epoch).count())});
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+void service(SoakClient& c, std::vector<ServerMessage>& got, Clock::time_point epoch) {
+  got.clear();
+  c.conn.poll(got);
+  for (const auto& m : got) handle(c, m, epoch);
+}
+
+void sendDue(SoakClient& c, Clock::time_point now, Clock::time_point epoch) {
+  if (!c.inRoom || !c.partnerHere) return;
+  if (now >= c.nextState) {
+    c.nextState = now + std::chrono::microseconds(33333);
+    Pose p;
+    p.position = {static_cast<float>(c.sent), 0, 0};
+    c.conn.send(SendState{c.view, static_cast<std::uint32_t>(msSince(epoch)), p, {10, 0, 0}});
+  }
+  if (now >= c.nextMessage) {
+    c.nextMessage = now + std::chrono::milliseconds(200);
+    if (c.conn.send(SendRpc{7, "m" + std::to_string(c.sent + 1)})) ++c.sent;
+  }
+  if (now >= c.nextPing) {
+    c.nextPing = now + std::chrono::milliseconds(500);
+    c.conn.send(Ping{static_cast<std::uint64_t>(std::chrono::duration<double, std::micro>(now - epoch).count())});
   }
 }
+
+// A worker waits on all its clients' sockets at once and services a client as soon as something
+// arrives for it, so a pong is read when it lands rather than when a pass over a few hundred
+// sockets comes round to it. A few more clients each round are serviced anyway, so that every
+// one is at least every 100 ms or so (ENet's own retries and keep-alives run inside the service
+// call). `loops` gets the time of each round of the loop.
+void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::time_point stopSending,
+           Clock::time_point stopAll, std::vector<double>* loops) {
+  const int ep = epoll_create1(0);
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = i;
+    if (epoll_ctl(ep, EPOLL_CTL_ADD, clients[i]->conn.socketHandle(), &ev) != 0) std::perror("epoll_ctl");
+  }
+  std::vector<epoll_event> ready(clients.size());
+  std::vector<ServerMessage> got;
+  const std::size_t sweepPerRound = clients.size() / 100 + 1;
+  std::size_t sweep = 0;
+  auto loopStart = Clock::now();
+  while (Clock::now() < stopAll) {
+    const int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()), 1);
+    for (int k = 0; k < n; ++k) service(*clients[ready[static_cast<std::size_t>(k)].data.u64], got, epoch);
+    for (std::size_t k = 0; k < sweepPerRound; ++k) service(*clients[sweep++ % clients.size()], got, epoch);
+    const auto now = Clock::now();
+    if (now < stopSending) {
+      for (SoakClient* c : clients) sendDue(*c, now, epoch);
+      loops->push_back(std::chrono::duration<double, std::milli>(now - loopStart).count());
+    }
+    loopStart = now;
+  }
+  close(ep);
+}
+
+// How long a thread or process ran and waited for a CPU, from the scheduler's own counts.
+struct SchedStat {
+  double runMs = 0, waitMs = 0;
+  std::uint64_t slices = 0;
+  static SchedStat read(const std::string& path) {
+    std::ifstream in(path);
+    SchedStat s;
+    double run = 0, wait = 0;
+    if (in >> run >> wait >> s.slices) {
+      s.runMs = run / 1e6;
+      s.waitMs = wait / 1e6;
+    }
+    return s;
+  }
+  SchedStat operator-(const SchedStat& o) const { return {runMs - o.runMs, waitMs - o.waitMs, slices - o.slices}; }
+  std::string describe() const {
+    char line[160];
+    std::snprintf(line, sizeof line, "ran %.0f ms, waited for a CPU %.0f ms over %llu runs (%.3f ms a run)", runMs,
+                  waitMs, static_cast<unsigned long long>(slices), slices ? waitMs / static_cast<double>(slices) : 0.0);
+    return line;
+  }
+};
 
 // One client on a thread of its own that does nothing but ping every 20 ms (inside the server's
 // limit of reliable messages a client may send) and poll at once: its
 // round trips are the server's and the loopback's answer time under the load, without the wait
 // for a busy worker's next pass.
-void probe(std::uint16_t port, Clock::time_point epoch, Clock::time_point stopSending, std::vector<double>* rtt) {
+void probe(std::uint16_t port, Clock::time_point epoch, Clock::time_point stopSending, std::vector<double>* rtt,
+           SchedStat* waited) {
+  const SchedStat before = SchedStat::read("/proc/thread-self/schedstat");
   RoomConnection conn;
   conn.open({"127.0.0.1", port}, "aerotrack-soak", 30.0);
   std::vector<ServerMessage> got;
@@ -126,6 +175,7 @@ void probe(std::uint16_t port, Clock::time_point epoch, Clock::time_point stopSe
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   conn.close();
+  *waited = SchedStat::read("/proc/thread-self/schedstat") - before;
 }
 
 double percentile(std::vector<double> v, double q) {
@@ -236,6 +286,10 @@ int main(int argc, char** argv) {
             << msSince(epoch) / 1000.0 << " s\n";
 
   const auto [cpu0, mem0] = usageOf(server);
+  const std::string serverSched = "/proc/" + std::to_string(server) + "/schedstat";
+  const SchedStat server0 = SchedStat::read(serverSched);
+  rusage tool0{};
+  getrusage(RUSAGE_SELF, &tool0);
   const auto start = Clock::now();
   const auto stopSending = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   const auto stopAll = stopSending + std::chrono::seconds(2);  // the last messages drain
@@ -256,10 +310,18 @@ int main(int argc, char** argv) {
     workers.emplace_back(drive, mine, epoch, stopSending, stopAll, &passes[static_cast<std::size_t>(t)]);
   }
   std::vector<double> probeRtt;
-  std::thread prober(probe, port, epoch, stopSending, &probeRtt);
+  SchedStat probeWaited;
+  std::thread prober(probe, port, epoch, stopSending, &probeRtt, &probeWaited);
   for (auto& w : workers) w.join();
   prober.join();
   const auto [cpu1, mem1] = usageOf(server);
+  const SchedStat serverRun = SchedStat::read(serverSched) - server0;
+  rusage tool1{};
+  getrusage(RUSAGE_SELF, &tool1);
+  auto between = [](const timeval& a, const timeval& b) {
+    return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_usec - a.tv_usec) / 1e6;
+  };
+  const double toolCpu = between(tool0.ru_utime, tool1.ru_utime) + between(tool0.ru_stime, tool1.ru_stime);
 
   std::uint64_t sent = 0, received = 0, reordered = 0;
   std::vector<double> rtt;
@@ -280,17 +342,20 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(lost), static_cast<unsigned long long>(reordered));
   std::printf("round trip ms: p50 %.2f, p99 %.2f, max %.2f (%zu samples)\n", pct(0.5), pct(0.99),
               rtt.empty() ? 0.0 : rtt.back(), rtt.size());
-  std::vector<double> allPasses;
-  for (auto& p : passes) allPasses.insert(allPasses.end(), p.begin(), p.end());
-  std::printf("tool: a worker's pass over its %zu clients ms: p50 %.2f, p99 %.2f (%d threads)\n",
-              clients.size() / static_cast<std::size_t>(threads), percentile(allPasses, 0.5),
-              percentile(allPasses, 0.99), threads);
-  std::printf("probe on its own thread, round trip ms: p50 %.2f, p99 %.2f (%zu samples)\n", percentile(probeRtt, 0.5),
-              percentile(probeRtt, 0.99), probeRtt.size());
+  std::vector<double> allLoops;
+  for (auto& p : passes) allLoops.insert(allLoops.end(), p.begin(), p.end());
+  std::printf(
+      "tool: %d threads of %zu clients, a round of a worker's loop ms: p50 %.2f, p99 %.2f; cpu %.1f%% of one core\n",
+      threads, clients.size() / static_cast<std::size_t>(threads), percentile(allLoops, 0.5),
+      percentile(allLoops, 0.99), 100.0 * toolCpu / (seconds + 2.0));
+  std::printf("probe on its own thread, round trip ms: p50 %.2f, p99 %.2f (%zu samples); the probe %s\n",
+              percentile(probeRtt, 0.5), percentile(probeRtt, 0.99), probeRtt.size(), probeWaited.describe().c_str());
   double load[3] = {0, 0, 0};
-  if (getloadavg(load, 3) > 0) std::printf("machine load average (1 min) at the end: %.1f\n", load[0]);
+  if (getloadavg(load, 3) > 0)
+    std::printf("machine: %ld cores, load average (1 min) at the end %.1f\n", sysconf(_SC_NPROCESSORS_ONLN), load[0]);
   std::printf("server: cpu %.1f%% of one core, peak memory %.1f MB (%.1f MB before the load)\n",
               100.0 * (cpu1 - cpu0) / (seconds + 2.0), mem1 / 1024.0, mem0 / 1024.0);
+  std::printf("server: %s\n", serverRun.describe().c_str());
 
   for (auto& c : clients) c->conn.close();
   kill(server, SIGTERM);

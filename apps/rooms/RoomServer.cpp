@@ -16,6 +16,9 @@ namespace {
 
 std::uintptr_t actorTag(ENetPeer* peer) { return reinterpret_cast<std::uintptr_t>(peer->data); }
 
+// How many arrivals a pass handles before it sends what they produced.
+constexpr int kEventsPerFlush = 32;
+
 template <class... Fs>
 struct Overloaded : Fs... {
   using Fs::operator()...;
@@ -74,7 +77,14 @@ void RoomServer::serviceOnce(std::uint32_t timeoutMs) {
   const bool busy = got > 0;
   const double wall0 = busy ? now() : 0.0;
   const double cpu0 = busy ? ServiceTimes::threadCpuSeconds() : 0.0;
+  int sinceFlush = 0;
   while (got > 0) {
+    // A batch can hold a few hundred arrivals; what the first ones answered goes out before the
+    // rest are handled, so a reply waits for a few dozen others, not for the whole batch.
+    if (++sinceFlush > kEventsPerFlush) {
+      enet_host_flush(host_);
+      sinceFlush = 1;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         onConnect(event.peer);

@@ -72,6 +72,8 @@ void RoomConnection::close() {
 
 std::uint32_t RoomConnection::roundTripMs() const { return peer_ && linkUp_ ? peer_->roundTripTime : 0; }
 
+int RoomConnection::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
+
 void RoomConnection::poll(std::vector<ServerMessage>& received) {
   if (!host_) return;
   ENetEvent event;

@@ -44,6 +44,8 @@ class RoomConnection {
   std::uint64_t droppedCount() const { return dropped_; }
   // The link's smoothed round trip, milliseconds (0 before it is up).
   std::uint32_t roundTripMs() const;
+  // The link's socket, for a caller that waits on many links at once (-1 without a link).
+  int socketHandle() const;
 
  private:
   void fail(Status status, const std::string& reason);
