@@ -30,8 +30,16 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// What every client has sent and received so far, so that the run can wait for the last
+// messages instead of counting those still on their way as lost.
+struct Tally {
+  std::atomic<std::uint64_t> sent{0}, received{0};
+  std::atomic<bool> done{false};
+};
+
 struct SoakClient {
   RoomConnection conn;
+  Tally* tally = nullptr;
   int index = 0;
   bool creator = false;
   bool inRoom = false;
@@ -58,6 +66,7 @@ void handle(SoakClient& c, const ServerMessage& m, Clock::time_point epoch) {
   } else if (const auto* r = std::get_if<RpcFrom>(&m)) {
     const std::uint64_t n = std::stoull(r->name.substr(1));
     ++c.received;
+    c.tally->received.fetch_add(1, std::memory_order_relaxed);
     if (n != c.lastSeen + 1) ++c.reordered;
     c.lastSeen = n;
   } else if (const auto* pong = std::get_if<Pong>(&m)) {
@@ -84,7 +93,10 @@ void sendDue(SoakClient& c, Clock::time_point now, Clock::time_point epoch) {
   }
   if (now >= c.nextMessage) {
     c.nextMessage = now + std::chrono::milliseconds(200);
-    if (c.conn.send(SendRpc{7, "m" + std::to_string(c.sent + 1)})) ++c.sent;
+    if (c.conn.send(SendRpc{7, "m" + std::to_string(c.sent + 1)})) {
+      ++c.sent;
+      c.tally->sent.fetch_add(1, std::memory_order_relaxed);
+    }
   }
   if (now >= c.nextPing) {
     c.nextPing = now + std::chrono::milliseconds(500);
@@ -97,8 +109,8 @@ void sendDue(SoakClient& c, Clock::time_point now, Clock::time_point epoch) {
 // sockets comes round to it. A few more clients each round are serviced anyway, so that every
 // one is at least every 100 ms or so (ENet's own retries and keep-alives run inside the service
 // call). `loops` gets the time of each round of the loop.
-void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::time_point stopSending,
-           Clock::time_point stopAll, std::vector<double>* loops) {
+void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::time_point stopSending, const Tally* tally,
+           std::vector<double>* loops) {
   const int ep = epoll_create1(0);
   for (std::size_t i = 0; i < clients.size(); ++i) {
     epoll_event ev{};
@@ -111,7 +123,7 @@ void drive(std::vector<SoakClient*> clients, Clock::time_point epoch, Clock::tim
   const std::size_t sweepPerRound = clients.size() / 100 + 1;
   std::size_t sweep = 0;
   auto loopStart = Clock::now();
-  while (Clock::now() < stopAll) {
+  while (!tally->done.load()) {
     const int n = epoll_wait(ep, ready.data(), static_cast<int>(ready.size()), 1);
     for (int k = 0; k < n; ++k) service(*clients[ready[static_cast<std::size_t>(k)].data.u64], got, epoch);
     for (std::size_t k = 0; k < sweepPerRound; ++k) service(*clients[sweep++ % clients.size()], got, epoch);
@@ -292,7 +304,8 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &tool0);
   const auto start = Clock::now();
   const auto stopSending = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  const auto stopAll = stopSending + std::chrono::seconds(2);  // the last messages drain
+  Tally tally;
+  for (auto& c : clients) c->tally = &tally;
   std::vector<std::thread> workers;
   std::vector<std::vector<double>> passes(static_cast<std::size_t>(threads));
   // Players do not send in step with each other: each client's first state, message and ping
@@ -307,13 +320,24 @@ int main(int argc, char** argv) {
   for (int t = 0; t < threads; ++t) {
     std::vector<SoakClient*> mine;
     for (std::size_t i = t; i < clients.size(); i += threads) mine.push_back(clients[i].get());
-    workers.emplace_back(drive, mine, epoch, stopSending, stopAll, &passes[static_cast<std::size_t>(t)]);
+    workers.emplace_back(drive, mine, epoch, stopSending, &tally, &passes[static_cast<std::size_t>(t)]);
   }
   std::vector<double> probeRtt;
   SchedStat probeWaited;
   std::thread prober(probe, port, epoch, stopSending, &probeRtt, &probeWaited);
+  std::this_thread::sleep_until(stopSending);
+  // The last messages drain: the run waits until every one sent has arrived (at most 20 s), then a
+  // little longer, so that a late or repeated one would still be counted.
+  while (tally.received.load() < tally.sent.load() && Clock::now() < stopSending + std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const double drainMs = msSince(stopSending);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tally.done.store(true);
   for (auto& w : workers) w.join();
   prober.join();
+  const double elapsed = msSince(start) / 1000.0;
+  const auto dropped = std::count_if(clients.begin(), clients.end(),
+                                     [](auto& c) { return c->conn.status() != RoomConnection::Status::Connected; });
   const auto [cpu1, mem1] = usageOf(server);
   const SchedStat serverRun = SchedStat::read(serverSched) - server0;
   rusage tool1{};
@@ -340,6 +364,8 @@ int main(int argc, char** argv) {
   std::printf("reliable messages: sent %llu, received %llu, lost %llu, reordered %llu\n",
               static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
               static_cast<unsigned long long>(lost), static_cast<unsigned long long>(reordered));
+  std::printf("the last messages arrived %.0f ms after the sending stopped; links lost during the run: %ld\n", drainMs,
+              static_cast<long>(dropped));
   std::printf("round trip ms: p50 %.2f, p99 %.2f, max %.2f (%zu samples)\n", pct(0.5), pct(0.99),
               rtt.empty() ? 0.0 : rtt.back(), rtt.size());
   std::vector<double> allLoops;
@@ -347,14 +373,14 @@ int main(int argc, char** argv) {
   std::printf(
       "tool: %d threads of %zu clients, a round of a worker's loop ms: p50 %.2f, p99 %.2f; cpu %.1f%% of one core\n",
       threads, clients.size() / static_cast<std::size_t>(threads), percentile(allLoops, 0.5),
-      percentile(allLoops, 0.99), 100.0 * toolCpu / (seconds + 2.0));
+      percentile(allLoops, 0.99), 100.0 * toolCpu / elapsed);
   std::printf("probe on its own thread, round trip ms: p50 %.2f, p99 %.2f (%zu samples); the probe %s\n",
               percentile(probeRtt, 0.5), percentile(probeRtt, 0.99), probeRtt.size(), probeWaited.describe().c_str());
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) > 0)
     std::printf("machine: %ld cores, load average (1 min) at the end %.1f\n", sysconf(_SC_NPROCESSORS_ONLN), load[0]);
   std::printf("server: cpu %.1f%% of one core, peak memory %.1f MB (%.1f MB before the load)\n",
-              100.0 * (cpu1 - cpu0) / (seconds + 2.0), mem1 / 1024.0, mem0 / 1024.0);
+              100.0 * (cpu1 - cpu0) / elapsed, mem1 / 1024.0, mem0 / 1024.0);
   std::printf("server: %s\n", serverRun.describe().c_str());
 
   for (auto& c : clients) c->conn.close();
@@ -370,5 +396,5 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove(serverLog);
   std::printf("server stopped %s\n", clean ? "cleanly" : "with an error");
-  return lost == 0 && reordered == 0 && clean && ready == static_cast<long>(clients.size()) ? 0 : 1;
+  return lost == 0 && reordered == 0 && dropped == 0 && clean && ready == static_cast<long>(clients.size()) ? 0 : 1;
 }
