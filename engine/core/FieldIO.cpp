@@ -34,11 +34,11 @@ void FieldIO<Binding>::read(const nlohmann::json& j, Binding& out, LoadContext& 
       break;
     case ArgKind::Int:
       if (!arg.is_number_integer()) ctx.fail(out.operation + " takes an integer argument");
-      out.arg = arg.get<int>();
+      out.arg = numberAs<int>(arg, ctx);
       break;
     case ArgKind::Float:
       if (!arg.is_number()) ctx.fail(out.operation + " takes a number argument");
-      out.arg = arg.get<float>();
+      out.arg = numberAs<float>(arg, ctx);
       break;
     case ArgKind::String:
       if (!arg.is_string()) ctx.fail(out.operation + " takes a text argument");

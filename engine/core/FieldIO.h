@@ -1,10 +1,14 @@
 // Reading component fields from scene files, by C++ type.
 #pragma once
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Binding.h"
@@ -19,6 +23,37 @@ struct TemplateRef {
   std::string name;
   bool empty() const { return name.empty(); }
 };
+
+// A number as the field's type holds it: a value outside that type's range (or not finite) is a
+// load error, never a conversion that wraps or is undefined.
+// Whether j is an integer in lo … hi, seen as written (a huge value never wraps into the range).
+inline bool isIntegerIn(const nlohmann::json& j, std::int64_t lo, std::int64_t hi) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned()) {
+    const std::uint64_t v = j.get<std::uint64_t>();
+    return hi >= 0 && v <= static_cast<std::uint64_t>(hi) && (lo <= 0 || v >= static_cast<std::uint64_t>(lo));
+  }
+  const std::int64_t v = j.get<std::int64_t>();
+  return v >= lo && v <= hi;
+}
+
+template <class T>
+T numberAs(const nlohmann::json& j, LoadContext& ctx) {
+  if constexpr (std::is_integral_v<T>) {
+    if (!j.is_number_integer()) ctx.fail("expected an integer");
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : std::in_range<T>(j.get<std::int64_t>());
+    if (!fits) ctx.fail("integer out of range");
+    return j.is_number_unsigned() ? static_cast<T>(j.get<std::uint64_t>()) : static_cast<T>(j.get<std::int64_t>());
+  } else {
+    if (!j.is_number()) ctx.fail("expected a number");
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+      ctx.fail("number out of range");
+    return static_cast<T>(v);
+  }
+}
 
 template <class T, class Enable = void>
 struct FieldIO {
@@ -36,31 +71,24 @@ struct FieldIO<bool> {
 
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("expected an integer");
-    out = j.get<T>();
-  }
+  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) { out = numberAs<T>(j, ctx); }
 };
 
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail("expected a number");
-    out = j.get<T>();
-  }
+  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) { out = numberAs<T>(j, ctx); }
 };
 
 // An enum with a readField of its own (names in the file, like "box") is read by it; any
 // other enum is read as its integer value.
 template <class T>
-concept ReadsItself = requires(const nlohmann::json& j, T& out, LoadContext& ctx) { readField(j, out, ctx); };
+concept ReadsItself = requires(const nlohmann::json& j, T& out, LoadContext& ctx) {
+  readField(j, out, ctx);
+};
 
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_enum_v<T> && !ReadsItself<T>>> {
-  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("expected an integer");
-    out = static_cast<T>(j.get<int>());
-  }
+  static void read(const nlohmann::json& j, T& out, LoadContext& ctx) { out = static_cast<T>(numberAs<int>(j, ctx)); }
 };
 
 template <>
@@ -76,7 +104,7 @@ inline void readFloats(const nlohmann::json& j, float* out, LoadContext& ctx) {
   if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) ctx.fail("expected numbers");
-    out[i] = j[i].get<float>();
+    out[i] = numberAs<float>(j[i], ctx);
   }
 }
 

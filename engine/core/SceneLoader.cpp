@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/FieldIO.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneDocCache.h"
@@ -105,8 +106,8 @@ const json& SceneLoader::templateDoc(const std::string& name) {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                   "components", "children", "template", "note"};
+const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                   "scale", "components", "children", "template", "note"};
 
 // Counts one level up for as long as it lives, also when a load error unwinds past it.
 class DepthGuard {
@@ -186,8 +187,7 @@ void SceneLoader::applyObjectKeys(GameObject& obj, const json& j, LoadContext& c
     obj.setTag(j["tag"].get<std::string>());
   }
   if (j.contains("layer")) {
-    if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 || j["layer"].get<int>() > 31)
-      ctx.fail("\"layer\" must be an integer 0 … 31");
+    if (!isIntegerIn(j["layer"], 0, 31)) ctx.fail("\"layer\" must be an integer 0 … 31");
     obj.setLayer(j["layer"].get<int>());
   }
   if (j.contains("active")) {

@@ -27,15 +27,15 @@ void readLayerPairs(const nlohmann::json& j, std::vector<std::array<int, 2>>& ou
   for (const auto& pair : j) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number_integer())
       ctx.fail("a layer pair is [a, b] with two integers");
+    if (!isIntegerIn(pair[0], 0, 31) || !isIntegerIn(pair[1], 0, 31)) ctx.fail("layers are 0 … 31");
     const int a = pair[0].get<int>();
     const int b = pair[1].get<int>();
-    if (a < 0 || a > 31 || b < 0 || b > 31) ctx.fail("layers are 0 … 31");
     out.push_back({a, b});
   }
 }
 
 void readDirection(const nlohmann::json& j, int& out, LoadContext& ctx) {
-  if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() <= 2) return void(out = j.get<int>());
+  if (isIntegerIn(j, 0, 2)) return void(out = j.get<int>());
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     if (s == "x" || s == "y" || s == "z") return void(out = s[0] - 'x');

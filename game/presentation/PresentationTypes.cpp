@@ -30,8 +30,7 @@ void readColor32(const nlohmann::json& j, Gradient::Color32& out, engine::LoadCo
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail("expected [r, g, b] or [r, g, b, a], 0…255");
   out[3] = 255;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
-      ctx.fail("colour channels are integers 0…255");
+    if (!engine::isIntegerIn(j[i], 0, 255)) ctx.fail("colour channels are integers 0…255");
     out[i] = static_cast<std::uint8_t>(j[i].get<int>());
   }
 }

@@ -151,14 +151,48 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
     ::testing::Values(
         BadCase{"malformed", R"({"scene": "Bad", "objects": [ {"name": "A",, ]})", "malformed JSON"},
-        BadCase{"unknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})", "A/B: unknown component type \"Nope\""},
-        BadCase{"unknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cnt": 1}}]}]})", "A: component Probe has no field \"cnt\""},
-        BadCase{"unresolved", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"panel": "@Nowhere/X"}}]}]})", "A: field \"panel\": reference \"@Nowhere/X\" does not resolve"},
-        BadCase{"wrongType", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})", "A: field \"count\": expected an integer"},
-        BadCase{"badBinding", R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "@A", "component": "Probe", "operation": "Fly"}]}}]}]})", "has no operation Fly"},
+        BadCase{"unknownComponent",
+                R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                "A/B: unknown component type \"Nope\""},
+        BadCase{"unknownField",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"cnt": 1}}]}]})",
+                "A: component Probe has no field \"cnt\""},
+        BadCase{"unresolved",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"panel": "@Nowhere/X"}}]}]})",
+                "A: field \"panel\": reference \"@Nowhere/X\" does not resolve"},
+        BadCase{"wrongType",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
+                "A: field \"count\": expected an integer"},
+        BadCase{
+            "badBinding",
+            R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "@A", "component": "Probe", "operation": "Fly"}]}}]}]})",
+            "has no operation Fly"},
         BadCase{"unknownTemplate", R"({"objects": [{"name": "A", "template": "props/None"}]})", "A: unknown template"},
-        BadCase{"overrideNothing", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "override": true}]}]})", "A: no Probe to override"},
-        BadCase{"noName", R"({"objects": [{"components": []}]})", "every object needs a \"name\""}),
+        BadCase{"overrideNothing",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "override": true}]}]})",
+                "A: no Probe to override"},
+        BadCase{"noName", R"({"objects": [{"components": []}]})", "every object needs a \"name\""},
+        BadCase{"hugeInteger",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 4294967296}}]}]})",
+                "A: field \"count\": integer out of range"},
+        BadCase{"hugeFloat",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1e300}}]}]})",
+                "A: field \"speed\": number out of range"},
+        BadCase{"hugeVector", R"({"objects": [{"name": "A", "position": [0, -1e39, 0]}]})",
+                "A: field \"position\": number out of range"},
+        BadCase{"negativeCount",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": -2147483649}}]}]})",
+                "A: field \"count\": integer out of range"},
+        BadCase{
+            "hugeUnsigned",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 18446744073709551615}}]}]})",
+            "A: field \"count\": integer out of range"},
+        BadCase{
+            "hugeArgument",
+            R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"onClick": [{"target": "@A", "component": "Probe", "operation": "Add", "arg": 4294967300}]}}]}]})",
+            "integer out of range"},
+        BadCase{"layerThatWrapsToZero", R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+                "A: \"layer\" must be an integer 0 … 31"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, AFailedLoadLeavesTheRunningSceneAlone) {
@@ -235,8 +269,10 @@ TEST_F(SceneFileTest, ATemplateThatIncludesItselfIsALoadError) {
   dir.write("templates/loop/Self.json",
             R"({"object": {"name": "Self", "children": [{"name": "Inner", "template": "loop/Self"}]}})");
   dir.write("templates/loop/A.json", R"({"object": {"name": "A", "template": "loop/B"}})");
-  dir.write("templates/loop/B.json", R"({"object": {"name": "B", "children": [{"name": "Deep", "template": "loop/A"}]}})");
-  std::string msg = loadError(R"({"objects": [{"name": "Yard", "children": [{"name": "S", "template": "loop/Self"}]}]})");
+  dir.write("templates/loop/B.json",
+            R"({"object": {"name": "B", "children": [{"name": "Deep", "template": "loop/A"}]}})");
+  std::string msg =
+      loadError(R"({"objects": [{"name": "Yard", "children": [{"name": "S", "template": "loop/Self"}]}]})");
   EXPECT_NE(msg.find("Yard/S: template failed to load"), std::string::npos) << msg;
   EXPECT_NE(msg.find("Self.json: Self/Inner: template \"loop/Self\" includes itself (loop/Self > loop/Self)"),
             std::string::npos)

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"BoxSizeText", R"({"type": "BoxCollider", "fields": {"size": "big"}})", "size"},
         BadField{"LayerPair", R"({"type": "PhysicsSettings", "fields": {"ignoreLayers": [[8, 40]]}})", "ignoreLayers"},
         BadField{"Substeps", R"({"type": "PhysicsSettings", "fields": {"substeps": 0}})", "substeps"},
+        BadField{"SubstepsThatWrap", R"({"type": "PhysicsSettings", "fields": {"substeps": 4294967298}})", "substeps"},
+        BadField{"LayerThatWraps", R"({"type": "PhysicsSettings", "fields": {"ignoreLayers": [[8, 4294967306]]}})",
+                 "ignoreLayers"},
+        BadField{"HugeMass", R"({"type": "RigidBody", "fields": {"mass": 1e300}})", "mass"},
+        BadField{"HugeRadius", R"({"type": "SphereCollider", "fields": {"radius": 1e39}})", "radius"},
         BadField{"UnknownField", R"({"type": "BoxCollider", "fields": {"trigger": true}})", "trigger"}),
     [](const auto& info) { return std::string(info.param.name); });
 
