@@ -474,6 +474,12 @@ def scene():
                                                 playOnAwake=True)]),
         obj("ButtonClickSound", components=[comp("AudioSource", clip="click", volume=1)]),
         obj("ButtonBackSound", components=[comp("AudioSource", clip="back", volume=1)]),
+        obj("BackKeyPause", note="Escape pauses the level and resumes it from the pause panel",
+            components=[comp("BackKeyPause", pauseButton="@Canvas/PauseBtn",
+                             resumeButton="@Canvas/PausePanel/ResumeBtn")]),
+        obj("RectangleBannerAd_aa",
+            note="the medium-rectangle banner of the pause and result panels; it sits bottom left",
+            components=[{"type": "RectangleBannerAd_aa"}]),
         obj("PositionCanvas", note="holds the floating health panels"),
         canvas(),
     ] + [arena(k + 1, a) for k, a in enumerate(ARENAS)]

@@ -215,6 +215,8 @@ def scene_day_bike():
         copy.deepcopy(by_name["BackGroundMusic"]),
         copy.deepcopy(by_name["ButtonClickSound"]),
         copy.deepcopy(by_name["ButtonBackSound"]),
+        copy.deepcopy(by_name["BackKeyPause"]),  # the city's pause button and resume button bear the same names
+        copy.deepcopy(by_name["RectangleBannerAd_aa"]),
         city_canvas(by_name["Canvas"]),
     ]
     return {"scene": "Scene Day Bike", "objects": objects}

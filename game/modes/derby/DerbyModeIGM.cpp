@@ -17,7 +17,9 @@
 #include "game/ads/AdsCallerManager.h"
 #include "game/foundation/FollowTarget.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
+#include "game/foundation/StoredChoice.h"
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
 #include "game/modes/derby/aiDerbyScript.h"
 
@@ -96,7 +98,8 @@ void DerbyModeIGM::start() {
 }
 
 void DerbyModeIGM::setUpLevel() {
-  currentLevel = getKey(keys::currentLevel);
+  Prefs prefs(world());
+  currentLevel = StoredChoice::level(prefs, 1, levelCount(), "DerbyModeIGM");
   LevelDataDerbyModeScript* data = level();
   if (!data) {
     spdlog::error("DerbyModeIGM: no arena for level {} ({} levels)", currentLevel, levelCount());

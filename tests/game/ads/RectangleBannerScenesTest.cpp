@@ -18,6 +18,7 @@
 namespace {
 
 struct BannerScene {
+  const char* name;
   const char* scene;
   int level;
 };
@@ -51,8 +52,12 @@ TEST_P(RectangleBannerScenes, PausingALevelShowsBothBanners) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, RectangleBannerScenes,
-                         ::testing::Values(BannerScene{"Game", 1}, BannerScene{"HurdelMode", 2},
-                                           BannerScene{"SecondMode", 1}, BannerScene{"BikeMode", 0}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         ::testing::Values(BannerScene{"Game", "Game", 1}, BannerScene{"HurdelMode", "HurdelMode", 2},
+                                           BannerScene{"SecondMode", "SecondMode", 1},
+                                           BannerScene{"BikeMode", "BikeMode", 0},
+                                           BannerScene{"DerbyMode", "DerbyMode", 1},
+                                           BannerScene{"BikeFreeMode", "BikeFreeMode", 0},
+                                           BannerScene{"SceneDayBike", "Scene Day Bike", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,6 +65,40 @@ TEST(DerbyStart, SmallDevicesSendNoEventsAndSoundOnPlaysTheMusicSoftly) {
   EXPECT_FLOAT_EQ(h.world().find("ButtonClickSound")->getComponent<engine::AudioSource>()->volume, 1.0f);
 }
 
+// A stored arena or vehicle that does not exist plays the first arena or the first free
+// vehicle instead of a level without a car, and the stored progress stays as it was.
+struct DerbyStoredCase {
+  const char* name;
+  int level, vehicle;        // stored
+  int playedLevel, spawned;  // what the derby plays
+};
+
+class DerbyStoredChoice : public ::testing::TestWithParam<DerbyStoredCase> {};
+
+TEST_P(DerbyStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
+  const DerbyStoredCase c = GetParam();
+  DerbyHost h;
+  h.settings().setInt("UnlockedDerbyLevels", 3);
+  game::DerbyModeIGM& m = h.start(c.level, c.vehicle);
+  EXPECT_EQ(m.currentLevel, c.playedLevel);
+  ASSERT_NE(m.level(), nullptr);
+  EXPECT_TRUE(m.level()->gameObject().activeSelf());
+  EXPECT_TRUE(m.Player);
+  EXPECT_EQ(m.AICar.size(), static_cast<size_t>(derby_test::opponentsOf(c.playedLevel)));
+  EXPECT_EQ(h.key("CurrentLevel"), c.playedLevel);
+  EXPECT_EQ(h.key("SelectedVehicle"), c.spawned);
+  EXPECT_EQ(h.key("UnlockedDerbyLevels"), 3);
+  EXPECT_TRUE(h.sent("derby" + std::to_string(c.playedLevel) + "_start"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, DerbyStoredChoice,
+                         ::testing::Values(DerbyStoredCase{"LevelZero", 0, 1, 1, 1},
+                                           DerbyStoredCase{"LevelEleven", 11, 1, 1, 1},
+                                           DerbyStoredCase{"LevelMinusThree", -3, 0, 1, 0},
+                                           DerbyStoredCase{"VehicleEleven", 2, 11, 2, 0},
+                                           DerbyStoredCase{"VehicleMinusOne", 2, -1, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DerbyCountdown, CountsThreeTwoOneThenDrivesAndThenRunsTheClock) {
   DerbyHost h;
   game::DerbyModeIGM& m = h.start(1);
