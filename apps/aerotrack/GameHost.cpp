@@ -106,6 +106,7 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.setService(settings_);
   w.setService(analytics_);
   w.setService(links_);
+  w.addSystem(links_.get());
   w.setService(device_);
   auto config = std::make_shared<engine::AppConfig>(
       options_.contentDir.empty() ? engine::AppConfig() : engine::AppConfig::load(options_.contentDir / "app.json"));

@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -58,12 +58,71 @@ bool LinkOpener::open(const std::string& url) {
     spdlog::warn("Link refused (only http, https and market links open): {}", printable(url));
     return false;
   }
-  if (launch_ && !spawnOpener(url)) return false;
-  opened_.push_back(url);
+  if (!launch_) {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->links.push_back({url});
+    return true;
+  }
+  const int pid = spawnOpener(url);
+  if (pid <= 0) return false;
+  size_t index = 0;
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    index = shared_->links.size();
+    shared_->links.push_back({url});
+    ++shared_->running;
+  }
+  // The reaper holds the shared outcomes and the child's id only, so leaving it detached is safe
+  // even when the opener outlives the game (some openers wait for the browser to close); joining
+  // it instead would hold up quitting until then.
+  try {
+    std::thread([shared = shared_, pid, index] { reap(shared, pid, index); }).detach();
+  } catch (const std::system_error& e) {
+    // No thread to be had: the link is on its way all the same, and the ended opener waits
+    // unreaped until the game quits.
+    spdlog::warn("Links: no thread to wait for the opener of {}: {}", url, e.what());
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    --shared_->running;
+  }
   return true;
 }
 
-bool LinkOpener::spawnOpener(const std::string& url) const {
+std::vector<std::string> LinkOpener::opened() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  std::vector<std::string> out;
+  for (const Link& link : shared_->links)
+    if (!link.failed) out.push_back(link.url);
+  return out;
+}
+
+std::vector<std::string> LinkOpener::failed() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  std::vector<std::string> out;
+  for (const Link& link : shared_->links)
+    if (link.failed) out.push_back(link.url);
+  return out;
+}
+
+int LinkOpener::running() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->running;
+}
+
+void LinkOpener::preUpdate() {
+  std::vector<Link> news;
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    for (Link& link : shared_->links)
+      if (link.failed && !link.reported) {
+        link.reported = true;
+        news.push_back(link);
+      }
+  }
+  for (const Link& link : news)
+    spdlog::error("xdg-open could not open {} (exit status {}); the link was not opened", link.url, link.exitStatus);
+}
+
+int LinkOpener::spawnOpener(const std::string& url) {
   std::string program = "xdg-open";
   std::string argument = url;
   char* argv[] = {program.data(), argument.data(), nullptr};
@@ -88,32 +147,25 @@ bool LinkOpener::spawnOpener(const std::string& url) const {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     spdlog::error("Could not start xdg-open for {}: {}", url, std::strerror(rc));
-    return false;
+    return 0;
   }
-  // An opener that fails (no handler for the link, no browser) says so at once: that is not
-  // reported as opened.
-  for (int waited = 0; waited < answerWaitMs_; waited += 10) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return true;  // reaped elsewhere: nothing more to learn
-    if (done == pid) {
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-      spdlog::error("xdg-open could not open {} (exit status {})", url,
-                    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return pid;
+}
+
+// An opener that fails (no handler for the link, no browser) says so by its exit status: that
+// link then no longer counts as opened, and the next frame logs it.
+void LinkOpener::reap(const std::shared_ptr<Shared>& shared, int pid, size_t index) {
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  // The reaper holds nothing but the child's id, so leaving it detached is safe even when the
-  // opener outlives the game (some openers wait for the browser to close); joining it instead
-  // would hold up quitting until then.
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  const bool ok = done != pid || (WIFEXITED(status) && WEXITSTATUS(status) == 0);  // reaped elsewhere: no answer
+  std::lock_guard<std::mutex> lock(shared->mutex);
+  --shared->running;
+  if (ok || index >= shared->links.size()) return;
+  Link& link = shared->links[index];
+  link.failed = true;
+  link.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ bool AppLinks::open(engine::World& world, const std::string& path) {
     return false;
   }
   if (opener->launches())
-    spdlog::info("Opened link {}", url);
+    spdlog::info("Opening link {}", url);  // an opener that gives up on it is logged when it ends
   else
     spdlog::info("Link not opened, no window in this run: {}", url);
   return true;

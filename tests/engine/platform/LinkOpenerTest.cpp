@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/platform/LinkOpener.h"
 #include "support/TempDir.h"
 
@@ -81,8 +83,10 @@ class LinkOpenerLaunch : public ::testing::Test {
   void useFakeOpener() { setenv("PATH", ((dir_ / "bin").string() + ":" + oldPath_).c_str(), 1); }
   fs::path args() const { return dir_ / "args"; }
 
+  // The bound only matters when the opener never answers: a loaded machine may take seconds to
+  // start a shell.
   static bool waitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 6000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
   }
   // Children of this process that ended but were never waited for.
@@ -113,8 +117,10 @@ TEST_F(LinkOpenerLaunch, TheOpenerGetsTheLinkAsItsOnlyArgumentAndIsReaped) {
   ASSERT_TRUE(waitFor([&] { return fs::exists(args()); }));
   EXPECT_EQ(testing_support::readBytes(args()), "1|" + url);
   EXPECT_FALSE(fs::exists("pwned"));
-  EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
+  ASSERT_TRUE(waitFor([&] { return opener.running() == 0; }));
+  EXPECT_EQ(zombieChildren(), 0);
   EXPECT_EQ(opener.opened(), std::vector<std::string>{url});
+  EXPECT_TRUE(opener.failed().empty());
 }
 
 TEST_F(LinkOpenerLaunch, AMissingOpenerIsReportedAndNothingCountsAsOpened) {
@@ -123,17 +129,43 @@ TEST_F(LinkOpenerLaunch, AMissingOpenerIsReportedAndNothingCountsAsOpened) {
   LinkOpener opener(true);
   EXPECT_FALSE(opener.open("https://example.com"));
   EXPECT_TRUE(opener.opened().empty());
+  EXPECT_EQ(opener.running(), 0);
 }
 
 // An opener that gives up on the link (no handler for it, no browser) is a failure, never
-// reported as opened.
+// reported as opened: the link leaves the opened ones and the next frame logs it.
 TEST_F(LinkOpenerLaunch, AnOpenerThatFailsIsReportedAndNothingCountsAsOpened) {
   testing_support::writeBytes(dir_ / "bin" / "xdg-open", "#!/bin/sh\nexit 4\n");
   useFakeOpener();
-  LinkOpener opener(true, 20000);  // a loaded test machine may be slow to start the shell
-  EXPECT_FALSE(opener.open("market://details?id=com.aero.track"));
+  Log::setup("", false);
+  LinkOpener opener(true);
+  const std::string url = "market://details?id=com.aero.track";
+  EXPECT_TRUE(opener.open(url));  // handed over; the answer comes later
+  ASSERT_TRUE(waitFor([&] { return opener.running() == 0; }));
   EXPECT_TRUE(opener.opened().empty());
-  EXPECT_TRUE(waitFor([] { return zombieChildren() == 0; }));
+  EXPECT_EQ(opener.failed(), std::vector<std::string>{url});
+  EXPECT_EQ(zombieChildren(), 0);
+  opener.preUpdate();
+  EXPECT_TRUE(Log::contains("xdg-open could not open " + url + " (exit status 4)"));
+}
+
+// A press never waits for the opener: open() returns while it still runs, and its answer,
+// however late, is still heard.
+TEST_F(LinkOpenerLaunch, APressNeverWaitsForTheOpenerAndALateFailureStillCounts) {
+  const fs::path go = dir_ / "go";
+  testing_support::writeBytes(dir_ / "bin" / "xdg-open",
+                              "#!/bin/sh\nwhile [ ! -e \"" + go.string() + "\" ]; do sleep 0.01; done\nexit 3\n");
+  useFakeOpener();
+  LinkOpener opener(true);
+  const std::string url = "https://example.com/slow";
+  ASSERT_TRUE(opener.open(url));
+  EXPECT_EQ(opener.running(), 1);
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{url});
+  testing_support::writeBytes(go, "");
+  ASSERT_TRUE(waitFor([&] { return opener.running() == 0; }));
+  EXPECT_EQ(opener.failed(), std::vector<std::string>{url});
+  EXPECT_TRUE(opener.opened().empty());
+  EXPECT_EQ(zombieChildren(), 0);
 }
 
 TEST_F(LinkOpenerLaunch, ARefusedLinkNeverStartsTheOpener) {
