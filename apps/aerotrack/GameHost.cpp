@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/AdsClient.h"
 #include "engine/platform/BusyIndicator.h"
+#include "engine/platform/ContentDirectory.h"
 #include "engine/platform/NetworkClient.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/GameTypes.h"
@@ -64,26 +65,9 @@ bool GameHost::prepareDataDir(const std::filesystem::path& dir, std::string* err
   return false;
 }
 
-std::vector<std::filesystem::path> GameHost::contentCandidates() {
-  namespace fs = std::filesystem;
-  std::vector<fs::path> out;
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && exe.has_parent_path()) {
-    out.push_back(exe.parent_path() / "content");
-    // An installed tree moved as a whole (a prefix of its own) keeps working.
-    out.push_back(exe.parent_path().parent_path() / "share" / "aerotrack" / "content");
-  }
-  out.emplace_back(AEROTRACK_INSTALLED_CONTENT_DIR);
-  return out;
-}
+std::vector<std::filesystem::path> GameHost::contentCandidates() { return engine::ContentDirectory::candidates(); }
 
-std::filesystem::path GameHost::defaultContentDir() {
-  std::error_code ec;
-  for (const auto& dir : contentCandidates())
-    if (std::filesystem::is_regular_file(dir / "build.json", ec)) return dir;
-  return {};
-}
+std::filesystem::path GameHost::defaultContentDir() { return engine::ContentDirectory::find(); }
 
 GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
@@ -133,9 +117,7 @@ GameHost::~GameHost() { world_.reset(); }
 bool GameHost::boot(std::string* error) {
   if (options_.contentDir.empty()) {
     if (error) {
-      *error = "no content folder found (looked in";
-      for (const auto& dir : contentCandidates()) *error += " " + dir.string();
-      *error += "); give one with --content DIR";
+      *error = engine::ContentDirectory::notFoundMessage() + "; give one with --content DIR";
     }
     return false;
   }

@@ -63,8 +63,7 @@ class GameHost {
   static std::filesystem::path defaultDataDir();
   // Creates the data folder if needed; false (with the reason) when it is not a usable folder.
   static bool prepareDataDir(const std::filesystem::path& dir, std::string* error);
-  // Where a game looks for its content: next to the executable, in an installed tree beside
-  // it, then in the data folder it was installed to.
+  // Where a game looks for its content (engine::ContentDirectory, shared with the room server).
   static std::vector<std::filesystem::path> contentCandidates();
   // The first candidate that holds a build list; empty when none does.
   static std::filesystem::path defaultContentDir();

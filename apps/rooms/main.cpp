@@ -9,6 +9,7 @@
 
 #include "apps/rooms/RoomServer.h"
 #include "apps/rooms/ServerSettings.h"
+#include "engine/platform/ContentDirectory.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ extern "C" void onStopSignal(int) { stopRequested.store(true); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string content = AEROTRACK_CONTENT_DIR;
+  std::string content;
   std::string portFile;
   int port = -1;
   rooms::ServerOptions options;
@@ -27,15 +28,22 @@ int main(int argc, char** argv) {
   cli.add_option("--port", port, "UDP port to listen on (default: the port of \"rooms\" in app.json; 0: any free)")
       ->check(CLI::Range(0, 65535));
   cli.add_option("--bind", options.bindAddress, "address to listen on")->capture_default_str();
-  cli.add_option("--content", content, "content folder whose app.json holds the defaults");
+  cli.add_option("--content", content,
+                 "content folder whose app.json holds the defaults (default: found as the game finds it)");
   cli.add_option("--label", options.label, "game-version label a client must bring (default from app.json)");
   cli.add_option("--port-file", portFile, "write the port listened on to this file once listening");
   CLI11_PARSE(cli, argc, argv);
+  spdlog::set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+  if (content.empty()) content = engine::ContentDirectory::find().string();
+  if (content.empty()) {
+    std::cerr << "aerotrack-rooms: " << engine::ContentDirectory::notFoundMessage()
+              << "; give one with --content DIR\n";
+    return 1;
+  }
 
   const rooms::ServerSettings defaults = rooms::ServerSettings::load(std::filesystem::path(content) / "app.json");
   options.port = port >= 0 ? static_cast<std::uint16_t>(port) : defaults.port;
   if (options.label.empty()) options.label = defaults.label;
-  spdlog::set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
 
   rooms::RoomServer server(options);
   if (!server.start()) return 1;

@@ -6,7 +6,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/pre
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
-foreach(f bin/aerotrack share/aerotrack/content/build.json share/applications/aerotrack.desktop
+foreach(f bin/aerotrack bin/aerotrack-rooms share/aerotrack/content/build.json share/applications/aerotrack.desktop
           share/icons/hicolor/256x256/apps/aerotrack.png)
   if(NOT EXISTS ${WORK}/prefix/${f})
     message(FATAL_ERROR "not installed: ${f}")

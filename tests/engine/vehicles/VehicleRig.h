@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/EngineTypes.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/ContentDirectory.h"
 #include "engine/vehicles/CarController.h"
 
 namespace engine::testing {
@@ -92,7 +93,8 @@ class VehicleRig {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
 
-  explicit VehicleRig(std::uint64_t seed = 7) : world(WorldConfig{AEROTRACK_CONTENT_DIR, seed}) {
+  // The content found as the game finds it: next to the test or benchmark program.
+  explicit VehicleRig(std::uint64_t seed = 7) : world(WorldConfig{ContentDirectory::find(), seed}) {
     registerEngineTypes(world.registry());
     physics = &PhysicsWorld::install(world);
   }
