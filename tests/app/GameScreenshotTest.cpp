@@ -34,6 +34,7 @@
 #include "game/modes/derby/aiDerbyScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/stunt/IngameManager.h"
+#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 #include "tests/support/LaunchValues.h"
 
@@ -230,10 +231,10 @@ class GameScreenshotTest : public ::testing::Test {
     // Class-wide values outlive scenes: start as an app launch that is not the first, so no
     // interstitial covers a level as it loads.
     testing_support::startALaterLaunch();
-#ifdef __SANITIZE_ADDRESS__
-    // As for the other window tests: the GL and sound drivers leave memory behind at exit.
-    GTEST_SKIP() << "window tests run in the normal build";
-#endif
+    if (testing_support::kUnderAddressSanitizer) {
+      // As for the other window tests: the GL and sound drivers leave memory behind at exit.
+      GTEST_SKIP() << "window tests run in the normal build";
+    }
     std::string why;
     engine::WindowOptions o;
     o.vsync = false;

@@ -17,6 +17,7 @@
 #include "support/RoomTestServer.h"
 #include "support/TempDir.h"
 #include "tests/support/LaunchValues.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/game/multiplayer/OnlineTestHost.h"
 
 namespace {
@@ -29,10 +30,10 @@ class OnlineScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::startALaterLaunch();
-#ifdef __SANITIZE_ADDRESS__
-    // As for the other window tests: the GL and sound drivers leave memory behind at exit.
-    GTEST_SKIP() << "window tests run in the normal build";
-#endif
+    if (testing_support::kUnderAddressSanitizer) {
+      // As for the other window tests: the GL and sound drivers leave memory behind at exit.
+      GTEST_SKIP() << "window tests run in the normal build";
+    }
     std::string why;
     engine::WindowOptions o;
     o.vsync = false;

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/window/GameWindow.h"
+#include "tests/support/Sanitizers.h"
 
 namespace render_test {
 
@@ -105,11 +106,11 @@ class SmallScene {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa and ALSA leave allocations behind when SDL unloads them at exit, in code the leak
-    // checker can no longer name; the window is covered by the normal build.
-    GTEST_SKIP() << "window tests run in the normal build";
-#endif
+    if (testing_support::kUnderAddressSanitizer) {
+      // Mesa and ALSA leave allocations behind when SDL unloads them at exit, in code the leak
+      // checker can no longer name; the window is covered by the normal build.
+      GTEST_SKIP() << "window tests run in the normal build";
+    }
     std::string why;
     WindowOptions o;
     o.vsync = false;
