@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kAnalyticsMemoryMB = 950;  // bike events need more than this
 constexpr int kAdMemoryMB = 1024;
+constexpr const char* kCityScene = "Scene Day Bike";
+constexpr const char* kCityCheck = "stayIfTheCityFails";
 
 void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
   if (engine::Text* text = t.get()) text->text = s;
@@ -207,8 +209,31 @@ void BikeModeManager::countRateUs() {
 
 void BikeModeManager::move_To_New_Scene() {
   SceneObjects::show(loadingScreen, true);
+  const int before = getKey(keys::moveToCity);
   setKey(keys::moveToCity, 1);
-  world().loadScene("Scene Day Bike");
+  if (!world().loadScene(kCityScene)) return stayOnTheRide(before);
+  // A city file that is there but does not build fails only when the load is applied at the end
+  // of the frame; this scene then still runs a frame later, and the routine (destroyed with the
+  // scene when the city comes) puts the ride back.
+  stopRoutine(kCityCheck);
+  startRoutine(stayIfTheCityFails(before), kCityCheck);
+}
+
+engine::Routine BikeModeManager::stayIfTheCityFails(int moveToCityBefore) {
+  co_await engine::nextFrame();
+  co_await engine::nextFrame();
+  stayOnTheRide(moveToCityBefore);
+}
+
+// The loading screen goes and the ride is paused on its own pause panel (resume, restart, home);
+// the menu is not sent to a city that never came.
+void BikeModeManager::stayOnTheRide(int moveToCityBefore) {
+  const std::string& why = world().lastLoadError();
+  spdlog::error("BikeModeManager: the scene \"{}\" could not be loaded{}{}; the ride stays", kCityScene,
+                why.empty() ? "" : ": ", why);
+  setKey(keys::moveToCity, moveToCityBefore);
+  SceneObjects::show(loadingScreen, false);
+  if (!IsAlreadyPaused) PauseButton(SceneObjects::byName(world(), "PausePanel").get());
 }
 
 void BikeModeManager::ShowingAdsAfter3SecMsg() {

@@ -89,6 +89,8 @@ class BikeModeManager : public LevelController {
   void countRateUs();
   void respawnRider();
   void consumeReward();
+  engine::Routine stayIfTheCityFails(int moveToCityBefore);
+  void stayOnTheRide(int moveToCityBefore);
 
   bool completed_ = false;  // the reward of this run was paid
 };

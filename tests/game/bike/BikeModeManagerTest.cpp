@@ -393,6 +393,48 @@ TEST(BikeLeaving, ModeSelectionFlagsTheMenuAndTheCityVolumeLeadsToTheFreeRide) {
   EXPECT_EQ(city.activeScene(), "Scene Day Bike");
 }
 
+// The city cannot come (no file, or a file that does not build and fails as the load is
+// applied): the loading screen goes, the ride waits on its pause panel, whose buttons work, and
+// the menu is not told the player reached the city.
+class BikeCityFails : public ::testing::TestWithParam<bike_test::ContentOptions::City> {};
+
+TEST_P(BikeCityFails, TheRideStaysPausedOnAUsablePanel) {
+  bike_test::ContentOptions o;
+  o.city = GetParam();
+  BikeHost h(4096, o);
+  game::BikeModeManager& m = h.start(0);
+  m.SkipBtn();
+  h.settings().setInt("MoveToCity", 0);
+  m.move_To_New_Scene();
+  h.frames(3);
+  EXPECT_EQ(h.activeScene(), "BikeMode");
+  ASSERT_EQ(h.current(), &m);
+  EXPECT_FALSE(h.showing(m.loadingScreen));
+  engine::GameObject* panel = h.world().findAnywhere("PausePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(m.IsAlreadyPaused);
+  EXPECT_EQ(h.world().time().timeScale, 0.0);
+  EXPECT_EQ(h.key("MoveToCity"), 0);
+  EXPECT_TRUE(h.sent("Bike0_pause"));
+  h.advance(1.0);  // nothing comes back later to cover the panel
+  EXPECT_FALSE(h.showing(m.loadingScreen));
+  m.ResumeButton(panel);
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_EQ(h.world().time().timeScale, 1.0);
+  m.LoadScene("MainMenu");
+  h.frames(2);
+  EXPECT_EQ(h.activeScene(), "MainMenu");
+}
+
+INSTANTIATE_TEST_SUITE_P(City, BikeCityFails,
+                         ::testing::Values(bike_test::ContentOptions::City::Missing,
+                                           bike_test::ContentOptions::City::Broken),
+                         [](const auto& info) {
+                           return std::string(info.param == bike_test::ContentOptions::City::Missing ? "Missing"
+                                                                                                     : "Broken");
+                         });
+
 TEST(BikePause, PauseHoldsTheGameAndAsksForAnInterstitialResumeLetsItGo) {
   BikeHost h;
   game::BikeModeManager& m = h.start(2);

@@ -152,6 +152,8 @@ struct ContentOptions {
   int levels = 6;
   bool rectangleBanner = false;
   bool derbyScene = false;  // a stand-in for the scene that follows the last level
+  enum class City { StandIn, Missing, Broken };
+  City city = City::StandIn;  // the free ride's city: a stand-in, no file, or a file that does not build
 };
 
 // The content folder: the bike scene and stand-ins for the scenes a bike level leads to; the
@@ -165,7 +167,11 @@ class BikeContent {
     dir.write("templates/bike/TestBike0.json", bikeTemplate(0));
     dir.write("templates/bike/TestBike1.json", bikeTemplate(1));
     dir.write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
-    std::vector<std::string> stubs = {"Splash", "MainMenu", "Scene Day Bike"};
+    std::vector<std::string> stubs = {"Splash", "MainMenu"};
+    if (o.city == ContentOptions::City::StandIn) stubs.push_back("Scene Day Bike");
+    if (o.city == ContentOptions::City::Broken)
+      dir.write("scenes/Scene Day Bike.json",
+                R"({"scene": "Scene Day Bike", "objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     if (o.derbyScene) stubs.push_back("DerbyMode");
     for (const std::string& stub : stubs) dir.standIn(stub, "StandIn");
   }
