@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/TempDir.h"
 
 namespace physics_test {
 
@@ -61,18 +62,12 @@ class Recorder : public Component {
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest()
-      : contentDir_(std::filesystem::temp_directory_path() /
-                    ("aero_physics_" + std::to_string(::getpid()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-        world_(WorldConfig{contentDir_, 7}) {
+  // The content folder is a fresh scratch folder of its own (a parameterised test's name holds a
+  // "/", so a folder named after the test would leave its parent behind).
+  PhysicsTest() : contentDir_(scratch_.path()), world_(WorldConfig{contentDir_, 7}) {
     std::filesystem::create_directories(contentDir_ / "scenes");
     registerEngineTypes(world_.registry());
     physics_ = &PhysicsWorld::install(world_);
-  }
-  ~PhysicsTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(contentDir_, ec);
   }
 
   void writeScene(const std::string& name, const std::string& json) {
@@ -105,6 +100,7 @@ class PhysicsTest : public ::testing::Test {
   }
   void stepSeconds(double s) { step(static_cast<int>(s / 0.02 + 0.5)); }
 
+  testing_support::TempDir scratch_;  // removed after the world, which is destroyed first
   std::filesystem::path contentDir_;
   World world_;
   PhysicsWorld* physics_ = nullptr;
