@@ -3,11 +3,15 @@
 # build-fuzz, then runs every fuzz target of tests/fuzz for a bounded time. Fails on any build
 # error, crash, leak, hang (an input slower than 10 s) or memory blow-up.
 #   AEROTRACK_FUZZ_SECONDS  time per target (default 45)
+#   AEROTRACK_FUZZ_BUDGET   seconds all the runs may take together (default 180): with more targets
+#                           than cores they run in rounds, and each gets less time when the rounds
+#                           would not fit (two cores, six targets: three rounds of 45 s)
 #   AEROTRACK_FUZZ_JOBS     targets run at once (default: the number of cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$root/build-fuzz"
 seconds="${AEROTRACK_FUZZ_SECONDS:-45}"
+budget="${AEROTRACK_FUZZ_BUDGET:-180}"
 jobs="${AEROTRACK_FUZZ_JOBS:-$(nproc)}"
 "$root/scripts/build.sh" "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DAEROTRACK_SANITIZE=ON -DAEROTRACK_FUZZ=ON
@@ -58,6 +62,12 @@ if [ ${#names[@]} -eq 0 ]; then
   echo "fuzz: no fuzz targets were built (does clang have libFuzzer?)"
   exit 1
 fi
+rounds=$(( (${#names[@]} + jobs - 1) / jobs ))
+if [ -z "${AEROTRACK_FUZZ_SECONDS:-}" ] && [ $((seconds * rounds)) -gt "$budget" ]; then
+  seconds=$((budget / rounds))
+  [ "$seconds" -lt 5 ] && seconds=5
+fi
+echo "fuzz: ${#names[@]} targets, $jobs at once, $seconds s each"
 failed=0
 printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'run "$1"' _ {} || failed=1
 total=${#names[@]}
