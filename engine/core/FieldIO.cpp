@@ -55,6 +55,8 @@ void FieldIO<Binding>::read(const nlohmann::json& j, Binding& out, LoadContext& 
   }
 }
 
-std::string InRange::rangeProblem(double lo, double hi) { return fmt::format("expected a number from {} to {}", lo, hi); }
+std::string InRange::rangeProblem(double lo, double hi) {
+  return fmt::format("expected a number from {} to {}", lo, hi);
+}
 
 }  // namespace engine

@@ -68,15 +68,13 @@ void registerPhysicsTypes(TypeRegistry& r) {
       });
 
   colliderFields(r.add<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size);
-  colliderFields(r.add<SphereCollider>("SphereCollider"))
-      .field("radius", &SphereCollider::radius, positive);
+  colliderFields(r.add<SphereCollider>("SphereCollider")).field("radius", &SphereCollider::radius, positive);
   colliderFields(r.add<CapsuleCollider>("CapsuleCollider"))
       .field("radius", &CapsuleCollider::radius, positive)
       // 0 (or any height up to two radii) is a sphere.
       .field("height", &CapsuleCollider::height, nonNegative)
       .field("direction", &CapsuleCollider::direction, readDirection);
-  colliderFields(r.add<MeshCollider>("MeshCollider"))
-      .field("vertices", &MeshCollider::vertices, wholeTriangles);
+  colliderFields(r.add<MeshCollider>("MeshCollider")).field("vertices", &MeshCollider::vertices, wholeTriangles);
 
   r.add<PhysicsSettings>("PhysicsSettings")
       .field("gravity", &PhysicsSettings::gravity)

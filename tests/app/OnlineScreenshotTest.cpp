@@ -16,9 +16,9 @@
 #include "game/foundation/RewardOccasion.h"
 #include "support/RoomTestServer.h"
 #include "support/TempDir.h"
+#include "tests/game/multiplayer/OnlineTestHost.h"
 #include "tests/support/LaunchValues.h"
 #include "tests/support/Sanitizers.h"
-#include "tests/game/multiplayer/OnlineTestHost.h"
 
 namespace {
 
