@@ -14,6 +14,18 @@ float wrap(float a) {
   return a;
 }
 float ease(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
+// A critically damped spring from value towards target (omega: its stiffness, per second). It
+// carries a velocity, so the camera gathers and sheds its lag smoothly instead of jumping to a
+// new rate, never overshoots, and stays steady at any frame time.
+template <typename T>
+void springTo(T& value, T& velocity, const T& target, float omega, float dt) {
+  const float x = omega * dt;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const T offset = value - target;
+  const T push = (velocity + omega * offset) * dt;
+  velocity = (velocity - omega * push) * decay;
+  value = target + (offset + push) * decay;
+}
 // A jump this long in one frame is a respawn or a teleport, not motion.
 constexpr float kTeleport = 40.0f;
 }  // namespace
@@ -35,8 +47,8 @@ void FollowRig::snap(const glm::vec3& targetPosition, const glm::vec3& targetFor
   height_ = targetPosition.y + s.height;
   initialised_ = true;
   hasLast_ = false;
-  speed_ = gain_ = pull_ = 0.0f;
-  lead_ = glm::vec3(0.0f);
+  speed_ = gain_ = pull_ = pullRate_ = 0.0f;
+  lead_ = leadRate_ = glm::vec3(0.0f);
   velocity_ = glm::vec3(0.0f);
 }
 
@@ -70,10 +82,10 @@ void FollowRig::track(const glm::vec3& targetPosition, const glm::vec3* targetVe
   speed_ += (flat - speed_) * ease(3.0f, dt);
   gain_ += ((speed_ - before) / dt - gain_) * ease(2.0f, dt);
   const float wanted = glm::clamp(0.035f * speed_ + 0.18f * gain_, -0.15f * s.distance, kMaxPull * s.distance);
-  pull_ += (wanted - pull_) * ease(4.0f, dt);
+  springTo(pull_, pullRate_, wanted, 5.0f, dt);
   const float share = std::min(speed_ / kFastSpeed, 1.0f);
   const glm::vec3 heading = flat > 0.5f ? glm::vec3(v.x, 0.0f, v.z) / flat : glm::vec3(0.0f);
-  lead_ += (heading * (2.5f * share) - lead_) * ease(3.0f, dt);
+  springTo(lead_, leadRate_, heading * (2.5f * share), 4.0f, dt);
 }
 
 FollowRig::Pose FollowRig::pose(const glm::vec3& targetPosition, const Settings& s) const {

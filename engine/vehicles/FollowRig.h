@@ -6,7 +6,7 @@
 namespace engine {
 
 // The camera sits "distance" behind the target along a smoothed heading. On top of that a
-// spring lets the target pull away as it gathers speed (and come closer under braking), the
+// critically damped spring lets the target pull away as it gathers speed (and come closer under braking), the
 // view leads into the direction of travel, and jolts (landings, hits) shake it. The pull is
 // bounded, so a car at hundreds of metres per second never drags the camera out of place.
 class FollowRig {
@@ -54,11 +54,13 @@ class FollowRig {
   bool hasLast_ = false;
   glm::vec3 last_{0.0f};
   glm::vec3 velocity_{0.0f};
-  float speed_ = 0.0f;      // smoothed, m/s over the ground
-  float gain_ = 0.0f;       // smoothed change of speed, m/s²
-  float pull_ = 0.0f;       // metres beyond the follow distance
-  glm::vec3 lead_{0.0f};    // look-ahead offset of the point looked at
-  float trauma_ = 0.0f;     // 0 … 1
+  float speed_ = 0.0f;     // smoothed, m/s over the ground
+  float gain_ = 0.0f;      // smoothed change of speed, m/s²
+  float pull_ = 0.0f;      // metres beyond the follow distance
+  float pullRate_ = 0.0f;  // its spring's velocity
+  glm::vec3 lead_{0.0f};   // look-ahead offset of the point looked at
+  glm::vec3 leadRate_{0.0f};
+  float trauma_ = 0.0f;  // 0 … 1
   float clock_ = 0.0f;
 };
 

@@ -1,7 +1,9 @@
 // The chase camera: target, following on and off, distance and height, smoothing at any speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/vehicles/ChaseCamera.h"
 #include "tests/engine/vehicles/VehicleRig.h"
@@ -129,6 +131,33 @@ TEST_F(ChaseCameraTest, ANewTargetTakesTheCameraWithoutASwingFromTheOldOne) {
   rig.run(2.0);
   EXPECT_NEAR(glm::distance(flat(cam->transform().position()), flat(other->transform().position())),
               cam->GetFollowDistance(), 0.1f);
+}
+
+// The lag behind a car that sets off at a steady speed: it grows while the car gathers speed,
+// then settles on its share of the distance without swinging below it or wobbling, at a smooth
+// frame rate and a choppy one.
+TEST(FollowRigLag, SettlesWithoutSwingingAtAnyFrameTime) {
+  for (const float dt : {1.0f / 60.0f, 1.0f / 15.0f, 0.25f}) {
+    FollowRig rig;
+    const FollowRig::Settings s;
+    const glm::vec3 forward(0, 0, 1), velocity(0, 0, 30);
+    glm::vec3 at(0.0f);
+    rig.snap(at, forward, s);
+    std::vector<float> pulls;
+    for (float t = 0.0f; t < 12.0f; t += dt) {
+      at += velocity * dt;
+      rig.step(at, forward, s, dt, &velocity);
+      ASSERT_TRUE(std::isfinite(rig.pull())) << "dt " << dt;
+      pulls.push_back(rig.pull());
+    }
+    const float settled = pulls.back();
+    EXPECT_GT(settled, 0.5f) << "dt " << dt << ": no lag at speed";
+    EXPECT_LE(settled, FollowRig::kMaxPull * s.distance + 1e-4f);
+    const auto peak = std::max_element(pulls.begin(), pulls.end());
+    EXPECT_GT(*peak, settled + 0.2f) << "dt " << dt << ": setting off pulls the car further ahead";
+    for (auto it = peak; it + 1 != pulls.end(); ++it)
+      ASSERT_LE(*(it + 1), *it + 1e-4f) << "dt " << dt << ": the lag wobbles on its way back";
+  }
 }
 
 }  // namespace
