@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the whole tree with clang (ASan + UBSan, libFuzzer coverage, warnings as errors) in
-# build-fuzz, then runs every fuzz target of tests/fuzz for a bounded time. Fails on any build
+# build-asan (the sanitizer build scripts/test.sh has just made, so nothing is built again), then runs every fuzz target of tests/fuzz for a bounded time. Fails on any build
 # error, crash, leak, hang (an input slower than 10 s) or memory blow-up.
 #   AEROTRACK_FUZZ_SECONDS  time per target (default 45)
 #   AEROTRACK_FUZZ_BUDGET   seconds all the runs may take together (default 180): with more targets
@@ -9,7 +9,7 @@
 #   AEROTRACK_FUZZ_JOBS     targets run at once (default: the number of cores)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="$root/build-fuzz"
+dir="$root/build-asan"
 seconds="${AEROTRACK_FUZZ_SECONDS:-45}"
 budget="${AEROTRACK_FUZZ_BUDGET:-180}"
 jobs="${AEROTRACK_FUZZ_JOBS:-$(nproc)}"
@@ -36,7 +36,7 @@ prepare() {  # prepare NAME: its seed folder from the paths listed in fuzz_NAME.
   done < "$dir/tests/fuzz/fuzz_$name.seeds"
 }
 
-run() {  # run NAME: fuzz it; new inputs stay in build-fuzz/fuzz-corpus for the next run
+run() {  # run NAME: fuzz it; new inputs stay in build-asan/fuzz-corpus for the next run
   local name="$1"
   if "$dir/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/$name/" "$dir/fuzz-corpus/$name" "$work/$name/seeds" \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole suite, then again under ASan + UBSan, then
-# builds the whole tree with clang and runs the fuzz targets for a bounded time.
+# Installs what is missing, builds with GCC and runs the whole suite, then builds the whole tree
+# again with clang (ASan + UBSan and libFuzzer coverage, one build for both), runs the whole suite
+# there and runs the fuzz targets for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -8,7 +9,8 @@ jobs="$(nproc)"
 "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
 if [ "${AEROTRACK_SKIP_SANITIZERS:-0}" != "1" ]; then
-  "$root/scripts/build.sh" "$root/build-asan" -DAEROTRACK_SANITIZE=ON
+  "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DAEROTRACK_SANITIZE=ON -DAEROTRACK_FUZZ=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
 fi
