@@ -34,6 +34,7 @@ void BM_BotPlaysLevel(benchmark::State& state) {
     game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     host.settings().setInt("CurrentLevel", level);
+    host.settings().setInt("SetControlDB", 1);  // a returning player: no first-run controls question
     const auto t0 = Clock::now();
     host.bootInto("Game", nullptr);
     auto* m = host.world().findObjectOfType<game::IngameManager>();

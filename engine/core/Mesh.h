@@ -7,7 +7,9 @@
 
 namespace engine {
 
-enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Custom };
+// Tyre and Rim stand on y like the cylinder: a rounded tyre with a dark well inside, and a
+// five-spoke wheel that fills that well.
+enum class MeshShape { Box, Wedge, Cylinder, Sphere, Plane, Capsule, Tyre, Rim, Custom };
 
 // The shape part of a drawn mesh (MeshRenderer adds its look), so a collider can take its
 // triangles from the object without knowing how it is drawn.
@@ -19,6 +21,10 @@ class Mesh : public Component {
   // Their texture coordinates in metres, one per vertex; empty: textures are laid by the
   // surface's direction (box mapping).
   std::vector<glm::vec2> uvs;
+  // Their normals, one per vertex, for smooth surfaces; empty: every triangle is flat.
+  std::vector<glm::vec3> normals;
+  // How far the triangles reach from the origin (before scaling); 0: unknown, never culled.
+  float boundingRadius = 0.0f;
 };
 
 }  // namespace engine

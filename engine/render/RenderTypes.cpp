@@ -7,18 +7,19 @@
 #include "engine/render/MaterialSet.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Skybox.h"
+#include "engine/render/VehicleBody.h"
 
 namespace engine {
 
 void readField(const nlohmann::json& j, MeshShape& out, LoadContext& ctx) {
   static const std::pair<const char*, MeshShape> kShapes[] = {
-      {"box", MeshShape::Box},       {"wedge", MeshShape::Wedge},     {"cylinder", MeshShape::Cylinder},
-      {"sphere", MeshShape::Sphere}, {"plane", MeshShape::Plane},     {"capsule", MeshShape::Capsule},
-      {"custom", MeshShape::Custom}};
+      {"box", MeshShape::Box},       {"wedge", MeshShape::Wedge}, {"cylinder", MeshShape::Cylinder},
+      {"sphere", MeshShape::Sphere}, {"plane", MeshShape::Plane}, {"capsule", MeshShape::Capsule},
+      {"tyre", MeshShape::Tyre},     {"rim", MeshShape::Rim},     {"custom", MeshShape::Custom}};
   if (j.is_string())
     for (auto& [n, s] : kShapes)
       if (j.get<std::string>() == n) return void(out = s);
-  ctx.fail("mesh must be one of box, wedge, cylinder, sphere, plane, capsule, custom");
+  ctx.fail("mesh must be one of box, wedge, cylinder, sphere, plane, capsule, tyre, rim, custom");
 }
 
 void readField(const nlohmann::json& j, CameraClear& out, LoadContext& ctx) {
@@ -33,20 +34,44 @@ void readField(const nlohmann::json& j, Material& out, LoadContext& ctx) {
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
     ctx.fail("a material is an object with a \"name\"");
   for (auto& [key, value] : j.items()) {
-    if (key == "name") FieldIO<std::string>::read(value, out.name, ctx);
-    else if (key == "color") FieldIO<glm::vec4>::read(value, out.color, ctx);
-    else if (key == "texture") FieldIO<std::string>::read(value, out.texture, ctx);
-    else if (key == "textureOffset") FieldIO<glm::vec2>::read(value, out.textureOffset, ctx);
-    else if (key == "textureScale") FieldIO<glm::vec2>::read(value, out.textureScale, ctx);
-    else if (key == "transparent") FieldIO<bool>::read(value, out.transparent, ctx);
-    else if (key == "emission") FieldIO<float>::read(value, out.emission, ctx);
-    else if (key == "gloss") FieldIO<float>::read(value, out.gloss, ctx);
-    else if (key == "horizonColor") FieldIO<glm::vec4>::read(value, out.horizonColor, ctx);
-    else if (key == "rotation") FieldIO<float>::read(value, out.rotation, ctx);
-    else if (key == "reflective") FieldIO<bool>::read(value, out.reflective, ctx);
-    else ctx.fail("unknown material key \"" + key + "\"");
+    if (key == "name")
+      FieldIO<std::string>::read(value, out.name, ctx);
+    else if (key == "color")
+      FieldIO<glm::vec4>::read(value, out.color, ctx);
+    else if (key == "texture")
+      FieldIO<std::string>::read(value, out.texture, ctx);
+    else if (key == "textureOffset")
+      FieldIO<glm::vec2>::read(value, out.textureOffset, ctx);
+    else if (key == "textureScale")
+      FieldIO<glm::vec2>::read(value, out.textureScale, ctx);
+    else if (key == "transparent")
+      FieldIO<bool>::read(value, out.transparent, ctx);
+    else if (key == "emission")
+      FieldIO<float>::read(value, out.emission, ctx);
+    else if (key == "gloss")
+      FieldIO<float>::read(value, out.gloss, ctx);
+    else if (key == "horizonColor")
+      FieldIO<glm::vec4>::read(value, out.horizonColor, ctx);
+    else if (key == "rotation")
+      FieldIO<float>::read(value, out.rotation, ctx);
+    else if (key == "reflective")
+      FieldIO<bool>::read(value, out.reflective, ctx);
+    else
+      ctx.fail("unknown material key \"" + key + "\"");
   }
 }
+
+namespace {
+
+// A field of the body's shape numbers, read into the shape.
+template <class T>
+std::function<void(VehicleBody&, const nlohmann::json&, LoadContext&)> shapeField(T VehicleShapeSpec::*member) {
+  return [member](VehicleBody& b, const nlohmann::json& j, LoadContext& ctx) {
+    FieldIO<T>::read(j, b.shape.*member, ctx);
+  };
+}
+
+}  // namespace
 
 void registerRenderTypes(TypeRegistry& r) {
   r.add<MeshRenderer>("MeshRenderer")
@@ -71,7 +96,29 @@ void registerRenderTypes(TypeRegistry& r) {
       .field("seed", &Skybox::seed)
       .field("clouds", &Skybox::clouds);
   r.add<MaterialSet>("MaterialSet").field("materials", &MaterialSet::materials);
-  r.add<Light>("Light").field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+  r.add<VehicleBody>("VehicleBody")
+      .field("paint", &VehicleBody::paint)
+      .field("glass", &VehicleBody::glass)
+      .field("trimColor", &VehicleBody::trimColor)
+      .field("headlightColor", &VehicleBody::headlightColor)
+      .field("taillightColor", &VehicleBody::taillightColor)
+      .field("stripeColor", &VehicleBody::stripeColor)
+      .custom("width", shapeField(&VehicleShapeSpec::width))
+      .custom("body", shapeField(&VehicleShapeSpec::body))
+      .custom("cabin", shapeField(&VehicleShapeSpec::cabin))
+      .custom("round", shapeField(&VehicleShapeSpec::round))
+      .custom("tumblehome", shapeField(&VehicleShapeSpec::tumblehome))
+      .custom("arches", shapeField(&VehicleShapeSpec::arches))
+      .custom("headlights", shapeField(&VehicleShapeSpec::headlights))
+      .custom("taillights", shapeField(&VehicleShapeSpec::taillights))
+      .custom("bumpers", shapeField(&VehicleShapeSpec::bumpers))
+      .custom("grille", shapeField(&VehicleShapeSpec::grille))
+      .custom("bed", shapeField(&VehicleShapeSpec::bed))
+      .custom("stripes", shapeField(&VehicleShapeSpec::stripes));
+  r.add<Light>("Light")
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("ambient", &Light::ambient);
 }
 
 }  // namespace engine

@@ -132,18 +132,92 @@ MeshData capsule() {
   return revolve(profile, 20);
 }
 
+// A rounded tyre: tread, shoulders and sidewalls outside, and on each face a dark well the rim fills.
+MeshData tyre() {
+  const std::vector<ProfilePoint> profile = {
+      {0.0f, -0.3f, {0, -1}},      {0.34f, -0.3f, {0, -1}},     {0.34f, -0.3f, {-1, 0}},
+      {0.34f, -0.45f, {-1, 0}},    {0.34f, -0.45f, {0.1f, -1}}, {0.44f, -0.49f, {0.4f, -1}},
+      {0.49f, -0.42f, {1, -0.6f}}, {0.5f, -0.34f, {1, -0.15f}}, {0.5f, 0.34f, {1, 0.15f}},
+      {0.49f, 0.42f, {1, 0.6f}},   {0.44f, 0.49f, {0.4f, 1}},   {0.34f, 0.45f, {0.1f, 1}},
+      {0.34f, 0.45f, {-1, 0}},     {0.34f, 0.3f, {-1, 0}},      {0.34f, 0.3f, {0, 1}},
+      {0.0f, 0.3f, {0, 1}}};
+  return revolve(profile, 28);
+}
+
+// A box turned `angle` about y, its centre `c` and half sizes `e` given before turning.
+void turnedBox(MeshData& m, const glm::vec3& c, const glm::vec3& e, float angle) {
+  const float ca = std::cos(angle), sa = std::sin(angle);
+  auto at = [&](float x, float y, float z) {
+    const glm::vec3 p = c + glm::vec3(x * e.x, y * e.y, z * e.z);
+    return glm::vec3(p.x * ca - p.z * sa, p.y, p.x * sa + p.z * ca);
+  };
+  addQuad(m, at(-1, -1, 1), at(1, -1, 1), at(1, 1, 1), at(-1, 1, 1));
+  addQuad(m, at(1, -1, -1), at(-1, -1, -1), at(-1, 1, -1), at(1, 1, -1));
+  addQuad(m, at(1, -1, 1), at(1, -1, -1), at(1, 1, -1), at(1, 1, 1));
+  addQuad(m, at(-1, -1, -1), at(-1, -1, 1), at(-1, 1, 1), at(-1, 1, -1));
+  addQuad(m, at(-1, 1, 1), at(1, 1, 1), at(1, 1, -1), at(-1, 1, -1));
+  addQuad(m, at(-1, -1, -1), at(1, -1, -1), at(1, -1, 1), at(-1, -1, 1));
+}
+
+// A five-spoke wheel: the barrel and its lip, spokes on both faces and the hub.
+MeshData rim() {
+  MeshData m = revolve({{0.5f, -0.44f, {1, 0}},
+                        {0.5f, 0.44f, {1, 0}},
+                        {0.5f, 0.44f, {0, 1}},
+                        {0.42f, 0.44f, {0, 1}},
+                        {0.42f, 0.44f, {-1, 0}},
+                        {0.42f, 0.3f, {-1, 0}}},
+                       28);
+  const MeshData back = revolve(
+      {{0.42f, -0.3f, {-1, 0}}, {0.42f, -0.44f, {-1, 0}}, {0.42f, -0.44f, {0, -1}}, {0.5f, -0.44f, {0, -1}}}, 28);
+  const auto base = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), back.vertices.begin(), back.vertices.end());
+  for (std::uint32_t i : back.indices) m.indices.push_back(base + i);
+  for (int k = 0; k < 5; ++k) {
+    const float a = glm::two_pi<float>() * static_cast<float>(k) / 5.0f;
+    turnedBox(m, {0.28f, 0.37f, 0.0f}, {0.15f, 0.05f, 0.055f}, a);
+    turnedBox(m, {0.28f, -0.37f, 0.0f}, {0.15f, 0.05f, 0.055f}, a + glm::pi<float>() / 5.0f);
+  }
+  const MeshData hub = revolve({{0.13f, -0.46f, {1, 0}}, {0.13f, 0.46f, {1, 0}}}, 12);
+  const auto hubBase = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), hub.vertices.begin(), hub.vertices.end());
+  for (std::uint32_t i : hub.indices) m.indices.push_back(hubBase + i);
+  addDisc(m, 0.46f, 0.13f, 12, true);
+  addDisc(m, -0.46f, 0.13f, 12, false);
+  return m;
+}
+
 }  // namespace
 
 MeshData PrimitiveMeshes::build(MeshShape shape) {
   MeshData m;
   switch (shape) {
-    case MeshShape::Box: m = box(); break;
-    case MeshShape::Wedge: m = wedge(); break;
-    case MeshShape::Cylinder: m = cylinder(); break;
-    case MeshShape::Sphere: m = sphere(); break;
-    case MeshShape::Plane: m = plane(); break;
-    case MeshShape::Capsule: m = capsule(); break;
-    case MeshShape::Custom: break;
+    case MeshShape::Box:
+      m = box();
+      break;
+    case MeshShape::Wedge:
+      m = wedge();
+      break;
+    case MeshShape::Cylinder:
+      m = cylinder();
+      break;
+    case MeshShape::Sphere:
+      m = sphere();
+      break;
+    case MeshShape::Plane:
+      m = plane();
+      break;
+    case MeshShape::Capsule:
+      m = capsule();
+      break;
+    case MeshShape::Tyre:
+      m = tyre();
+      break;
+    case MeshShape::Rim:
+      m = rim();
+      break;
+    case MeshShape::Custom:
+      break;
   }
   finish(m);
   return m;
@@ -154,6 +228,28 @@ MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t) {
   m.vertices.reserve(t.size());
   m.indices.reserve(t.size());
   for (size_t i = 0; i + 2 < t.size(); i += 3) addTriangle(m, t[i], t[i + 1], t[i + 2]);
+  finish(m);
+  return m;
+}
+
+MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t, const std::vector<glm::vec2>& uvs,
+                                        const std::vector<glm::vec3>& normals) {
+  const bool ownUvs = uvs.size() == t.size(), ownNormals = normals.size() == t.size();
+  if (!ownUvs && !ownNormals) return fromTriangles(t);
+  MeshData m;
+  m.vertices.reserve(t.size());
+  m.indices.reserve(t.size());
+  for (size_t i = 0; i + 2 < t.size(); i += 3) {
+    const size_t before = m.vertices.size();
+    addTriangle(m, t[i], t[i + 1], t[i + 2]);
+    if (m.vertices.size() == before) continue;  // a degenerate triangle was dropped
+    for (size_t k = 0; k < 3; ++k) {
+      if (ownUvs) m.vertices[before + k].uv = uvs[i + k];
+      // A smooth normal on the far side of the face would light it from behind: the face's own wins.
+      if (ownNormals && glm::dot(normals[i + k], m.vertices[before + k].normal) > 0.0f)
+        m.vertices[before + k].normal = glm::normalize(normals[i + k]);
+    }
+  }
   finish(m);
   return m;
 }

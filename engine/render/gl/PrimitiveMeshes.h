@@ -23,7 +23,7 @@ struct MeshData {
 // Every primitive fits the unit cube [-0.5, 0.5]³ around its origin: the box; the wedge
 // (a ramp whose slope rises from the front bottom edge, z = −0.5, to the back top edge,
 // as the physics wedge); the cylinder and capsule standing on y; the sphere; the plane
-// lying in xz facing +y.
+// lying in xz facing +y; the tyre and the rim standing on y like the cylinder.
 class PrimitiveMeshes {
  public:
   static MeshData build(MeshShape shape);
@@ -32,6 +32,9 @@ class PrimitiveMeshes {
   static MeshData fromTriangles(const std::vector<glm::vec3>& triangles);
   // The same with a texture coordinate per vertex (ignored unless there is one for each).
   static MeshData fromTriangles(const std::vector<glm::vec3>& triangles, const std::vector<glm::vec2>& uvs);
+  // And with a smooth normal per vertex (each list ignored unless it has one for each vertex).
+  static MeshData fromTriangles(const std::vector<glm::vec3>& triangles, const std::vector<glm::vec2>& uvs,
+                                const std::vector<glm::vec3>& normals);
 };
 
 }  // namespace engine

@@ -102,8 +102,9 @@ void collectLight(World& world, SceneView& v) {
   }
   v.skyAmbient = glm::mix(v.horizon, v.zenith, 0.5f) * ambient * 1.4f;
   // Light thrown back by the ground: its own colour where the scene has one.
-  const glm::vec3 bounce = v.groundMaterial ? glm::mix(glm::vec3(0.5f, 0.45f, 0.4f), glm::vec3(v.groundMaterial->color), 0.6f)
-                                            : glm::vec3(0.5f, 0.45f, 0.4f);
+  const glm::vec3 bounce = v.groundMaterial
+                               ? glm::mix(glm::vec3(0.5f, 0.45f, 0.4f), glm::vec3(v.groundMaterial->color), 0.6f)
+                               : glm::vec3(0.5f, 0.45f, 0.4f);
   v.groundAmbient = bounce * ambient;
 }
 
@@ -183,8 +184,10 @@ void SceneCollector::collect(World& world, float aspect, SceneView& v) {
       item.scale = obj.transform().lossyScale();
       const glm::vec3 centre(item.model[3]);
       const float maxScale = std::max({std::abs(item.scale.x), std::abs(item.scale.y), std::abs(item.scale.z)});
-      // Track pieces are big and oddly shaped: they are drawn whenever the camera looks their way.
-      const float radius = r->shape == MeshShape::Custom ? 1e9f : kPrimitiveRadius * maxScale;
+      // Track pieces are big and oddly shaped: they are drawn whenever the camera looks their way,
+      // unless their builder said how far they reach.
+      const float custom = r->boundingRadius > 0.0f ? r->boundingRadius * maxScale : 1e9f;
+      const float radius = r->shape == MeshShape::Custom ? custom : kPrimitiveRadius * maxScale;
       item.distance = glm::distance(centre, v.cameraPosition);
       if (item.distance - radius > v.drawDistance) continue;
       item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));

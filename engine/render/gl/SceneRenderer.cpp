@@ -80,7 +80,7 @@ bool SceneRenderer::init(std::string* error) {
     glSamplerParameterf(sharpSampler_, GL_TEXTURE_MAX_ANISOTROPY, anisotropy_);
   }
   for (MeshShape s : {MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane,
-                      MeshShape::Capsule})
+                      MeshShape::Capsule, MeshShape::Tyre, MeshShape::Rim})
     primitives_[static_cast<int>(s)] = std::make_unique<GlMesh>(PrimitiveMeshes::build(s));
   return true;
 }
@@ -111,7 +111,7 @@ const GlMesh* SceneRenderer::meshFor(const MeshRenderer& r) {
   // A renderer that died and left its address to a new one must not reuse the old mesh.
   const bool stale = c.owner.expired() || c.owner.lock() != r.lifeToken();
   if (!c.mesh || stale || c.count != r.vertices.size() || c.sample != sample) {
-    c.mesh = std::make_unique<GlMesh>(PrimitiveMeshes::fromTriangles(r.vertices, r.uvs));
+    c.mesh = std::make_unique<GlMesh>(PrimitiveMeshes::fromTriangles(r.vertices, r.uvs, r.normals));
     c.owner = r.lifeToken();
     c.count = r.vertices.size();
     c.sample = sample;
@@ -257,9 +257,7 @@ GLuint SceneRenderer::noiseTexture() {
   return noise_;
 }
 
-float SceneRenderer::groundFogScale(const SceneView& v) {
-  return std::max((v.fog.y - v.fog.x) * 0.5f, 1400.0f);
-}
+float SceneRenderer::groundFogScale(const SceneView& v) { return std::max((v.fog.y - v.fog.x) * 0.5f, 1400.0f); }
 
 glm::vec3 SceneRenderer::groundColor(const SceneView& v) {
   const Material* g = v.groundMaterial;
@@ -345,7 +343,8 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   glUniform1f(u_.emission, m ? m->emission : 0.0f);
   glUniform1f(u_.gloss, m ? m->gloss : 0.0f);
   glUniform1i(u_.isGround, m && m == groundMaterial_ ? 1 : 0);
-  const bool ownUvs = item.renderer->shape == MeshShape::Custom && item.renderer->uvs.size() == item.renderer->vertices.size();
+  const bool ownUvs =
+      item.renderer->shape == MeshShape::Custom && item.renderer->uvs.size() == item.renderer->vertices.size();
   glUniform1i(u_.hasUv, ownUvs ? 1 : 0);
   const bool textured = m && !m->texture.empty();
   glUniform1i(u_.hasTex, textured ? 1 : 0);

@@ -1,11 +1,12 @@
 // UI drawing on ImGui's draw lists.
 #include "engine/render/gl/UiRenderer.h"
 
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <imgui.h>
-#include <imgui_stdlib.h>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -62,8 +63,8 @@ glm::vec4 stateTint(const UiElement& e, const Button* hovered, const Button* pre
 
 void UiRenderer::init() {
   ImGuiIO& io = ImGui::GetIO();
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+  for (const char* path :
+       {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     font_ = io.Fonts->AddFontFromFileTTF(path, kFontBakeSize);
@@ -91,7 +92,8 @@ void UiRenderer::draw(World& world, const UiFrame& frame, const glm::vec2& windo
     if (e.text) drawText(e, fillUnder(frame, i) >= 0);
     if (e.input) drawInput(e, inputIndex++, e.input == focus);
   }
-  for (auto it = fields_.begin(); it != fields_.end();) it = it->second.owner.expired() ? fields_.erase(it) : std::next(it);
+  for (auto it = fields_.begin(); it != fields_.end();)
+    it = it->second.owner.expired() ? fields_.erase(it) : std::next(it);
   drawBusy(world, windowSize, time);
 }
 
@@ -103,8 +105,9 @@ std::vector<float> UiRenderer::fillLimits(const UiFrame& frame) {
     const UiElement& text = elements[t];
     if (!text.text || text.text->text.empty() || text.text->color.a <= 0.002f) continue;
     const int f = fillUnder(frame, t);
-    if (f >= 0) limits[static_cast<size_t>(f)] = std::min(limits[static_cast<size_t>(f)],
-                                                          TextContrast::brightestFillFor(glm::vec3(text.text->color)));
+    if (f >= 0)
+      limits[static_cast<size_t>(f)] =
+          std::min(limits[static_cast<size_t>(f)], TextContrast::brightestFillFor(glm::vec3(text.text->color)));
   }
   return limits;
 }
@@ -136,8 +139,8 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
 
   UiBox body = e.box;
   if (img.filled) body.max.x = body.min.x + body.size().x * std::clamp(img.fillAmount, 0.0f, 1.0f);
-  std::vector<UiVertex> verts = {{body.min, color}, {{body.max.x, body.min.y}, color}, {body.max, color},
-                                 {{body.min.x, body.max.y}, color}};
+  std::vector<UiVertex> verts = {
+      {body.min, color}, {{body.max.x, body.min.y}, color}, {body.max, color}, {{body.min.x, body.max.y}, color}};
   bool effects = false;
   for (UiMeshEffect* fx : e.object->getComponents<UiMeshEffect>())
     if (fx->enabled()) {
@@ -151,14 +154,17 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
     dl.AddRectFilledMultiColor(im(mn), im(mx), packed(color * 1.6f), packed(color * 1.6f), packed(color),
                                packed(color));
     const float h = mx.y - mn.y, w = mx.x - mn.x;
-    const char* title = "Loading...";
-    const float size = std::max(12.0f, h * 0.07f);
-    const ImVec2 ts = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, title);
-    dl.AddText(font_, size, ImVec2(mn.x + (w - ts.x) * 0.5f, mn.y + h * 0.45f), IM_COL32(235, 240, 255, 255), title);
+    if (!labelled(*e.object)) {  // a panel with a text of its own says it once, in its own words
+      const char* title = "Loading...";
+      const float size = std::max(12.0f, h * 0.07f);
+      const ImVec2 ts = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, title);
+      dl.AddText(font_, size, ImVec2(mn.x + (w - ts.x) * 0.5f, mn.y + h * 0.45f), IM_COL32(235, 240, 255, 255), title);
+    }
     const float barY = mn.y + h * 0.6f, phase = static_cast<float>(std::fmod(time * 0.6, 1.0));
-    dl.AddRectFilled(ImVec2(mn.x + w * 0.3f, barY), ImVec2(mn.x + w * 0.7f, barY + h * 0.012f), IM_COL32(60, 70, 100, 255));
-    dl.AddRectFilled(ImVec2(mn.x + w * (0.3f + 0.3f * phase), barY), ImVec2(mn.x + w * (0.4f + 0.3f * phase), barY + h * 0.012f),
-                     IM_COL32(120, 200, 255, 255));
+    dl.AddRectFilled(ImVec2(mn.x + w * 0.3f, barY), ImVec2(mn.x + w * 0.7f, barY + h * 0.012f),
+                     IM_COL32(60, 70, 100, 255));
+    dl.AddRectFilled(ImVec2(mn.x + w * (0.3f + 0.3f * phase), barY),
+                     ImVec2(mn.x + w * (0.4f + 0.3f * phase), barY + h * 0.012f), IM_COL32(120, 200, 255, 255));
     return;
   }
   if (!effects && !e.turned && look.rounded) {
@@ -184,8 +190,8 @@ void UiRenderer::drawImage(const UiElement& e, const Button* hovered, const Butt
   if (look.glyph != SpriteLook::Glyph::None && !labelled(*e.object)) {
     glm::vec2 mn, mx;
     bounds(e, mn, mx);
-    SpriteLook::drawGlyph(dl, look.glyph, mn, mx, IM_COL32(255, 255, 255, static_cast<int>(235 * std::min(1.0f, color.a))),
-                          time);
+    SpriteLook::drawGlyph(dl, look.glyph, mn, mx,
+                          IM_COL32(255, 255, 255, static_cast<int>(235 * std::min(1.0f, color.a))), time);
   }
 }
 
@@ -233,7 +239,8 @@ void UiRenderer::drawInput(const UiElement& e, int index, bool focus) {
   glm::vec2 mn, mx;
   bounds(e, mn, mx);
   FieldState& state = fields_[&field];
-  if (state.owner.expired() || state.owner.lock() != field.lifeToken()) state = FieldState{field.lifeToken(), field.text};
+  if (state.owner.expired() || state.owner.lock() != field.lifeToken())
+    state = FieldState{field.lifeToken(), field.text};
   ImGui::SetNextWindowPos(im(mn));
   ImGui::SetNextWindowSize(ImVec2(mx.x - mn.x, mx.y - mn.y));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));

@@ -42,6 +42,41 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveTest,
                          ::testing::Values(MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere,
                                            MeshShape::Plane, MeshShape::Capsule));
 
+// The tyre and the rim are not convex (the tyre's well, the spokes): they fit the unit cube
+// with their faces lit from the side their winding shows, round about y.
+TEST(PrimitiveMeshes, TyreAndRimFitTheCubeAndTurnAboutY) {
+  for (MeshShape shape : {MeshShape::Tyre, MeshShape::Rim}) {
+    const MeshData m = PrimitiveMeshes::build(shape);
+    ASSERT_GT(m.indices.size(), 300u);
+    float reach = 0.0f;
+    for (const auto& v : m.vertices) {
+      EXPECT_LE(std::abs(v.position.y), 0.5f + 1e-5f);
+      reach = std::max(reach, glm::length(glm::vec2(v.position.x, v.position.z)));
+      EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
+    }
+    EXPECT_NEAR(reach, 0.5f, 1e-3f);
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const glm::vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+                      c = m.vertices[m.indices[i + 2]].position;
+      const glm::vec3 n = glm::cross(b - a, c - a);
+      if (glm::length(n) < 1e-7f) continue;
+      EXPECT_GT(glm::dot(n, m.vertices[m.indices[i]].normal), 0.0f) << "triangle " << i / 3;
+    }
+  }
+}
+
+TEST(PrimitiveMeshes, SmoothNormalsOfBuiltMeshesStayWithTheirVertices) {
+  // One face with its own normals, one degenerate face (dropped with its normals), and a normal
+  // that points behind its face, which gives way to the face's own.
+  const std::vector<glm::vec3> tris = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  const std::vector<glm::vec3> normals = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {0.6f, 0.8f, 0}, {0, 2, 0}, {0, -1, 0}};
+  const MeshData m = PrimitiveMeshes::fromTriangles(tris, {}, normals);
+  ASSERT_EQ(m.vertices.size(), 3u);
+  EXPECT_NEAR(m.vertices[0].normal.x, 0.6f, 1e-6f);
+  EXPECT_NEAR(m.vertices[1].normal.y, 1.0f, 1e-6f);
+  EXPECT_GT(m.vertices[2].normal.y, 0.99f);
+}
+
 TEST(PrimitiveMeshes, WedgeRisesTowardsTheBack) {
   const MeshData m = PrimitiveMeshes::build(MeshShape::Wedge);
   float frontTop = -1, backTop = -1;

@@ -36,6 +36,17 @@ TEST(VehicleTemplatesTest, ElevenGarageCarsEachWithItsOwnLookHandlingAndPaints) 
     EXPECT_TRUE(mats.count("Vehicle" + std::to_string(v) + "Body"));
     EXPECT_TRUE(mats.count("Vehicle" + std::to_string(v) + "Window"));
     EXPECT_EQ(mats.size(), 2u) << "only the garage's two shared materials are named";
+    // The body is lofted at load: smooth painted panels that the garage's paint reaches, and glass.
+    size_t painted = 0, glazed = 0;
+    for (MeshRenderer* m : o->getComponentsInChildren<MeshRenderer>(true)) {
+      if (m->shape != MeshShape::Custom) continue;
+      EXPECT_EQ(m->normals.size(), m->vertices.size());
+      EXPECT_GT(m->boundingRadius, 2.0f);
+      if (m->material == "Vehicle" + std::to_string(v) + "Body") painted += m->vertices.size() / 3;
+      if (m->material == "Vehicle" + std::to_string(v) + "Window") glazed += m->vertices.size() / 3;
+    }
+    EXPECT_GT(painted, 100u);
+    EXPECT_GT(glazed, 8u);
     CarController& car = VehicleRig::car(o);
     handling.insert({o->getComponent<RigidBody>()->mass, car.engineTorque, car.topSpeed});
     EXPECT_GE(car.topSpeed, 190.0f);
@@ -96,6 +107,8 @@ TEST(VehicleTemplatesTest, BadVehicleFilesAreLoadErrorsThatNameTheField) {
     "children": [{"name": "WheelFL", "components": [{"type": "WheelCollider", "fields": {"radius": -1}}]}]}})");
   dir.write("templates/cars/BadMode.json", R"({"template": "cars/BadMode", "object": {"name": "Car",
     "components": [{"type": "AIDriver", "fields": {"mode": "Wander"}}]}})");
+  dir.write("templates/cars/BadShape.json", R"({"template": "cars/BadShape", "object": {"name": "Car",
+    "components": [{"type": "VehicleBody", "fields": {"body": [[0, 0.3]]}}]}})");
   dir.write("templates/cars/NoBody.json", R"({"template": "cars/NoBody", "object": {"name": "Car",
     "components": [{"type": "CarController"}]}})");
   World world(WorldConfig{dir.path(), 1});
@@ -103,6 +116,7 @@ TEST(VehicleTemplatesTest, BadVehicleFilesAreLoadErrorsThatNameTheField) {
   PhysicsWorld::install(world);
   EXPECT_EQ(world.instantiate("cars/NegativeWheel"), nullptr);
   EXPECT_EQ(world.instantiate("cars/BadMode"), nullptr);
+  EXPECT_EQ(world.instantiate("cars/BadShape"), nullptr) << "a body station is four numbers";
   try {
     world.loader().buildTemplate("cars/NegativeWheel");
     ADD_FAILURE() << "no load error";
