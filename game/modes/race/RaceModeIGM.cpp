@@ -3,6 +3,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
@@ -296,6 +297,8 @@ void RaceModeIGM::CheckPosition(int PositionNo, int type, engine::GameObject* ca
   // result must not pay or fail a second time.
   if (playerCrossed_) return;
   playerCrossed_ = true;
+  finishPlace_ = std::max(0, PositionNo) + 1;
+  if (const LevelDataRaceModeScript* data = level()) finishTime_ = std::max(0.0f, data->LevelTimer - timer);
   HideObjects();
   SceneObjects::show(controlButtons, false);
   if (PositionNo == 0) return ShowLevelComplete();

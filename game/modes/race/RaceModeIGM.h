@@ -97,6 +97,11 @@ class RaceModeIGM : public LevelController {
   void CalculatePoints();
   void UnlockNextLevel();
 
+  // The player's place when crossing the line (1 the winner; 0 before that) and the race
+  // clock then, in seconds from the green light.
+  int finishPlace() const { return finishPlace_; }
+  double finishTime() const { return finishTime_; }
+
   // The last level: the table length minus 1.
   int levelCount() const { return static_cast<int>(LevlesScript.size()) - 1; }
   LevelDataRaceModeScript* level() const;
@@ -126,6 +131,8 @@ class RaceModeIGM : public LevelController {
 
   bool playerCrossed_ = false;  // the player's first crossing decided the race
   bool levelWon_ = false;       // the reward of this race was paid
+  int finishPlace_ = 0;
+  double finishTime_ = 0.0;
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/modes/race/OpponentFollow.h"
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/modes/race/RaceModeIGM.h"
+#include "game/modes/race/RacePosition.h"
 #include "game/presentation/RandomSkyScript.h"
 
 namespace game {
@@ -93,6 +94,11 @@ void registerTrackTypes(engine::TypeRegistry& r) {
 
 void registerRaceTypes(engine::TypeRegistry& registry) {
   registerRaceModeIGM(registry);
+  registry.add<RacePosition>("RacePosition")
+      .field("manager", &RacePosition::manager)
+      .field("readout", &RacePosition::readout)
+      .field("completeResult", &RacePosition::completeResult)
+      .field("failResult", &RacePosition::failResult);
   registerLevelData(registry);
   registerTrackTypes(registry);
 }
