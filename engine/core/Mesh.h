@@ -18,8 +18,8 @@ class Mesh : public Component {
   MeshShape shape = MeshShape::Box;
   // Triangles in local space for Custom meshes (track pieces built at load).
   std::vector<glm::vec3> vertices;
-  // Their texture coordinates in metres, one per vertex; empty: textures are laid by the
-  // surface's direction (box mapping).
+  // Their texture coordinates in texture repeats, one per vertex; empty: textures are laid by
+  // the surface's direction (box mapping, one repeat every 2 m).
   std::vector<glm::vec2> uvs;
   // Their normals, one per vertex, for smooth surfaces; empty: every triangle is flat.
   std::vector<glm::vec3> normals;

@@ -8,7 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PrimitiveMesh.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/track/TrackSkin.h"
 
 namespace engine {
 
@@ -30,9 +32,11 @@ void appendBox(const TrackPiece& p, Surface& out) {
     for (size_t k = i; k < i + 3; ++k) {
       const glm::vec3 m = unit[k] * p.size;  // metres in the piece's frame
       const float run = m.z + out.along;
-      const glm::vec2 uv = (n.x > n.y && n.x > n.z) ? glm::vec2(run, m.y) : (n.y > n.z) ? glm::vec2(m.x, run) : glm::vec2(m.x, m.y);
+      const glm::vec2 uv = (n.x > n.y && n.x > n.z) ? glm::vec2(run, m.y)
+                           : (n.y > n.z)            ? glm::vec2(m.x, run)
+                                                    : glm::vec2(m.x, m.y);
       out.triangles.push_back(p.center + p.rotation * m);
-      out.uvs.push_back(uv);
+      out.uvs.push_back(uv * 0.5f);  // one texture repeat every 2 m, as on box-mapped meshes
     }
   }
   out.along += p.size.z;
@@ -55,6 +59,97 @@ glm::quat TrackBuilder::worldRotation(int segment, float along) {
 }
 
 void TrackBuilder::awake() { buildPieces(); }
+
+void TrackBuilder::dress() {
+  if (!skinned_) buildSkin();
+}
+
+void TrackBuilder::buildSkin() {
+  skinned_ = true;
+  TrackSkinStyle style;
+  style.thickness = thickness;
+  style.groundHeight = groundHeight - transform().position().y;
+  style.pillarSpacing = pillarSpacing > 0.0f ? std::max(pillarSpacing, 4.0f) : 0.0f;
+  TrackSkinParts parts = TrackSkin::build(layout(), style);
+  // The boxes' looks give way to the skin; their triangles stay the colliders'.
+  for (auto& child : gameObject().children())
+    if (child->name() == "Deck" || child->name().rfind("Deck_", 0) == 0)
+      if (auto* r = child->getComponent<MeshRenderer>()) r->setEnabled(false);
+  std::map<std::string, SkinSurface> roads;
+  for (size_t i = 0; i < parts.roads.size(); ++i) {
+    SkinSurface& road = parts.roads[i];
+    if (road.vertices.empty()) continue;
+    const std::string& own = segments[i].material;
+    SkinSurface& into = roads[own.empty() ? material : own];
+    into.vertices.insert(into.vertices.end(), road.vertices.begin(), road.vertices.end());
+    into.normals.insert(into.normals.end(), road.normals.begin(), road.normals.end());
+    into.uvs.insert(into.uvs.end(), road.uvs.begin(), road.uvs.end());
+  }
+  for (auto& [mat, road] : roads) addSkinPart(mat == material ? "Road" : "Road_" + mat, road, mat, deckColor, true);
+  parts.edges.uvs.clear();  // box-mapped concrete
+  parts.pillars.uvs.clear();
+  addSkinPart("DeckEdges", parts.edges, "", concreteColor, true);
+  addSkinPart("Pillars", parts.pillars, "", concreteColor, true);
+  if (MaterialLibrary* lib = world().service<MaterialLibrary>(); lib && !lib->has("TrackKerb"))
+    lib->get("TrackKerb")->texture = "kerb";
+  addSkinPart("Kerbs", parts.kerbs, "TrackKerb", glm::vec4(1.0f), false);
+  splitEndWalls();
+}
+
+void TrackBuilder::splitEndWalls() {
+  // A wall ends the course: it is drawn chequered, apart from the rails. The rails' collider
+  // keeps every triangle it was made with.
+  GameObject* railsObject = nullptr;
+  for (auto& child : gameObject().children())
+    if (child->name() == "Rails") railsObject = child.get();
+  auto* rails = railsObject ? railsObject->getComponent<MeshRenderer>() : nullptr;
+  auto* collider = railsObject ? railsObject->getComponent<MeshCollider>() : nullptr;
+  if (!rails || !collider) return;
+  constexpr size_t kBoxVertices = 36;
+  SkinSurface walls;
+  std::vector<glm::vec3> keptVertices;
+  std::vector<glm::vec2> keptUvs;
+  size_t at = 0;
+  for (const TrackPiece& p : layout().pieces()) {
+    if (p.role == TrackPiece::Role::Deck) continue;
+    if (at + kBoxVertices > rails->vertices.size() || rails->uvs.size() != rails->vertices.size()) return;
+    const bool wall = p.role == TrackPiece::Role::Wall;
+    for (size_t k = at; k < at + kBoxVertices; ++k) {
+      (wall ? walls.vertices : keptVertices).push_back(rails->vertices[k]);
+      (wall ? walls.uvs : keptUvs).push_back(rails->uvs[k]);
+    }
+    at += kBoxVertices;
+  }
+  if (walls.vertices.empty()) return;
+  if (collider->vertices.empty()) collider->vertices = rails->vertices;
+  rails->vertices = std::move(keptVertices);
+  rails->uvs = std::move(keptUvs);
+  if (MaterialLibrary* lib = world().service<MaterialLibrary>(); lib && !lib->has("TrackEndWall")) {
+    auto m = lib->get("TrackEndWall");
+    m->texture = "checker";
+    m->textureScale = glm::vec2(0.5f);
+  }
+  addSkinPart("EndWalls", walls, "TrackEndWall", glm::vec4(1.0f), true);
+}
+
+GameObject* TrackBuilder::addSkinPart(const std::string& name, SkinSurface& part, const std::string& materialName,
+                                      const glm::vec4& color, bool shadows) {
+  if (part.vertices.size() < 3) return nullptr;
+  auto obj = std::make_unique<GameObject>(world(), name);
+  obj->setLayer(gameObject().layer());
+  auto& mesh = obj->addComponent<MeshRenderer>();
+  mesh.shape = MeshShape::Custom;
+  mesh.boundingRadius = part.reach();
+  mesh.vertices = std::move(part.vertices);
+  mesh.normals = std::move(part.normals);
+  mesh.uvs = std::move(part.uvs);
+  mesh.castShadows = shadows;
+  if (!materialName.empty())
+    mesh.setSharedMaterial(materialName);
+  else
+    mesh.color = color;
+  return &world().adopt(std::move(obj), &gameObject());
+}
 
 void TrackBuilder::buildPieces() {
   if (built_ > 0) return;

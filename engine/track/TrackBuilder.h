@@ -5,17 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/render/WindowDressing.h"
 #include "engine/track/TrackLayout.h"
 
 namespace engine {
+
+struct SkinSurface;
 
 // The track starts at this object's pose and runs along its +Z, so a level file describes a
 // track in a few lines. Its box pieces are merged into a handful of child objects on this
 // object's layer: "Deck" (and "Deck_<material>" for segments with a material of their own) and
 // "Rails" (rails and walls), each one mesh of all its pieces' triangles with a static mesh
 // collider of the same triangles. Few objects keep the per-frame and per-step walks short.
-class TrackBuilder : public Component {
+// Where the track is drawn, its look is the skin instead of those boxes: a smooth road whose
+// markings follow the bends ("Road", "Road_<material>"), concrete edges ("DeckEdges"), kerbs
+// on the bends ("Kerbs") and pillars down to the ground ("Pillars"); the boxes stay as the
+// colliders, so the skin changes nothing of how the track drives.
+class TrackBuilder : public WindowDressing {
  public:
   std::vector<TrackSegment> segments;
   float width = 12.0f;
@@ -26,6 +32,9 @@ class TrackBuilder : public Component {
   std::string railMaterial;  // empty: railColor
   glm::vec4 deckColor{0.35f, 0.36f, 0.4f, 1.0f};
   glm::vec4 railColor{0.9f, 0.75f, 0.1f, 1.0f};
+  float groundHeight = 0.0f;    // world height of the ground the pillars stand on
+  float pillarSpacing = 40.0f;  // metres along the track between pillars; 0: none
+  glm::vec4 concreteColor{0.66f, 0.66f, 0.63f, 1.0f};
 
   // The layout of the current fields, made on first use (anchors ask before this builds).
   const TrackLayout& layout();
@@ -37,14 +46,21 @@ class TrackBuilder : public Component {
   size_t builtObjects() const { return objects_; }
 
   void awake() override;
+  void dress() override;
+  bool skinned() const { return skinned_; }
 
  private:
+  void buildSkin();
+  void splitEndWalls();
+  GameObject* addSkinPart(const std::string& name, SkinSurface& part, const std::string& materialName,
+                          const glm::vec4& color, bool shadows);
   void buildPieces();
   void buildObject(const std::string& name, const std::string& materialName, const glm::vec4& color,
                    std::vector<glm::vec3>& triangles, std::vector<glm::vec2>& uvs);
   std::unique_ptr<TrackLayout> layout_;
   size_t built_ = 0;
   size_t objects_ = 0;
+  bool skinned_ = false;
 };
 
 }  // namespace engine

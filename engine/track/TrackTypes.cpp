@@ -5,7 +5,9 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/track/CityBuilder.h"
+#include "engine/track/SceneryScatter.h"
 #include "engine/track/TrackAnchor.h"
+#include "engine/track/TrackArch.h"
 #include "engine/track/TrackBuilder.h"
 
 namespace engine {
@@ -93,7 +95,30 @@ void registerTrackTypes(TypeRegistry& r) {
       .field("material", &TrackBuilder::material)
       .field("railMaterial", &TrackBuilder::railMaterial)
       .field("deckColor", &TrackBuilder::deckColor)
-      .field("railColor", &TrackBuilder::railColor);
+      .field("railColor", &TrackBuilder::railColor)
+      .field("groundHeight", &TrackBuilder::groundHeight)
+      .field("pillarSpacing", &TrackBuilder::pillarSpacing)
+      .field("concreteColor", &TrackBuilder::concreteColor);
+  r.add<SceneryScatter>("SceneryScatter")
+      .field("seed", &SceneryScatter::seed)
+      .field("groundHeight", &SceneryScatter::groundHeight)
+      .field("margin", &SceneryScatter::margin)
+      .field("clear", &SceneryScatter::clear)
+      .field("hills", &SceneryScatter::hills)
+      .field("rocks", &SceneryScatter::rocks)
+      .field("trees", &SceneryScatter::trees)
+      .field("buildings", &SceneryScatter::buildings)
+      .field("foliageColor", &SceneryScatter::foliageColor)
+      .field("trunkColor", &SceneryScatter::trunkColor)
+      .field("rockColor", &SceneryScatter::rockColor)
+      .field("hillColor", &SceneryScatter::hillColor)
+      .field("palette", &SceneryScatter::palette);
+  r.add<TrackArch>("TrackArch")
+      .field("style", &TrackArch::style)
+      .field("width", &TrackArch::width)
+      .field("height", &TrackArch::height)
+      .field("base", &TrackArch::base)
+      .field("color", &TrackArch::color);
   r.add<TrackAnchor>("TrackAnchor")
       .field("track", &TrackAnchor::track)
       .field("segment", &TrackAnchor::segment)

@@ -2,25 +2,27 @@
 #include "engine/window/GameWindow.h"
 
 #include <SDL.h>
-#include <chrono>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 #include <spdlog/spdlog.h>
+
+#include <chrono>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/platform/AdsClient.h"
-#include "engine/window/AdOverlay.h"
-#include "engine/window/AudioOutput.h"
+#include "engine/render/DressingList.h"
 #include "engine/render/gl/GlApi.h"
-#include "engine/window/InputMapper.h"
 #include "engine/render/gl/PngWriter.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/SceneCollector.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiFrame.h"
 #include "engine/render/gl/UiRenderer.h"
+#include "engine/window/AdOverlay.h"
+#include "engine/window/AudioOutput.h"
+#include "engine/window/InputMapper.h"
 
 namespace engine {
 
@@ -131,8 +133,8 @@ bool GameWindow::pollEvents(World& world) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
-    const bool overField = ImGui::GetIO().WantCaptureMouse &&
-                           (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP);
+    const bool overField =
+        ImGui::GetIO().WantCaptureMouse && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP);
     if (overField) continue;  // the text field takes the click
     if (adTakes(e, world, windowSize)) continue;
     impl_->input.handle(e, world, *ui_, windowSize, impl_->uiRenderer.editingText());
@@ -141,7 +143,8 @@ bool GameWindow::pollEvents(World& world) {
 }
 
 bool GameWindow::adTakes(const SDL_Event& e, World& world, const glm::vec2& windowSize) {
-  if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT) return false;
+  if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT)
+    return false;
   AdsClient* ads = world.service<AdsClient>();
   if (!ads) return false;
   const glm::vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -155,6 +158,8 @@ void GameWindow::draw(World& world) {
   auto clock = std::chrono::steady_clock::now();
   const glm::ivec2 px = size();
   const float aspect = static_cast<float>(px.x) / static_cast<float>(std::max(1, px.y));
+  // Scenery, track skins and particles are made and moved only for drawn frames.
+  if (DressingList* dressings = world.service<DressingList>()) dressings->dressAll();
   SceneCollector::collect(world, aspect, *view_);
   timing_.collectMs = msSince(clock);
   const float scale = view_->quality.resolutionScale;
@@ -177,7 +182,7 @@ void GameWindow::draw(World& world) {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   m.uiRenderer.draw(world, *ui_, windowSize, m.input.hoveredButton(), m.input.pressedButton(),
-                   m.input.takeFocusRequest());
+                    m.input.takeFocusRequest());
   if (const AdsClient* ads = world.service<AdsClient>())
     AdOverlay::draw(*ImGui::GetForegroundDrawList(), m.uiRenderer.font(), AdOverlay::layout(*ads, windowSize));
   ImGui::Render();

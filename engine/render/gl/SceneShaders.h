@@ -50,8 +50,8 @@ void main() {
   // Box mapping in metres: textures keep their size on long track pieces.
   vec3 p = aPos * uScale;
   vec3 n = abs(aNormal);
-  // Meshes laid out with their own coordinates (track pieces) keep them: markings follow bends.
-  vUv = (uHasUv == 1 ? aUv : ((n.x > n.y && n.x > n.z) ? p.zy : ((n.y > n.z) ? p.xz : p.xy))) * 0.5;
+  // Meshes laid out with their own coordinates (track surfaces) keep them: markings follow bends.
+  vUv = uHasUv == 1 ? aUv : ((n.x > n.y && n.x > n.z) ? p.zy : ((n.y > n.z) ? p.xz : p.xy)) * 0.5;
   // The shadow lookup starts a little off the surface along its normal: no self-shadow acne.
   vLight = uLightViewProj * vec4(w.xyz + vNormal * uShadowOffset, 1.0);
   vRefl = uReflProj * vec4(aPos, 1.0);

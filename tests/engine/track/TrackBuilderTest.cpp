@@ -7,6 +7,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/DressingList.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/track/TrackAnchor.h"
 #include "engine/track/TrackBuilder.h"
@@ -167,30 +168,72 @@ TEST_F(TrackWorld, ASegmentWithAnUnknownKeyOrKindIsALoadErrorNamingIt) {
 
 // Road markings follow the track: on the deck's top faces the second texture coordinate is the
 // distance along the track, so it grows steadily through a curve instead of running across it.
-TEST_F(TrackWorld, TheDeckTopIsMappedAlongTheTrackThroughCurves) {
-  build({seg(K::Straight, 20), seg(K::Curve, 0, 0, 90, 30), seg(K::Straight, 20)});
+namespace {
+
+MeshRenderer* childRenderer(TrackBuilder& t, const std::string& name) {
+  for (auto& c : t.gameObject().children())
+    if (c->name() == name) return c->getComponent<MeshRenderer>();
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(TrackWorld, TheSkinIsMadeOnlyForDrawnFramesAndLeavesTheCollidersAlone) {
+  TrackBuilder& t = build(sampleTrack());
   world.frame(1.0 / 60.0);
-  const MeshRenderer* deck = nullptr;
-  for (MeshRenderer* r : world.findObjectsOfType<MeshRenderer>())
-    if (r->gameObject().name() == "Deck") deck = r;
-  ASSERT_NE(deck, nullptr);
-  ASSERT_EQ(deck->uvs.size(), deck->vertices.size());
-  float lastAlong = -1e9f, widest = 0.0f;
-  int tops = 0;
-  for (size_t i = 0; i + 2 < deck->vertices.size(); i += 3) {
-    const glm::vec3 n = glm::cross(deck->vertices[i + 1] - deck->vertices[i], deck->vertices[i + 2] - deck->vertices[i]);
-    if (glm::normalize(n).y < 0.9f) continue;  // only the faces the car drives on
-    ++tops;
-    float along = 0.0f;
-    for (size_t k = i; k < i + 3; ++k) {
-      along += deck->uvs[k].y / 3.0f;
-      widest = std::max(widest, std::abs(deck->uvs[k].x));
-    }
-    EXPECT_GT(along, lastAlong - 12.0f) << "the coordinate along the track jumps back at triangle " << i / 3;
-    lastAlong = std::max(lastAlong, along);
+  // A headless run: boxes with colliders, nothing of the skin.
+  EXPECT_FALSE(t.skinned());
+  EXPECT_EQ(childRenderer(t, "Road"), nullptr);
+  const float before = dropTo(t.worldPosition(3, 0.5f));
+  ASSERT_GT(before, -0.5f);
+  ASSERT_NE(world.service<DressingList>(), nullptr);
+  world.service<DressingList>()->dressAll();
+  world.service<DressingList>()->dressAll();  // once is enough: the second call builds nothing more
+  EXPECT_TRUE(t.skinned());
+  EXPECT_EQ(t.dressings(), 2);
+  for (const char* part : {"Road", "DeckEdges", "Kerbs", "Pillars"}) {
+    MeshRenderer* r = childRenderer(t, part);
+    ASSERT_NE(r, nullptr) << part;
+    EXPECT_GT(r->vertices.size(), 30u) << part;
+    EXPECT_EQ(r->normals.size(), r->vertices.size()) << part;
+    EXPECT_GT(r->boundingRadius, 50.0f) << part;
   }
-  EXPECT_GT(tops, 10);
-  // Across the road the coordinate stays within the deck's width; along it, it covers the length.
-  EXPECT_LE(widest, 10.0f);
-  EXPECT_GT(lastAlong, 20.0f + 30.0f * 3.14159f / 2.0f);
+  size_t roads = 0;
+  for (auto& c : t.gameObject().children()) roads += c->name() == "Road";
+  EXPECT_EQ(roads, 1u);
+  EXPECT_FALSE(childRenderer(t, "Deck")->enabled()) << "the box deck is still drawn under the road";
+  EXPECT_FLOAT_EQ(dropTo(t.worldPosition(3, 0.5f)), before) << "the skin changed how the deck drives";
+}
+
+TEST_F(TrackWorld, RoadMarkingsRunAlongTheRoadThroughBendsAndOverRamps) {
+  // Texture coordinates: across the road 0 … 1 from edge to edge, along it the distance
+  // driven, so lane lines follow the centre line and never cross the road.
+  TrackBuilder& t =
+      build({seg(K::Straight, 20), seg(K::Curve, 0, 0, 90, 30), seg(K::Ramp, 20, 5), seg(K::Curve, 0, 0, -60, 40)});
+  world.frame(1.0 / 60.0);
+  world.service<DressingList>()->dressAll();
+  MeshRenderer* road = childRenderer(t, "Road");
+  ASSERT_NE(road, nullptr);
+  ASSERT_EQ(road->uvs.size(), road->vertices.size());
+  const glm::mat4 toTrack = glm::inverse(t.transform().localToWorld());
+  float lastV = -1.0f;
+  for (size_t i = 0; i < road->vertices.size(); ++i) {
+    const glm::vec2 uv = road->uvs[i];
+    ASSERT_TRUE(uv.x == 0.0f || uv.x == 1.0f) << "vertex " << i;
+    // The point's own distance from the centre line matches its place across the road.
+    const glm::vec3 p = road->vertices[i];
+    float best = 1e9f;
+    for (int s = 0; s < 4; ++s)
+      for (int k = 0; k <= 40; ++k) {
+        const glm::vec3 c = glm::vec3(toTrack * glm::vec4(t.worldPosition(s, k / 40.0f), 1.0f));
+        best = std::min(best, glm::distance(p, c));
+      }
+    EXPECT_NEAR(best, t.width * 0.5f, 0.6f) << "vertex " << i << " is not on the road's edge";
+    if (i % 6 == 0) {
+      EXPECT_GE(uv.y, lastV - 1e-4f) << "the coordinate along the road runs back at vertex " << i;
+      lastV = uv.y;
+    }
+  }
+  const float length = 20.0f + 30.0f * 3.14159f / 2.0f + std::hypot(20.0f, 5.0f) + 40.0f * 3.14159f / 3.0f;
+  EXPECT_NEAR(lastV * 12.0f, length, 2.5f) << "the markings are not laid over the whole length";
 }
