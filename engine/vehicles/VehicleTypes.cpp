@@ -9,6 +9,7 @@
 #include "engine/vehicles/DrivingBot.h"
 #include "engine/vehicles/DrivingButtons.h"
 #include "engine/vehicles/MotorbikeController.h"
+#include "engine/vehicles/VehicleEffects.h"
 #include "engine/vehicles/WheelCollider.h"
 
 namespace engine {
@@ -53,6 +54,10 @@ void registerVehicleTypes(TypeRegistry& r) {
       .field("maxLean", &MotorbikeController::maxLean, inRange(0, 60))
       .field("rider", &MotorbikeController::rider);
 
+  r.add<VehicleEffects>("VehicleEffects")
+      .field("dust", &VehicleEffects::dust)
+      .field("smoke", &VehicleEffects::smoke)
+      .field("skidMarks", &VehicleEffects::skidMarks);
   r.add<WheelCollider>("WheelCollider")
       .field("radius", &WheelCollider::radius, positive)
       .field("suspensionDistance", &WheelCollider::suspensionDistance, positive)
