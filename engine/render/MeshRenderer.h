@@ -14,6 +14,9 @@ class MeshRenderer : public Mesh {
   std::string material;  // shared material name; empty: use color
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
   bool castShadows = true;
+  // Hazes like the ground plane (thinning slowly with distance): scenery on the ground stays
+  // as clear as the ground it stands on.
+  bool groundHaze = false;
 
   // The shared material when one is named (resolved once, from the world's library).
   Material* sharedMaterial();

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Skybox.h"
 #include "engine/track/TrackBuilder.h"
 #include "engine/track/TrackSkin.h"
 
@@ -190,8 +191,14 @@ void SceneryScatter::build() {
       {0.93f, 0.86f, 0.72f, 1.0f}, {0.85f, 0.55f, 0.42f, 1.0f}, {0.7f, 0.78f, 0.86f, 1.0f}};
   const glm::vec4 shades[3] = {glm::vec4(1.0f), glm::vec4(0.78f, 0.84f, 0.78f, 1.0f),
                                glm::vec4(1.08f, 1.12f, 0.9f, 1.0f)};
+  // Hills are the ground rising: in the scene's ground material they take its texture and the
+  // ground's gentle haze, so they read as grass far off instead of fading into the sky.
+  std::string ground;
+  if (const Skybox* sky = world().findObjectOfType<Skybox>()) ground = sky->ground;
   for (int v = 0; v < 3; ++v) {
-    addPart("SceneryHills", hillMesh[v], glm::min(hillColor * shades[v], glm::vec4(1.0f)));
+    if (MeshRenderer* hill = addPart("SceneryHills", hillMesh[v], glm::min(hillColor * shades[v], glm::vec4(1.0f)));
+        hill && !ground.empty())
+      hill->setSharedMaterial(ground);
     addPart("SceneryCrowns", crowns[v], glm::min(foliageColor * shades[v], glm::vec4(1.0f)));
     const glm::vec4 wall = palette.empty() ? kPalette[v] : palette[static_cast<size_t>(v) % palette.size()];
     addPart("SceneryWalls", walls[v], wall);
@@ -201,8 +208,8 @@ void SceneryScatter::build() {
   addPart("SceneryRoofs", roofs, glm::vec4(0.45f, 0.3f, 0.26f, 1.0f));
 }
 
-void SceneryScatter::addPart(const char* name, SkinSurface& part, const glm::vec4& color) {
-  if (part.vertices.size() < 3) return;
+MeshRenderer* SceneryScatter::addPart(const char* name, SkinSurface& part, const glm::vec4& color) {
+  if (part.vertices.size() < 3) return nullptr;
   // The parts lie in world space, under an object at the origin of the scene.
   auto obj = std::make_unique<GameObject>(world(), name);
   obj->setLayer(gameObject().layer());
@@ -213,7 +220,9 @@ void SceneryScatter::addPart(const char* name, SkinSurface& part, const glm::vec
   mesh.normals = std::move(part.normals);
   mesh.color = color;
   mesh.castShadows = false;  // far below the decks, out of the shadowed slice of the view
+  mesh.groundHaze = true;
   world().adopt(std::move(obj), nullptr, gameObject().scene());
+  return &mesh;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class MeshRenderer;
 struct SkinSurface;
 
 // One piece of scenery on the ground: what it is, where, how it is turned and how big.
@@ -50,7 +51,7 @@ class SceneryScatter : public WindowDressing {
 
  private:
   void build();
-  void addPart(const char* name, SkinSurface& part, const glm::vec4& color);
+  MeshRenderer* addPart(const char* name, SkinSurface& part, const glm::vec4& color);
   bool built_ = false;
   size_t triangles_ = 0;
 };

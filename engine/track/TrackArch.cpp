@@ -38,6 +38,55 @@ std::string materialWith(World& world, const char* name, const char* texture, co
 
 void TrackArch::dress() {
   if (!built_) build();
+  if (burstAt_ >= 0.0 && !thrown_) throwConfetti();
+  const float dt = static_cast<float>(std::min(world().time().deltaTime, 0.1));
+  for (size_t k = 0; k < confetti_.size(); ++k)
+    if (confetti_[k] && confettiMeshes_[k] && confettiRoot_.get()) {
+      confetti_[k]->advance(dt);
+      confetti_[k]->writeInto(*confettiMeshes_[k]);
+    }
+}
+
+void TrackArch::onTriggerEnter(const Collision& c) {
+  if (style != "finish" || burstAt_ >= 0.0) return;
+  const GameObject* who = c.otherBody ? c.otherBody : c.other;
+  if (who && who->tag() == "Player") burstAt_ = world().time().time;
+}
+
+size_t TrackArch::confetti() const {
+  size_t n = 0;
+  for (const auto& b : confetti_) n += b ? b->alive() : 0;
+  return n;
+}
+
+void TrackArch::throwConfetti() {
+  thrown_ = true;
+  static const glm::vec4 kColours[4] = {
+      {1.0f, 0.2f, 0.3f, 1.0f}, {1.0f, 0.85f, 0.1f, 1.0f}, {0.2f, 0.6f, 1.0f, 1.0f}, {0.3f, 0.9f, 0.4f, 1.0f}};
+  auto root = std::make_unique<GameObject>(world(), gameObject().name() + " Confetti");
+  GameObject& r = world().adopt(std::move(root), nullptr, gameObject().scene());
+  confettiRoot_ = Ref<GameObject>(&r, r.lifeToken());
+  auto random = [this](float lo, float hi) {
+    seed_ ^= seed_ << 13;
+    seed_ ^= seed_ >> 17;
+    seed_ ^= seed_ << 5;
+    return lo + (hi - lo) * static_cast<float>(seed_ >> 8) / 16777216.0f;
+  };
+  const glm::vec3 top = transform().transformPoint(glm::vec3(0.0f, base + height, 0.0f));
+  for (size_t k = 0; k < confetti_.size(); ++k) {
+    confetti_[k] = std::make_unique<ParticleBatch>(70, 3.0f, 1.2f);
+    for (int i = 0; i < 70; ++i)
+      confetti_[k]->emit({top + transform().right() * random(-width * 0.5f, width * 0.5f),
+                          glm::vec3(random(-4.0f, 4.0f), random(2.0f, 8.0f), random(-4.0f, 4.0f)), random(2.5f, 4.0f),
+                          0.22f, 0.22f});
+    auto obj = std::make_unique<GameObject>(world(), "Confetti");
+    auto& mesh = obj->addComponent<MeshRenderer>();
+    mesh.shape = MeshShape::Custom;
+    mesh.color = kColours[k];
+    mesh.castShadows = false;
+    confettiMeshes_[k] = &mesh;
+    world().adopt(std::move(obj), &r);
+  }
 }
 
 void TrackArch::build() {

@@ -89,7 +89,8 @@ void TrackBuilder::buildSkin() {
   parts.edges.uvs.clear();  // box-mapped concrete
   parts.pillars.uvs.clear();
   addSkinPart("DeckEdges", parts.edges, "", concreteColor, true);
-  addSkinPart("Pillars", parts.pillars, "", concreteColor, true);
+  if (GameObject* pillars = addSkinPart("Pillars", parts.pillars, "", concreteColor, true))
+    pillars->getComponent<MeshRenderer>()->groundHaze = true;  // they reach down into the ground's haze
   if (MaterialLibrary* lib = world().service<MaterialLibrary>(); lib && !lib->has("TrackKerb"))
     lib->get("TrackKerb")->texture = "kerb";
   addSkinPart("Kerbs", parts.kerbs, "TrackKerb", glm::vec4(1.0f), false);

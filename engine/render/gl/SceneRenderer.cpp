@@ -342,7 +342,7 @@ void SceneRenderer::drawItem(const DrawItem& item) {
   glUniform4fv(u_.color, 1, glm::value_ptr(item.color));
   glUniform1f(u_.emission, m ? m->emission : 0.0f);
   glUniform1f(u_.gloss, m ? m->gloss : 0.0f);
-  glUniform1i(u_.isGround, m && m == groundMaterial_ ? 1 : 0);
+  glUniform1i(u_.isGround, (m && m == groundMaterial_) || item.renderer->groundHaze ? 1 : 0);
   const bool ownUvs =
       item.renderer->shape == MeshShape::Custom && item.renderer->uvs.size() == item.renderer->vertices.size();
   glUniform1i(u_.hasUv, ownUvs ? 1 : 0);

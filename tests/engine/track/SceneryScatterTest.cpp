@@ -119,3 +119,30 @@ TEST_F(SceneryWorld, ScenerySkinsAndArchesAreBuiltForTheWindowOnlyAsAFewMergedMe
   EXPECT_NEAR(lowest, 150.0f, 0.01f);
   EXPECT_NEAR(highest, 156.4f, 0.01f);
 }
+
+TEST_F(SceneryWorld, TheFinishArchThrowsConfettiOnceWhenThePlayerDrivesIn) {
+  auto& finish = add<TrackArch>("Finish", glm::vec3(0, 150, 100));
+  GameObject& player = world.createObject("Car");
+  player.setTag("Player");
+  GameObject& other = world.createObject("Rival");
+  world.frame(1.0 / 60.0);
+  Collision byRival;
+  byRival.other = &other;
+  finish.onTriggerEnter(byRival);
+  world.service<DressingList>()->dressAll();
+  EXPECT_EQ(finish.confetti(), 0u) << "confetti for a rival";
+  Collision byPlayer;
+  byPlayer.other = &player;
+  finish.onTriggerEnter(byPlayer);
+  world.frame(1.0 / 60.0);
+  world.service<DressingList>()->dressAll();
+  EXPECT_GT(finish.confetti(), 100u);
+  for (int i = 0; i < 300; ++i) {
+    world.frame(1.0 / 60.0);
+    world.service<DressingList>()->dressAll();
+  }
+  EXPECT_EQ(finish.confetti(), 0u) << "the confetti never settles";
+  finish.onTriggerEnter(byPlayer);
+  world.service<DressingList>()->dressAll();
+  EXPECT_EQ(finish.confetti(), 0u) << "a second burst for the same finish";
+}
