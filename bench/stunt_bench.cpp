@@ -66,6 +66,7 @@ void BM_LevelLoadAndSetUp(benchmark::State& state) {
     game::ClassValues::reset();
     game::LevelLoadAd::LoadAdBool = false;
     host->settings().setInt("CurrentLevel", level);
+    host->settings().setInt("SetControlDB", 1);  // a returning player: no first-run controls question
     state.ResumeTiming();
     host->bootInto("Game", nullptr);
     host->frame(0.02);  // the level scene is added at the end of the first frame
