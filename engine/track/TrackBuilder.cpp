@@ -98,14 +98,14 @@ void TrackBuilder::buildSkin() {
 }
 
 void TrackBuilder::splitEndWalls() {
-  // A wall ends the course: it is drawn chequered, apart from the rails. The rails' collider
-  // keeps every triangle it was made with.
+  // A wall that ends a course is drawn in its own material (chequered), apart from the rails.
+  // The rails' collider keeps every triangle it was made with.
   GameObject* railsObject = nullptr;
   for (auto& child : gameObject().children())
     if (child->name() == "Rails") railsObject = child.get();
   auto* rails = railsObject ? railsObject->getComponent<MeshRenderer>() : nullptr;
   auto* collider = railsObject ? railsObject->getComponent<MeshCollider>() : nullptr;
-  if (!rails || !collider) return;
+  if (!rails || !collider || endWallMaterial.empty()) return;
   constexpr size_t kBoxVertices = 36;
   SkinSurface walls;
   std::vector<glm::vec3> keptVertices;
@@ -125,12 +125,12 @@ void TrackBuilder::splitEndWalls() {
   if (collider->vertices.empty()) collider->vertices = rails->vertices;
   rails->vertices = std::move(keptVertices);
   rails->uvs = std::move(keptUvs);
-  if (MaterialLibrary* lib = world().service<MaterialLibrary>(); lib && !lib->has("TrackEndWall")) {
-    auto m = lib->get("TrackEndWall");
+  if (MaterialLibrary* lib = world().service<MaterialLibrary>(); lib && !lib->has(endWallMaterial)) {
+    auto m = lib->get(endWallMaterial);
     m->texture = "checker";
     m->textureScale = glm::vec2(0.5f);
   }
-  addSkinPart("EndWalls", walls, "TrackEndWall", glm::vec4(1.0f), true);
+  addSkinPart("EndWalls", walls, endWallMaterial, glm::vec4(1.0f), true);
 }
 
 GameObject* TrackBuilder::addSkinPart(const std::string& name, SkinSurface& part, const std::string& materialName,

@@ -20,7 +20,8 @@ struct SkinSurface;
 // Where the track is drawn, its look is the skin instead of those boxes: a smooth road whose
 // markings follow the bends ("Road", "Road_<material>"), concrete edges ("DeckEdges"), kerbs
 // on the bends ("Kerbs") and pillars down to the ground ("Pillars"); the boxes stay as the
-// colliders, so the skin changes nothing of how the track drives.
+// colliders, so the skin changes nothing of how the track drives. With endWallMaterial, walls are
+// drawn apart from the rails ("EndWalls").
 class TrackBuilder : public WindowDressing {
  public:
   std::vector<TrackSegment> segments;
@@ -30,6 +31,9 @@ class TrackBuilder : public WindowDressing {
   float railThickness = 0.5f;
   std::string material;      // deck material; empty: deckColor
   std::string railMaterial;  // empty: railColor
+  // Where drawn, walls take this material apart from the rails ("TrackEndWall": chequered, made
+  // when the scene has none of that name); empty: walls look like the rails.
+  std::string endWallMaterial;
   glm::vec4 deckColor{0.35f, 0.36f, 0.4f, 1.0f};
   glm::vec4 railColor{0.9f, 0.75f, 0.1f, 1.0f};
   float groundHeight = 0.0f;    // world height of the ground the pillars stand on

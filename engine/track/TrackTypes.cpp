@@ -94,6 +94,7 @@ void registerTrackTypes(TypeRegistry& r) {
       .field("railThickness", &TrackBuilder::railThickness)
       .field("material", &TrackBuilder::material)
       .field("railMaterial", &TrackBuilder::railMaterial)
+      .field("endWallMaterial", &TrackBuilder::endWallMaterial)
       .field("deckColor", &TrackBuilder::deckColor)
       .field("railColor", &TrackBuilder::railColor)
       .field("groundHeight", &TrackBuilder::groundHeight)
