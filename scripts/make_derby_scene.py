@@ -351,7 +351,9 @@ def nav_buttons(panel, y, restart=True, modes=True, home=True, xs=(0.22, 0.5, 0.
 
 
 def panel(name, title, children, size=(760, 480), active=False):
-    return obj(name, active=active, components=[rect((0.5, 0.5), size), comp("Image", sprite="panel", color=DARK)],
+    # An opaque dialog that dims the arena, the HUD and any dialog under it.
+    return obj(name, active=active, components=[rect((0.5, 0.5), size),
+                                                comp("Image", sprite="panel_dim", color=DARK[:3] + [1.0])],
                children=[label("Title", title, (0.5, 0.86), (600, 60), 44)] + children)
 
 
@@ -372,6 +374,11 @@ def canvas():
         plate("ChancesPlate", (0.89, 0.73), (224, 52), [
             label("ChancesLabel", "CHANCES", (0.38, 0.5), (140, 40), 20),
             label("ChancesLeftText", "0", (0.84, 0.5), (72, 40), 24, (0.6, 0.9, 1, 1))]),
+        obj("Speedometer", components=[
+            rect((0.5, 0.09), (150, 74)), comp("Image", color=[0.06, 0.08, 0.13, 0.86]),
+            comp("SpeedometerDisplay", readout="@Canvas/HUD/Speedometer/SpeedValue")], children=[
+            label("SpeedValue", "0", (0.5, 0.62), (140, 44), 36),
+            label("SpeedUnit", "KM/H", (0.5, 0.17), (140, 20), 15, (0.75, 0.85, 1.0, 1))]),
     ])
     message = obj("MessagePlate", components=[rect((0.5, 0.74), (480, 96)),
                                               comp("Image", sprite="message", color=[0.05, 0.07, 0.12, 0.78]),
@@ -412,7 +419,7 @@ def canvas():
     no_reward = panel("noRewardPanel", "NO VIDEO", [
         label("Info", "No video is available right now.", (0.5, 0.62), (640, 40), 26),
         button("OkBtn", "button_close", (0.5, 0.3), (220, 64), [("DeactivatePanel", "@Canvas/noRewardPanel")], "OK")]
-        + nav_buttons("noRewardPanel", 0.12), size=(700, 400))
+        + nav_buttons("noRewardPanel", 0.12), size=(780, 500))  # covers the time-over panel it comes over
     crack = obj("CrackPanel", active=False, note="the cracked-screen flash of a hit",
                 components=[rect((0.5, 0.5), (0, 0)), comp("Image", sprite="", color=[0.85, 0.1, 0.05, 0.22])])
     side = [button("PauseBtn", "pause", (0.96, 0.93), (70, 70), [("PauseButton", "@Canvas/PausePanel")]),

@@ -667,6 +667,7 @@ TEST_F(GameScreenshotTest, DerbyArenaAtTheCountdownMidFightAWreckAndTheWin) {
   ASSERT_TRUE(host_->advanceUntil(smoking, 60.0)) << "no opponent smokes";
   host_->advance(0.4);
   const Pixels fight = shootLevel("17_derby_smoke");
+  EXPECT_TRUE(visible("Speedometer"));
   EXPECT_GT(changedShare(countdown, fight), 0.05) << "the fight looks like the countdown";
 
   // A wreck: its wheels come off and fall while the blast goes up.
@@ -678,7 +679,7 @@ TEST_F(GameScreenshotTest, DerbyArenaAtTheCountdownMidFightAWreckAndTheWin) {
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("MissionCompletePanel"); }, 150.0))
       << "the arena was not won";
   host_->advance(0.5);
-  checkTexts("derby complete panel", shoot("19_derby_complete"));
+  checkDialog("derby complete panel", shoot("19_derby_complete"));
   for (const char* plate : {"CarsLeftPlate", "ChancesPlate", "HealthPlate", "TimerBack"})
     EXPECT_FALSE(overlapOnScreen("MissionCompletePanel", plate)) << plate << " runs into the complete panel";
 }
