@@ -596,7 +596,13 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
       host_->advanceUntil([this] { return visible("MissionCompletePanel") || visible("MissionFailPanel"); }, 150.0))
       << "the race never ended";
   host_->advance(1.0);
-  checkDialog("race result", shoot("race_result"));
+  checkDialog("race result", shoot("27_race_result"));
+  // The result says the place the finish gave and the race time.
+  std::string said;
+  for (const engine::UiElement& e : window_->ui().elements())
+    if (e.text && e.object->activeInHierarchy()) said += e.text->text + " | ";
+  EXPECT_NE(said.find("PLACE"), std::string::npos) << said;
+  EXPECT_NE(said.find("TIME"), std::string::npos) << said;
 }
 
 TEST_F(GameScreenshotTest, BikeLevelZero) {
