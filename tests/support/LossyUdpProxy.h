@@ -47,6 +47,8 @@ class LossyUdpProxy {
   std::uint16_t port() const { return port_; }
   std::uint64_t lost() const { return lost_.load(); }
   std::uint64_t passed() const { return passed_.load(); }
+  // Datagrams held back for later ones to overtake.
+  std::uint64_t heldBack() const { return heldBack_.load(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -70,7 +72,10 @@ class LossyUdpProxy {
       return;
     }
     double wait = faults_.delay;
-    if (u(random_) < faults_.reorder) wait += faults_.reorderExtra;
+    if (u(random_) < faults_.reorder) {
+      wait += faults_.reorderExtra;
+      ++heldBack_;
+    }
     const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
     queue_.emplace(due, Pending{toServer, std::vector<std::uint8_t>(data, data + n)});
   }
@@ -118,7 +123,7 @@ class LossyUdpProxy {
   std::uint16_t port_ = 0;
   std::multimap<Clock::time_point, Pending> queue_;
   std::atomic<bool> stop_{false};
-  std::atomic<std::uint64_t> lost_{0}, passed_{0};
+  std::atomic<std::uint64_t> lost_{0}, passed_{0}, heldBack_{0};
   std::thread thread_;
 };
 

@@ -254,4 +254,5 @@ TEST(MultiplayerRace, ALossyLinkStillStartsOnceAndBothAgreeOnTheWinner) {
   EXPECT_EQ(starts(onMaster), 1);
   EXPECT_EQ(starts(onGuest), 1);
   EXPECT_GT(shimA.lost() + shimB.lost(), 0u) << "the relays did lose datagrams";
+  EXPECT_GT(shimA.heldBack() + shimB.heldBack(), 0u) << "and let later ones overtake some";
 }
