@@ -175,7 +175,10 @@ void RoomServer::onDisconnect(ENetPeer* peer, const char* why) {
 }
 
 void RoomServer::checkHelloDeadlines() {
+  // A walk over every client: a few times a second is soon enough for a deadline of seconds.
   const double t = now();
+  if (t < nextHelloCheck_) return;
+  nextHelloCheck_ = t + 0.1;
   for (auto& [actor, c] : clients_) {
     if (c.welcomed || t - c.connectedAt < options_.helloSeconds) continue;
     spdlog::warn("Rooms: actor {} said no hello in {} s; disconnecting", actor, options_.helloSeconds);

@@ -123,6 +123,7 @@ class RoomServer {
   std::map<std::string, Room> rooms_;
   std::uint16_t lastActor_ = 0;
   std::uint64_t dropped_ = 0;
+  double nextHelloCheck_ = 0.0;
   ServiceTimes times_;
   std::mt19937 random_{0x5eed};
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();

@@ -337,6 +337,14 @@ class RawClient {
     ENetEvent e;
     for (int i = 0; i < rounds; ++i) serviceRaw(host_, e, ms);
   }
+  // True when the server lets the link go within `seconds`.
+  bool letGoWithin(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    ENetEvent e;
+    while (std::chrono::steady_clock::now() < end)
+      if (serviceRaw(host_, e, 10) > 0 && e.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+    return false;
+  }
 
  private:
   ENetHost* host_ = nullptr;
@@ -447,4 +455,18 @@ TEST(RoomServer, BadBytesFromARawClientNeverReachTheOtherPlayerAndTheServerGoesO
   auto pong = later.waitFor<Pong>();
   ASSERT_TRUE(pong);
   EXPECT_EQ(pong->stamp, 77u);
+}
+
+TEST(RoomServer, APeerThatNeverSaysHelloIsLetGo) {
+  rooms::ServerOptions o = RoomTestServer::defaults();
+  o.helloSeconds = 0.5;
+  RoomTestServer server(o);
+  RawClient silent(server.address().port);
+  ASSERT_TRUE(silent.connected());
+  EXPECT_TRUE(silent.letGoWithin(3.0));
+  // One that says hello in time stays.
+  WireClient talker;
+  ASSERT_TRUE(talker.connect(server.address()));
+  talker.settle(1.0);
+  EXPECT_EQ(talker.conn.status(), RoomConnection::Status::Connected);
 }
