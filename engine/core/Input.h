@@ -31,6 +31,11 @@ class Input {
   // -1 … 1 from the left / right inputs, or an analog value when one was set.
   float steerAxis() const;
   void setAnalogSteer(float value) { analogSteer_ = value; }
+  float analogSteer() const { return analogSteer_; }
+  // What a recording of the player's input reads each frame.
+  const std::set<std::string>& keysDownThisFrame() const { return downThisFrame_; }
+  const std::set<std::string>& keysUpThisFrame() const { return upThisFrame_; }
+  const std::set<std::string>& heldInputs() const { return heldInputs_; }
 
   // Pointer: events of this frame in order, touches down and travel since last frame.
   void pushPointer(const PointerEvent& e);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -15,6 +16,10 @@ class Random {
   float range(float min, float max);
   float value() { return range(0.0f, 1.0f); }
   std::mt19937_64& generator() { return gen_; }
+  // The generator's whole state as text, and back: a replay continues the draws of its run.
+  std::string state() const;
+  // False (and the state unchanged) when the text is not a state of this generator.
+  bool setState(const std::string& text);
 
  private:
   std::mt19937_64 gen_;

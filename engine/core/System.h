@@ -1,5 +1,6 @@
 // An engine subsystem that the world steps alongside the components (physics, audio, ads).
 #pragma once
+#include <string>
 
 namespace engine {
 
@@ -16,6 +17,10 @@ class System {
   virtual void preUpdate() {}
   // Once a frame at its very end, after destroys and scene changes.
   virtual void endFrame() {}
+  // Around each scene load (not unloads): before the scene is built, and once it is alive
+  // (awake and enable have run). single: the load replaces every scene.
+  virtual void sceneWillLoad(const std::string& /*name*/, bool /*single*/) {}
+  virtual void sceneLoaded(Scene& /*scene*/, bool /*single*/) {}
 };
 
 }  // namespace engine

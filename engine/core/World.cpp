@@ -1,8 +1,9 @@
 // The frame loop, object lifecycle, delayed calls, destroys and scene changes.
 #include "engine/core/World.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 namespace engine {
 
@@ -164,9 +165,8 @@ void World::cancelInvokes(const Component& owner, const std::string* name) {
 }
 
 bool World::hasInvoke(const Component& owner, const std::string& name) const {
-  return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
-    return e.fn && e.owner.get() == &owner && e.name == name;
-  });
+  return std::any_of(invokes_.begin(), invokes_.end(),
+                     [&](const InvokeEntry& e) { return e.fn && e.owner.get() == &owner && e.name == name; });
 }
 
 void World::runInvokes() {
@@ -340,7 +340,8 @@ GameObject* World::findAnywhere(std::string_view nameOrPath, bool* ambiguous) co
         if (o.name_ != leaf) return;
         if (slash == std::string_view::npos) return hits.push_back(&o);
         const std::string p = o.path();  // a path's tail: "Panel/Button" under any root
-        if (p.size() >= nameOrPath.size() && p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0)
+        if (p.size() >= nameOrPath.size() &&
+            p.compare(p.size() - nameOrPath.size(), nameOrPath.size(), nameOrPath) == 0)
           hits.push_back(&o);
       },
       true);
@@ -412,6 +413,8 @@ bool World::loadSceneNow(const std::string& name, LoadMode mode) {
   return lastLoadError_.empty();
 }
 
+void World::applyPendingLoads() { applySceneRequests(); }
+
 void World::applySceneRequests() {
   // Requests made while a scene comes alive (an additive level scene asked for by a
   // controller's awake) are applied in the same pass when they are due.
@@ -437,6 +440,8 @@ void World::applySceneRequest(const SceneRequest& r) {
     if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
     return;
   }
+  const bool single = r.mode == LoadMode::Single;
+  for (System* s : std::vector<System*>(systems_)) s->sceneWillLoad(r.name, single);
   std::unique_ptr<Scene> scene;
   try {
     scene = loader_.buildScene(r.name, buildIndexOf(r.name));
@@ -451,7 +456,9 @@ void World::applySceneRequest(const SceneRequest& r) {
     active_ = nullptr;
     fixedAccumulator_ = 0.0;
   }
+  Scene& loaded = *scene;
   attachScene(std::move(scene), r.mode == LoadMode::Single || !active_);
+  for (System* s : std::vector<System*>(systems_)) s->sceneLoaded(loaded, single);
 }
 
 void World::attachScene(std::unique_ptr<Scene> scene, bool makeActive) {

@@ -70,6 +70,9 @@ class World : public RoutineClock {
   }
   bool quitRequested() const { return quitRequested_; }
   int quitStatus() const { return quitStatus_; }
+  // Game time not yet stepped by a fixed step (a replay restores it with the clock).
+  double fixedAccumulator() const { return fixedAccumulator_; }
+  void setFixedAccumulator(double seconds) { fixedAccumulator_ = seconds; }
   void setApplicationPaused(bool paused);
 
   // --- Scenes ---
@@ -83,6 +86,9 @@ class World : public RoutineClock {
   void unloadScene(const std::string& name);
   // Loads a scene now, outside the frame (boot and tests). Returns false on a load error.
   bool loadSceneNow(const std::string& name, LoadMode mode = LoadMode::Single);
+  // Applies the due loads now, as the end of a frame does (with the loads their scenes ask
+  // for while they come alive): a replay starts its level exactly as the game entered it.
+  void applyPendingLoads();
   Scene* activeScene() const { return active_; }
   Scene* findScene(const std::string& name) const;
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }

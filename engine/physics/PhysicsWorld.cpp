@@ -69,19 +69,41 @@ glm::vec3 PhysicsWorld::contactVelocity(const Collider& c) {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  filter_ = std::make_unique<PairFilter>(*this);
+  createBulletWorld(btVector3(0, btScalar(-9.81), 0));
+}
+
+void PhysicsWorld::createBulletWorld(const btVector3& gravity) {
+  query_.reset();
+  guard_.reset();
+  dynamics_.reset();
+  solver_.reset();
+  broadphase_.reset();
   dispatcher_ = std::make_unique<PhysicsDispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ =
       std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
-  dynamics_->setGravity(btVector3(0, btScalar(-9.81), 0));
+  dynamics_->setGravity(gravity);
   // Static colliders sleep; we update their boxes ourselves when their objects move.
   dynamics_->setForceUpdateAllAabbs(false);
-  filter_ = std::make_unique<PairFilter>(*this);
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   tracker_ = std::make_unique<ContactTracker>();
   guard_ = std::make_unique<FastBodyGuard>(*this, *dynamics_);
   query_ = std::make_unique<PhysicsQuery>(*this, *dynamics_);
+  serialCounter_ = 0;
+  stepped_ = false;
+}
+
+void PhysicsWorld::startAfreshIfEmpty() {
+  // Bullet's broadphase numbers its proxies and keeps its tree and pair cache shaped by what
+  // was in it before; the order of contacts follows from that. A world that has emptied (a
+  // scene replaced by the next) starts afresh, so a level plays the same whatever came before
+  // it (a replay of it in a new game reaches the same finish).
+  if (!stepped_ || !bodies_.empty() || !colliders_.empty() || actions_ != 0 ||
+      dynamics_->getNumCollisionObjects() != 0 || dynamics_->getNumConstraints() != 0)
+    return;
+  createBulletWorld(dynamics_->getGravity());
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -112,8 +134,16 @@ PhysicsWorld& PhysicsWorld::install(World& world) {
 
 PhysicsWorld* PhysicsWorld::of(const World& world) { return world.service<PhysicsWorld>(); }
 
-void PhysicsWorld::addAction(btActionInterface* action) { dynamics_->addAction(action); }
-void PhysicsWorld::removeAction(btActionInterface* action) { dynamics_->removeAction(action); }
+void PhysicsWorld::addAction(btActionInterface* action) {
+  startAfreshIfEmpty();
+  dynamics_->addAction(action);
+  ++actions_;
+}
+
+void PhysicsWorld::removeAction(btActionInterface* action) {
+  dynamics_->removeAction(action);
+  --actions_;
+}
 
 glm::vec3 PhysicsWorld::gravity() const { return toGlm(dynamics_->getGravity()); }
 
@@ -195,6 +225,7 @@ void PhysicsWorld::reenterObject(Collider& c) {
 
 void PhysicsWorld::addBody(RigidBody& body) {
   if (body.physics_ == this) return;
+  startAfreshIfEmpty();
   body.physics_ = this;
   body.shapeDirty_ = true;
   body.cachedLayer_ = body.gameObject().layer();
@@ -221,6 +252,7 @@ void PhysicsWorld::removeBody(RigidBody& body) {
 
 void PhysicsWorld::addCollider(Collider& c) {
   if (c.physics_ == this) return;
+  startAfreshIfEmpty();
   c.physics_ = this;
   c.registered_ = true;
   if (c.serial_ == 0) c.serial_ = nextSerial();
@@ -467,6 +499,7 @@ void PhysicsWorld::checkMovedObjects() {
 void PhysicsWorld::fixedStep(double dt) {
   syncTransforms();
   stepping_ = true;
+  stepped_ = true;
   const btScalar h = btScalar(dt / substeps_);
   tracker_->beginStep();
   beginStepState();

@@ -132,6 +132,8 @@ class PhysicsWorld : public System {
   static glm::vec3 contactVelocity(const Collider& c);
 
  private:
+  void createBulletWorld(const btVector3& gravity);
+  void startAfreshIfEmpty();
   void rebuildStructure();
   RigidBody* ownerOf(const Collider& c) const;
   void attachCollider(Collider& c, RigidBody* owner);
@@ -169,6 +171,8 @@ class PhysicsWorld : public System {
   bool structureDirty_ = false;
   bool stepping_ = false;
   int substeps_ = 1;
+  int actions_ = 0;
+  bool stepped_ = false;  // since the Bullet world was made
   std::uint64_t serialCounter_ = 0;
   Stats stats_;
 };

@@ -6,11 +6,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/ui/ButtonClicks.h"
 
 namespace engine {
 
 std::vector<std::string> Button::click() {
   std::vector<std::string> problems;
+  // Heard before the bindings run: one of them may load another scene.
+  if (auto* clicks = world().service<ButtonClicks>(); clicks && clicks->listener) clicks->listener(*this);
   // A copy: an operation may load a scene or change this very list.
   const auto bindings = onClick;
   const auto calls = listeners;
