@@ -3,7 +3,7 @@
 # build too), when any is missing.
 set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config
-  libbullet-dev libsqlite3-dev nlohmann-json3-dev libglm-dev libsdl2-dev libimgui-dev libenet-dev
+  libbullet-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libglm-dev libsdl2-dev libimgui-dev libenet-dev
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev fonts-dejavu-core libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
   clang libclang-rt-14-dev)
