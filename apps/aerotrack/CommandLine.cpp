@@ -63,6 +63,30 @@ CLI::Validator seedNumber() {
       "UINT64");
 }
 
+CLI::Validator replayFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::error_code ec;
+        if (!fs::is_regular_file(text, ec))
+          return "\"" + text + "\" is not a replay file (missing, or not a regular file)";
+        return "";
+      },
+      "FILE");
+}
+
+CLI::Validator recordFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::error_code ec;
+        if (text.empty()) return "must name a file";
+        if (fs::is_directory(text, ec)) return "\"" + text + "\" is a folder, not a file";
+        const fs::path parent = fs::path(text).parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, ec)) return "the folder of \"" + text + "\" does not exist";
+        return "";
+      },
+      "FILE");
+}
+
 CLI::Validator dataFolder() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
@@ -89,7 +113,8 @@ CLI::Validator scriptFile() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         std::error_code ec;
-        if (!fs::is_regular_file(text, ec)) return "\"" + text + "\" is not a script file (missing, or not a regular file)";
+        if (!fs::is_regular_file(text, ec))
+          return "\"" + text + "\" is not a script file (missing, or not a regular file)";
         std::ifstream in(text);
         if (!in) return "cannot read \"" + text + "\"";
         return "";
@@ -123,6 +148,11 @@ void addOptions(CLI::App& cli, AppOptions& opts, bool& noStore, bool& offline) {
       ->check(CLI::IsMember({"watched", "closed", "failed"}));
   cli.add_option("--rooms-server", h.roomsServer, "room server of the online race, HOST:PORT (default from app.json)");
   cli.add_flag("--realtime", h.realtime, "headless frames keep pace with the wall clock");
+  cli.add_option("--record", h.recordFile, "write the first finished level run to this replay file")
+      ->check(recordFile());
+  cli.add_option("--replay", opts.replayFile,
+                 "play a recorded level run again; exit 0 when it reaches the recorded finish, 3 when it diverges")
+      ->check(replayFile());
 }
 
 }  // namespace

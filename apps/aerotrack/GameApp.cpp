@@ -6,10 +6,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/ScriptRunner.h"
+#include "engine/platform/ReplayFile.h"
 #include "engine/window/GameWindow.h"
+#include "game/ClassValues.h"
+#include "game/foundation/ReplayPlayer.h"
+#include "game/foundation/ReplayRecorder.h"
 
 namespace aerotrack {
 
@@ -37,11 +42,13 @@ int GameApp::run() {
   }
   // A windowed run hands links to the desktop; a headless one (a script, a test) only logs them.
   options_.host.launchLinks = window_ != nullptr;
+  if (!options_.replayFile.empty()) return runReplay();
   std::string error;
   if (!options_.host.dataDir.empty() && !GameHost::prepareDataDir(options_.host.dataDir, &error)) {
     std::cerr << "Aerotrack cannot use its data folder: " << error << "\n";
     return 2;
   }
+  options_.host.recordRuns = true;
   GameHost host(options_.host);
   if (!host.boot(&error)) {
     std::cerr << "Aerotrack cannot start: " << error << "\n";
@@ -61,7 +68,11 @@ bool GameApp::takeScreenshot(const std::string& file, std::string* error) {
 int GameApp::runScript(GameHost& host) {
   ScriptRunner runner(host);
   runner.screenshot = [this](const std::string& file, std::string* error) { return takeScreenshot(file, error); };
-  runner.autopilot = [&host](bool on, std::string* why) { return Autopilot::set(host.world(), on, why); };
+  runner.autopilot = [&host](bool on, std::string* why) {
+    if (!Autopilot::set(host.world(), on, why)) return false;
+    if (game::ReplayRecorder* recorder = host.recorder()) recorder->autopilot(on);
+    return true;
+  };
   if (window_) {
     runner.afterFrame = [this, &host] {
       if (!window_->pollEvents(host.world())) host.world().requestQuit(0);
@@ -71,6 +82,75 @@ int GameApp::runScript(GameHost& host) {
   const int status = runner.runFile(options_.script);
   std::cout << "Script " << (status == 0 ? "passed" : "failed") << " with status " << status << std::endl;
   return status;
+}
+
+int GameApp::runReplay() {
+  engine::ReplayData data;
+  std::string why;
+  if (!engine::ReplayFile::read(options_.replayFile, data, &why)) {
+    std::cerr << "Replay refused: " << why << "\n";
+    return 2;
+  }
+  if (data.gameVersion != GameHost::gameVersion()) {
+    std::cerr << "Replay refused: " << options_.replayFile << " was recorded by Aerotrack " << data.gameVersion
+              << "; this is Aerotrack " << GameHost::gameVersion() << "\n";
+    return 2;
+  }
+  // Nothing of the player's is read or changed: the settings live in memory, seeded from the
+  // recording; no analytics spool, no log file, no links opened, nothing recorded.
+  HostOptions o = options_.host;
+  o.dataDir.clear();
+  o.seed = data.seed;
+  o.frameDt = data.frameDt;
+  o.recordRuns = false;
+  o.recordFile.clear();
+  o.launchLinks = false;
+  GameHost host(o);
+  for (const auto& [key, value] : data.settings) host.settings().setInt(key, value);
+  game::ClassValues::restore(data.classValues);
+  game::ReplayPlayer player(host.world(), data);
+  player.autopilot = [&host](bool on) { return Autopilot::set(host.world(), on, nullptr); };
+  host.world().addSystem(&player);
+  if (!host.readBuildList(&why) || !player.begin(&why)) {
+    host.world().removeSystem(&player);
+    std::cerr << "Replay refused: " << data.scene << " level " << data.level << " does not load here (" << why << ")\n";
+    return 2;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto due = Clock::now();
+  bool watching = true;
+  while (!player.done() && watching) {
+    player.beforeFrame();
+    const double dt = player.frameDt();
+    host.frame(dt);
+    if (!window_) continue;
+    watching = window_->pollWatching();
+    window_->draw(host.world());
+    // The recorded frame times, at the pace they were played.
+    due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+    if (due < Clock::now() - std::chrono::milliseconds(250)) due = Clock::now();
+    std::this_thread::sleep_until(due);
+  }
+  // The result stays on screen a moment before the window closes.
+  for (auto until = Clock::now() + std::chrono::seconds(2); window_ && watching && Clock::now() < until;) {
+    watching = window_->pollWatching();
+    window_->draw(host.world());
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  host.world().removeSystem(&player);
+  std::cout << "Replay of " << data.scene << " level " << data.level << ": finish frame " << player.finishFrame()
+            << ", points " << player.points() << " (recorded: " << data.outcome << " at frame " << data.finishFrame
+            << ", points " << data.points << ")" << std::endl;
+  if (!watching && !player.done()) {
+    std::cout << "Replay stopped by the player" << std::endl;
+    return 0;
+  }
+  if (player.reached()) {
+    std::cout << "Replay reached the recorded finish" << std::endl;
+    return 0;
+  }
+  std::cout << "Replay diverged: " << player.divergence() << std::endl;
+  return 3;
 }
 
 int GameApp::runFree(GameHost& host) {

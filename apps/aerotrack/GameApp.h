@@ -21,6 +21,7 @@ struct AppOptions {
   double seconds = -1.0;  // headless without a script: 3 s; windowed: until closed
   std::string screenshotFile;
   double screenshotAfter = 3.0;
+  std::string replayFile;  // play this recorded level run instead of the game
 };
 
 class GameApp {
@@ -33,6 +34,7 @@ class GameApp {
  private:
   int runScript(GameHost& host);
   int runFree(GameHost& host);
+  int runReplay();
   bool takeScreenshot(const std::string& file, std::string* error);
 
   AppOptions options_;

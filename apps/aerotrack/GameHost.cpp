@@ -17,7 +17,10 @@
 #include "engine/platform/ContentDirectory.h"
 #include "engine/platform/NetworkClient.h"
 #include "engine/render/MaterialLibrary.h"
+#include "game/ClassValues.h"
 #include "game/GameTypes.h"
+#include "game/foundation/ReplayLibrary.h"
+#include "game/foundation/ReplayRecorder.h"
 
 namespace aerotrack {
 
@@ -110,11 +113,42 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.input().setTouchDevice(options_.device.touchScreen);
   engine::registerEngineTypes(w.registry());
   game::registerGameTypes(w.registry());
+  if (options_.recordRuns) startRecording();
 }
 
-GameHost::~GameHost() { world_.reset(); }
+GameHost::~GameHost() {
+  if (recorder_) world_->removeSystem(recorder_.get());
+  recorder_.reset();
+  world_.reset();
+}
 
-bool GameHost::boot(std::string* error) {
+const char* GameHost::gameVersion() { return AEROTRACK_VERSION; }
+
+void GameHost::startRecording() {
+  if (!options_.dataDir.empty()) {
+    replays_ = std::make_shared<game::ReplayLibrary>(options_.dataDir / "replays");
+    world_->setService(replays_);
+  }
+  recorder_ = std::make_unique<game::ReplayRecorder>(
+      *world_, game::ReplayRecorder::Identity{gameVersion(), options_.seed, options_.frameDt});
+  recorder_->classValues = [] { return game::ClassValues::snapshot(); };
+  recorder_->onFinished = [this](const engine::ReplayData& run) { runFinished(run); };
+  // After the physics: a step's record sees the vehicles as the step left them.
+  world_->addSystem(recorder_.get());
+}
+
+void GameHost::runFinished(const engine::ReplayData& run) {
+  if (replays_) replays_->save(run);
+  if (options_.recordFile.empty()) return;
+  std::string why;
+  if (engine::ReplayFile::write(options_.recordFile, run, &why))
+    spdlog::info("Recorded the level run to {}", options_.recordFile.string());
+  else
+    spdlog::error("Recording not written: {}", why);
+  options_.recordFile.clear();
+}
+
+bool GameHost::readBuildList(std::string* error) {
   if (options_.contentDir.empty()) {
     if (error) {
       *error = engine::ContentDirectory::notFoundMessage() + "; give one with --content DIR";
@@ -131,6 +165,11 @@ bool GameHost::boot(std::string* error) {
     if (error) *error = "the build list is empty";
     return false;
   }
+  return true;
+}
+
+bool GameHost::boot(std::string* error) {
+  if (!readBuildList(error)) return false;
   return bootInto(world_->buildList().front(), error);
 }
 

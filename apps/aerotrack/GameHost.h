@@ -16,6 +16,15 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/SettingsStore.h"
 
+namespace game {
+class ReplayLibrary;
+class ReplayRecorder;
+}  // namespace game
+
+namespace engine {
+struct ReplayData;
+}
+
 namespace aerotrack {
 
 struct HostOptions {
@@ -34,6 +43,10 @@ struct HostOptions {
   std::optional<std::string> roomsServer;
   // Headless frames wait for the wall clock (a run that talks to a server must not outrun it).
   bool realtime = false;
+  // Every finished level run is recorded (into the data folder's replays/, when there is one).
+  bool recordRuns = false;
+  // Where the next finished level run is written as well (--record).
+  std::filesystem::path recordFile;
 };
 
 class GameHost {
@@ -47,9 +60,17 @@ class GameHost {
   engine::LinkOpener& links() { return *links_; }
   engine::DeviceProfile& device() { return *device_; }
   const HostOptions& options() const { return options_; }
+  // The recorder of level runs; null unless the options ask for recording.
+  game::ReplayRecorder* recorder() { return recorder_.get(); }
+  // The next finished level run is written to this file too.
+  void setRecordFile(const std::filesystem::path& file) { options_.recordFile = file; }
+  // The version recorded in replays; a replay of another version is refused.
+  static const char* gameVersion();
 
   // Reads the build list and loads build index 0. False (with the reason) on a content error.
   bool boot(std::string* error);
+  // Reads the content's build list; false (with the reason) when there is none to read.
+  bool readBuildList(std::string* error);
   // Loads one named scene alone (tests of a single scene).
   bool bootInto(const std::string& scene, std::string* error);
   // One frame of the fixed real frame time.
@@ -69,12 +90,17 @@ class GameHost {
   static std::filesystem::path defaultContentDir();
 
  private:
+  void startRecording();
+  void runFinished(const engine::ReplayData& run);
+
   HostOptions options_;
   std::shared_ptr<engine::SettingsStore> settings_;
   std::shared_ptr<engine::AnalyticsClient> analytics_;
   std::shared_ptr<engine::LinkOpener> links_;
   std::shared_ptr<engine::DeviceProfile> device_;
   std::unique_ptr<engine::World> world_;
+  std::shared_ptr<game::ReplayLibrary> replays_;
+  std::unique_ptr<game::ReplayRecorder> recorder_;
   std::chrono::steady_clock::time_point nextFrameAt_{};
 };
 

@@ -142,6 +142,16 @@ bool GameWindow::pollEvents(World& world) {
   return !impl_->input.quitRequested();
 }
 
+bool GameWindow::pollWatching() {
+  bool watching = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) watching = false;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) watching = false;
+  }
+  return watching;
+}
+
 bool GameWindow::adTakes(const SDL_Event& e, World& world, const glm::vec2& windowSize) {
   if ((e.type != SDL_MOUSEBUTTONDOWN && e.type != SDL_MOUSEBUTTONUP) || e.button.button != SDL_BUTTON_LEFT)
     return false;

@@ -37,6 +37,9 @@ class GameWindow {
 
   // Feeds world.input(); false when the player closes the window.
   bool pollEvents(World& world);
+  // For a replay, which the player only watches: the window's events reach nothing; false once
+  // the window is closed or Escape is pressed.
+  bool pollWatching();
   // Renders the active camera's view and the UI of all loaded scenes, and updates the sound.
   void draw(World& world);
   // PNG of the last drawn frame.

@@ -374,6 +374,12 @@ void LevelController::modeSelectionClick() {
   world().loadScene(1);
 }
 
+const char* LevelController::runOutcome() const {
+  if (SceneObjects::showing(MissionCompletePanel)) return "complete";
+  if (SceneObjects::showing(MissionFailPanel)) return "fail";
+  return nullptr;
+}
+
 void LevelController::ActivatePanel(engine::GameObject* panel) {
   if (panel) panel->setActive(true);
 }

@@ -113,6 +113,12 @@ class LevelController : public engine::Component {
   std::string levelEvent(int level, const std::string& suffix) const;
   std::string levelEvent(const std::string& suffix) const { return levelEvent(currentLevel, suffix); }
 
+  // --- What a recording of the run reads ---
+  // "complete" or "fail" once the level's result panel shows; null while the run goes on.
+  virtual const char* runOutcome() const;
+  // Checkpoints the player has passed (-1 for a mode without them).
+  virtual int checkpointsPassed() const { return -1; }
+
   // The shared fields and operations, registered once; every controller's type inherits them.
   static const engine::TypeInfo& registerType(engine::TypeRegistry& registry);
 

@@ -76,6 +76,11 @@ PlayerRaceScript* RaceModeIGM::playerScript() const {
   return p ? p->getComponent<PlayerRaceScript>() : nullptr;
 }
 
+int RaceModeIGM::checkpointsPassed() const {
+  const PlayerRaceScript* s = playerScript();
+  return s ? s->counter : 0;
+}
+
 void RaceModeIGM::showChaseCamera(bool on) {
   if (engine::ChaseCamera* chase = chaseCamera.get()) chase->gameObject().setActive(on);
 }

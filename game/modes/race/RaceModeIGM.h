@@ -107,6 +107,7 @@ class RaceModeIGM : public LevelController {
   LevelDataRaceModeScript* level() const;
   engine::CarController* playerCar() const;
   PlayerRaceScript* playerScript() const;
+  int checkpointsPassed() const override;
   // The additive scene with the opponents' navigation data of a level ("" for none).
   static std::string navigationScene(int level);
 

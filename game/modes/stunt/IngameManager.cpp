@@ -55,6 +55,11 @@ PlayerScript* IngameManager::playerScript() const {
   return p ? p->getComponent<PlayerScript>() : nullptr;
 }
 
+int IngameManager::checkpointsPassed() const {
+  const PlayerScript* s = playerScript();
+  return s ? s->counter : 0;
+}
+
 engine::Image* IngameManager::fuelGauge() const {
   LevelDataScript* level = levelscript.get();
   return level ? level->FuelImg.get() : nullptr;

@@ -126,6 +126,7 @@ class IngameManager : public LevelController {
   int levelCount() const { return static_cast<int>(LevlesScript.size()) - 1; }
   engine::CarController* playerCar() const;
   PlayerScript* playerScript() const;
+  int checkpointsPassed() const override;
 
  protected:
   bool bannersBlocked() const override;

@@ -1,0 +1,80 @@
+// Finding a level run's parts and hashing its vehicles.
+#include "game/foundation/LevelRun.h"
+
+#include <cstring>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/vehicles/CarController.h"
+#include "game/foundation/LevelController.h"
+
+namespace game {
+
+namespace {
+
+// FNV-1a over the bytes of each value.
+class Hash {
+ public:
+  template <class T>
+  void add(const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) h_ = (h_ ^ b) * 1099511628211ull;
+  }
+  void add(const glm::vec3& v) {
+    add(v.x);
+    add(v.y);
+    add(v.z);
+  }
+  void add(const glm::quat& q) {
+    add(q.w);
+    add(q.x);
+    add(q.y);
+    add(q.z);
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 14695981039346656037ull;
+};
+
+LevelController* controllerBelow(engine::GameObject& o) {
+  for (auto& c : o.components())
+    if (auto* l = dynamic_cast<LevelController*>(c.get())) return l;
+  for (auto& child : o.children())
+    if (LevelController* l = controllerBelow(*child)) return l;
+  return nullptr;
+}
+
+}  // namespace
+
+LevelController* LevelRun::controllerIn(const engine::Scene& scene) {
+  for (auto& root : scene.roots())
+    if (LevelController* l = controllerBelow(*root)) return l;
+  return nullptr;
+}
+
+engine::CarController* LevelRun::playerCar(const LevelController& controller) {
+  engine::GameObject* p = controller.Player.get();
+  if (!p) return nullptr;
+  if (auto* car = p->getComponent<engine::CarController>()) return car;
+  return p->getComponentInChildren<engine::CarController>();
+}
+
+std::uint64_t LevelRun::vehicleHash(const engine::World& world) {
+  Hash h;
+  for (engine::CarController* car : world.findObjectsOfType<engine::CarController>()) {
+    const engine::RigidBody* body = car->rigidBody();
+    if (!body) continue;
+    h.add(body->position());
+    h.add(body->rotation());
+    h.add(body->velocity());
+    h.add(body->angularVelocity());
+  }
+  return h.value();
+}
+
+}  // namespace game
