@@ -123,6 +123,8 @@ const std::vector<ScriptCommand>& scriptCommands() {
        &R::cmdExpectLog},
       {"screenshot", "screenshot FILE", "save a PNG of the window (windowed runs only)", someText,
        &R::cmdScreenshot},
+      {"record", "record FILE", "the next finished level run is written to FILE too (see Replays)", someText,
+       &R::cmdRecord},
       {"echo", "echo TEXT", "print a line", anyText, &R::cmdEcho},
       {"quit", "quit", "end the run; the lines after it are not read", anyText, &R::cmdQuit},
   };

@@ -233,6 +233,12 @@ int ScriptRunner::cmdScreenshot(const ScriptLine& l) {
   return Ok;
 }
 
+int ScriptRunner::cmdRecord(const ScriptLine& l) {
+  if (!host_.recorder()) return error(l, "this run records no level runs");
+  host_.setRecordFile(l.rest);
+  return Ok;
+}
+
 int ScriptRunner::cmdEcho(const ScriptLine& l) {
   std::cout << l.rest << std::endl;
   return Ok;

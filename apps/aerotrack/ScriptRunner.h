@@ -62,6 +62,7 @@ class ScriptRunner {
   int cmdExpectEvent(const ScriptLine& l);
   int cmdExpectLog(const ScriptLine& l);
   int cmdScreenshot(const ScriptLine& l);
+  int cmdRecord(const ScriptLine& l);
   int cmdEcho(const ScriptLine& l);
   int cmdQuit(const ScriptLine& l);
 
