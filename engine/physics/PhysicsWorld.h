@@ -130,6 +130,8 @@ class PhysicsWorld : public System {
 
   // The velocity a collider's contacts report: its body's before the substep.
   static glm::vec3 contactVelocity(const Collider& c);
+  // Every rigid body in the world, in the order they came (a replay hashes their states).
+  const std::vector<RigidBody*>& bodies() const { return bodies_; }
 
  private:
   void createBulletWorld(const btVector3& gravity);

@@ -267,7 +267,7 @@ std::string ReplayFile::encode(const ReplayData& d) {
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(packedSize, '\0');
   compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw.data(), static_cast<uLong>(raw.size()),
-            Z_BEST_COMPRESSION);
+            Z_BEST_SPEED);
   packed.resize(packedSize);
   std::string out(kMagic, kMagicSize);
   out.push_back(static_cast<char>(kFormat));

@@ -1,5 +1,5 @@
 // A recorded level run: what it started from, the player's input of every frame and fixed step,
-// the vehicles' state hashes and the finish; and the file it is kept in.
+// the bodies' state hashes and the finish; and the file it is kept in.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -75,7 +75,7 @@ struct ReplayData {
   std::vector<double> frameDts;            // one per frame, from the level's first frame
   std::vector<ReplayEvent> events;         // in frame order
   std::vector<ReplayStep> steps;           // the player's vehicle input, one per fixed step
-  std::vector<std::uint64_t> hashes;       // the vehicles' states after every kStepsPerHash steps
+  std::vector<std::uint64_t> hashes;       // every body's state after each kStepsPerHash steps
   std::vector<ReplayPose> poses;           // the player's vehicle after every kPoseEvery steps
   std::vector<std::uint32_t> checkpoints;  // the fixed step at which each checkpoint was passed
 

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/CarController.h"
 #include "game/foundation/LevelController.h"
@@ -64,17 +65,26 @@ engine::CarController* LevelRun::playerCar(const LevelController& controller) {
   return p->getComponentInChildren<engine::CarController>();
 }
 
-std::uint64_t LevelRun::vehicleHash(const engine::World& world) {
+std::uint64_t LevelRun::stateHash(const engine::World& world) {
   Hash h;
-  for (engine::CarController* car : world.findObjectsOfType<engine::CarController>()) {
-    const engine::RigidBody* body = car->rigidBody();
-    if (!body) continue;
+  const auto* physics = engine::PhysicsWorld::of(world);
+  if (!physics) return h.value();
+  for (const engine::RigidBody* body : physics->bodies()) {
     h.add(body->position());
     h.add(body->rotation());
     h.add(body->velocity());
     h.add(body->angularVelocity());
   }
   return h.value();
+}
+
+engine::CarController* PlayerCar::of(const LevelController& controller) {
+  engine::GameObject* p = controller.Player.get();
+  if (p != owner_.get()) {
+    owner_ = p ? p->ref() : engine::Ref<engine::GameObject>();
+    car_ = engine::refTo(p ? LevelRun::playerCar(controller) : nullptr);
+  }
+  return car_.get();
 }
 
 }  // namespace game

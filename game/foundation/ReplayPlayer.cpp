@@ -110,7 +110,7 @@ void ReplayPlayer::beforeFrame() {
 
 void ReplayPlayer::driveThePlayer() {
   LevelController* controller = controller_.get();
-  engine::CarController* car = controller ? LevelRun::playerCar(*controller) : nullptr;
+  engine::CarController* car = controller ? playerCar_.of(*controller) : nullptr;
   if (!car || car->gameObject().getComponent<ReplayDriver>()) return;
   auto& driver = car->gameObject().addComponent<ReplayDriver>();
   driver.source = [this] {
@@ -131,7 +131,7 @@ void ReplayPlayer::fixedStep(double) {
     const std::size_t i = step_ / engine::ReplayData::kStepsPerHash - 1;
     if (i >= data_.hashes.size())
       diverge("the run went on past the recorded finish (step " + std::to_string(step_) + ")");
-    else if (LevelRun::vehicleHash(world_) != data_.hashes[i])
+    else if (LevelRun::stateHash(world_) != data_.hashes[i])
       diverge("the vehicles' state differs at " + seconds(step_, data_.fixedDeltaTime) + " s of game time (step " +
               std::to_string(step_) + ")");
   }

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/platform/ReplayFile.h"
+#include "game/foundation/LevelRun.h"
 
 namespace engine {
 class World;
@@ -62,6 +63,7 @@ class ReplayPlayer : public engine::System {
   engine::World& world_;
   engine::ReplayData data_;
   engine::Ref<LevelController> controller_;
+  PlayerCar playerCar_;
   std::uint32_t frame_ = 0;  // frames run
   std::uint32_t step_ = 0;   // fixed steps run
   std::size_t nextEvent_ = 0;

@@ -108,11 +108,13 @@ void ReplayRecorder::recordInput() {
   };
   for (const auto& key : in.keysDownThisFrame()) add(Kind::KeyDown, key);
   for (const auto& key : in.keysUpThisFrame()) add(Kind::KeyUp, key);
-  for (const auto& name : in.heldInputs())
-    if (!held_.count(name)) add(Kind::Held, name);
-  for (const auto& name : held_)
-    if (!in.heldInputs().count(name)) add(Kind::Released, name);
-  held_ = in.heldInputs();
+  if (in.heldInputs() != held_) {
+    for (const auto& name : in.heldInputs())
+      if (!held_.count(name)) add(Kind::Held, name);
+    for (const auto& name : held_)
+      if (!in.heldInputs().count(name)) add(Kind::Released, name);
+    held_ = in.heldInputs();
+  }
   if (in.analogSteer() != analog_) add(Kind::Analog, "", analog_ = in.analogSteer());
   if (in.touchCount() != touches_) add(Kind::Touches, "", static_cast<float>(touches_ = in.touchCount()));
   for (const engine::PointerEvent& e : in.pointerEvents()) {
@@ -134,7 +136,7 @@ void ReplayRecorder::fixedStep(double) {
 
 void ReplayRecorder::recordStep() {
   LevelController* controller = controller_.get();
-  engine::CarController* car = controller ? LevelRun::playerCar(*controller) : nullptr;
+  engine::CarController* car = controller ? playerCar_.of(*controller) : nullptr;
   const engine::DriveInput in = car ? car->currentInput() : engine::DriveInput{};
   run_.steps.push_back({in.throttle, in.brake, in.steer, in.nitro});
   const std::size_t n = run_.steps.size();
@@ -147,7 +149,7 @@ void ReplayRecorder::recordStep() {
     }
     run_.poses.push_back(pose);
   }
-  if (n % engine::ReplayData::kStepsPerHash == 0) run_.hashes.push_back(LevelRun::vehicleHash(world_));
+  if (n % engine::ReplayData::kStepsPerHash == 0) run_.hashes.push_back(LevelRun::stateHash(world_));
 }
 
 void ReplayRecorder::endFrame() {

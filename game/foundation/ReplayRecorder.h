@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/platform/ReplayFile.h"
+#include "game/foundation/LevelRun.h"
 
 namespace engine {
 class Button;
@@ -68,6 +69,7 @@ class ReplayRecorder : public engine::System {
   bool recording_ = false;
   bool inFrame_ = false;
   engine::Ref<LevelController> controller_;
+  PlayerCar playerCar_;
   std::vector<engine::ReplayEvent> between_;  // clicks and switches since the last frame
   std::set<std::string> held_;
   float analog_ = 0.0f;

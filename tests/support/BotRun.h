@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -51,8 +52,8 @@ struct BotRun {
 // Plays the level from its load (as the menu enters it: the scene requested in a frame) until its
 // result, or until maxSteps fixed steps when that comes first (a record then ends "cut"), with
 // or without the game's recording of the run.
-inline BotRun playBotRun(const BotLevel& level, std::uint32_t maxSteps, bool record = true,
-                         double frameDt = 1.0 / 60.0) {
+inline BotRun playBotRun(const BotLevel& level, std::uint32_t maxSteps, bool record = true, double frameDt = 1.0 / 60.0,
+                         const std::function<void(aerotrack::GameHost&)>& setUp = nullptr) {
   game::LevelLoadAd::LoadAdBool = false;
   game::IngameManager::LevelCompleteboolad = false;
   game::RaceModeIGM::LevelCompleteboolad = false;
@@ -69,6 +70,7 @@ inline BotRun playBotRun(const BotLevel& level, std::uint32_t maxSteps, bool rec
   host.settings().setInt("mode", level.scene == "HurdelMode" ? 1 : 0);
   host.settings().setInt("TotalPoints", 700);
   host.settings().setInt("SetControlDB", 1);
+  if (setUp) setUp(host);
   BotRun out;
   game::ReplayRecorder* recorder = host.recorder();
   if (recorder) {

@@ -77,7 +77,13 @@ PlayerRaceScript* RaceModeIGM::playerScript() const {
 }
 
 int RaceModeIGM::checkpointsPassed() const {
-  const PlayerRaceScript* s = playerScript();
+  // Asked every frame by a recording: the script is looked up again only for another vehicle.
+  engine::GameObject* p = Player.get();
+  if (p != checkpointsOf_.get()) {
+    checkpointsOf_ = p ? p->ref() : engine::Ref<engine::GameObject>();
+    checkpointScript_ = engine::refTo(playerScript());
+  }
+  const PlayerRaceScript* s = checkpointScript_.get();
   return s ? s->counter : 0;
 }
 

@@ -134,6 +134,8 @@ class RaceModeIGM : public LevelController {
   bool levelWon_ = false;       // the reward of this race was paid
   int finishPlace_ = 0;
   double finishTime_ = 0.0;
+  mutable engine::Ref<engine::GameObject> checkpointsOf_;
+  mutable engine::Ref<PlayerRaceScript> checkpointScript_;
 };
 
 }  // namespace game

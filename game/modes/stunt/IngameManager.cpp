@@ -56,7 +56,13 @@ PlayerScript* IngameManager::playerScript() const {
 }
 
 int IngameManager::checkpointsPassed() const {
-  const PlayerScript* s = playerScript();
+  // Asked every frame by a recording: the script is looked up again only for another vehicle.
+  engine::GameObject* p = Player.get();
+  if (p != checkpointsOf_.get()) {
+    checkpointsOf_ = p ? p->ref() : engine::Ref<engine::GameObject>();
+    checkpointScript_ = engine::refTo(playerScript());
+  }
+  const PlayerScript* s = checkpointScript_.get();
   return s ? s->counter : 0;
 }
 

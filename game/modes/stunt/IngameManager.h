@@ -147,6 +147,8 @@ class IngameManager : public LevelController {
 
   bool nitroHeld_ = false;
   bool heldForControls_ = false;
+  mutable engine::Ref<engine::GameObject> checkpointsOf_;
+  mutable engine::Ref<PlayerScript> checkpointScript_;
 };
 
 }  // namespace game
