@@ -4,8 +4,11 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/BackKeyPause.h"
 #include "game/foundation/FollowTarget.h"
+#include "game/foundation/GhostCar.h"
+#include "game/foundation/GhostSetting.h"
 #include "game/foundation/LevelDataScript.h"
 
 namespace game {
@@ -29,6 +32,16 @@ void registerFoundationTypes(engine::TypeRegistry& r) {
       .field("lookat", &FollowTarget::lookat)
       .field("distance", &FollowTarget::distance)
       .field("HealthImage", &FollowTarget::HealthImage);
+  r.add<GhostCar>("GhostCar")
+      .field("GhostTime", &GhostCar::GhostTime)
+      .field("tint", &GhostCar::tint)
+      .field("showSeconds", &GhostCar::showSeconds)
+      .field("betweenSeconds", &GhostCar::betweenSeconds);
+  r.add<GhostSetting>("GhostSetting")
+      .field("label", &GhostSetting::label)
+      .field("onText", &GhostSetting::onText)
+      .field("offText", &GhostSetting::offText)
+      .op("Toggle", &GhostSetting::Toggle);
 }
 
 }  // namespace game

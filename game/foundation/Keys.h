@@ -12,6 +12,8 @@ inline constexpr const char* firstTime = "FirstTime";
 inline constexpr const char* soundControl = "SoundControl";  // 0 off, 1 on
 inline constexpr const char* controls = "Controls";          // 0 buttons, 1 steering wheel, 2 tilt
 inline constexpr const char* setControlDB = "SetControlDB";
+// 1: no ghost car in the levels (0, the default: the best run drives along).
+inline constexpr const char* ghostOff = "GhostOff";
 inline constexpr const char* tutoshow = "tutoshow";
 inline constexpr const char* policyshow = "policyshow";
 inline constexpr const char* firsttimepolicy = "firsttimepolicy";
