@@ -17,14 +17,10 @@
 #include "apps/aerotrack/ScriptRunner.h"
 #include "engine/platform/ReplayFile.h"
 #include "game/foundation/LevelController.h"
-#include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/LevelRun.h"
 #include "game/foundation/ReplayRecorder.h"
-#include "game/foundation/RewardOccasion.h"
-#include "game/modes/bike/BikeModeManager.h"
-#include "game/modes/derby/DerbyModeIGM.h"
 #include "game/modes/race/RaceModeIGM.h"
-#include "game/modes/stunt/IngameManager.h"
+#include "support/LaunchValues.h"
 
 namespace testing_support {
 
@@ -54,13 +50,8 @@ struct BotRun {
 // or without the game's recording of the run.
 inline BotRun playBotRun(const BotLevel& level, std::uint32_t maxSteps, bool record = true, double frameDt = 1.0 / 60.0,
                          const std::function<void(aerotrack::GameHost&)>& setUp = nullptr) {
-  game::LevelLoadAd::LoadAdBool = false;
-  game::IngameManager::LevelCompleteboolad = false;
-  game::RaceModeIGM::LevelCompleteboolad = false;
-  game::DerbyModeIGM::LevelCompleteboolad = false;
-  game::BikeModeManager::LevelCompleteboolad = false;
-  game::RaceModeIGM::restartFirstTime = false;
-  game::RewardOccasion::clearAll();
+  startALaterLaunch();
+  game::RaceModeIGM::restartFirstTime = false;  // the race plays at once, without its first reload
   aerotrack::HostOptions o;
   o.device.memoryMB = 4096;
   o.recordRuns = record;

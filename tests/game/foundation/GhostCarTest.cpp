@@ -31,8 +31,7 @@ struct GhostRun {
 
 // Stunt level 1 in a game on this data folder, driven by the bot (at cruiseKmh when given).
 GhostRun play(const std::filesystem::path& data, float cruiseKmh = 0.0f, int ghostOff = 0) {
-  game::LevelLoadAd::LoadAdBool = false;
-  game::IngameManager::LevelCompleteboolad = false;
+  testing_support::startALaterLaunch();
   aerotrack::HostOptions o;
   o.dataDir = data;
   o.device.memoryMB = 4096;
