@@ -14,6 +14,8 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/physics/PhysicsWorld.h"
+#include "game/foundation/LevelRun.h"
 #include "support/BotRun.h"
 #include "support/TempDir.h"
 
@@ -58,13 +60,16 @@ double recorderSecondsPerFrame(const std::string& scene, int level) {
   if (!t) return 0.0;
   game::ReplayRecorder& r = *t->host.recorder();
   constexpr int kFrames = 60000;
+  const std::size_t before = r.current().frameDts.size();
   const double t0 = cpuSeconds();
   for (int f = 0; f < kFrames; ++f) {
     r.preUpdate();
     for (int s = 0; s < (f % 6 == 5 ? 0 : 1); ++s) r.fixedStep(0.02);  // 50 steps in 60 frames
     r.endFrame();
   }
-  return (cpuSeconds() - t0) / kFrames;
+  const double seconds = (cpuSeconds() - t0) / kFrames;
+  // Every frame timed was recorded (a run that ended on the way would time nothing).
+  return r.recording() && r.current().frameDts.size() == before + kFrames ? seconds : -1.0;
 }
 
 // What the recorder takes of the world as a level's scene loads (clock, random state, settings,
@@ -77,6 +82,21 @@ double recorderSecondsPerLoad(const std::string& scene, int level) {
   const double t0 = cpuSeconds();
   for (int i = 0; i < kLoads; ++i) r.sceneWillLoad(scene, true);
   return (cpuSeconds() - t0) / kLoads;
+}
+
+// One hash of every body's state (taken each second of a recorded run): CPU seconds, and the
+// number of bodies hashed.
+std::pair<double, std::size_t> stateHashSeconds(const std::string& scene, int level) {
+  std::unique_ptr<TimedLevel> t = TimedLevel::start(scene, level);
+  if (!t) return {0.0, 0};
+  const engine::World& w = t->host.world();
+  constexpr int kHashes = 20000;
+  std::uint64_t sum = 0;
+  const double t0 = cpuSeconds();
+  for (int i = 0; i < kHashes; ++i) sum += game::LevelRun::stateHash(w);
+  const double seconds = (cpuSeconds() - t0) / kHashes;
+  benchmark::DoNotOptimize(sum);
+  return {seconds, engine::PhysicsWorld::of(w)->bodies().size()};
 }
 
 void BM_Recording(benchmark::State& state, const std::string& scene, int level) {
@@ -115,9 +135,13 @@ void BM_Recording(benchmark::State& state, const std::string& scene, int level) 
   }
   const double n = double(state.iterations());
   const double perFrame = recorderSecondsPerFrame(scene, level);
+  if (perFrame < 0.0) state.SkipWithError("the recorder stopped recording while timed");
   const double perLoad = recorderSecondsPerLoad(scene, level);
   state.counters["recorder_us_per_frame"] = perFrame * 1e6;
   state.counters["recorder_us_at_load"] = perLoad * 1e6;
+  const auto [hash, bodies] = stateHashSeconds(scene, level);
+  state.counters["state_hash_us"] = hash * 1e6;
+  state.counters["bodies"] = double(bodies);
   state.counters["frames"] = double(framesRun);
   state.counters["game_s"] = game;
   state.counters["run_ms"] = plain / n * 1e3;

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "apps/aerotrack/Autopilot.h"
@@ -15,6 +17,7 @@
 #include "game/ClassValues.h"
 #include "game/foundation/ReplayPlayer.h"
 #include "game/foundation/ReplayRecorder.h"
+#include "game/foundation/ReplayRequest.h"
 
 namespace aerotrack {
 
@@ -73,12 +76,13 @@ int GameApp::runScript(GameHost& host) {
     if (game::ReplayRecorder* recorder = host.recorder()) recorder->autopilot(on);
     return true;
   };
-  if (window_) {
-    runner.afterFrame = [this, &host] {
+  runner.afterFrame = [this, &host] {
+    if (window_) {
       if (!window_->pollEvents(host.world())) host.world().requestQuit(0);
       window_->draw(host.world());
-    };
-  }
+    }
+    watchAskedReplay(host);
+  };
   const int status = runner.runFile(options_.script);
   std::cout << "Script " << (status == 0 ? "passed" : "failed") << " with status " << status << std::endl;
   return status;
@@ -96,6 +100,26 @@ int GameApp::runReplay() {
               << "; this is Aerotrack " << GameHost::gameVersion() << "\n";
     return 2;
   }
+  return playReplay(data);
+}
+
+bool GameApp::watchAskedReplay(GameHost& host) {
+  game::ReplayRequest* request = host.replayRequest();
+  if (!request || !request->asked()) return false;
+  const std::optional<engine::ReplayData> run = request->take();
+  // The replay's world starts from the values the run started from and logs only to the
+  // console; the game goes on from its own values and with its own log.
+  const std::map<std::string, int> values = game::ClassValues::snapshot();
+  const std::shared_ptr<spdlog::logger> log = spdlog::default_logger();
+  spdlog::info("Replaying {} level {}", run->scene, run->level);
+  const int status = playReplay(*run);
+  spdlog::set_default_logger(log);
+  spdlog::info("Replay of {} level {} ended with status {}", run->scene, run->level, status);
+  game::ClassValues::restore(values);
+  return true;
+}
+
+int GameApp::playReplay(const engine::ReplayData& data) {
   // Nothing of the player's is read or changed: the settings live in memory, seeded from the
   // recording; no analytics spool, no log file, no links opened, nothing recorded.
   HostOptions o = options_.host;
@@ -111,11 +135,18 @@ int GameApp::runReplay() {
   game::ReplayPlayer player(host.world(), data);
   player.autopilot = [&host](bool on) { return Autopilot::set(host.world(), on, nullptr); };
   host.world().addSystem(&player);
+  std::string why;
   if (!host.readBuildList(&why) || !player.begin(&why)) {
     host.world().removeSystem(&player);
     std::cerr << "Replay refused: " << data.scene << " level " << data.level << " does not load here (" << why << ")\n";
     return 2;
   }
+  const bool watching = playFrames(host, player);
+  host.world().removeSystem(&player);
+  return replayResult(player, watching);
+}
+
+bool GameApp::playFrames(GameHost& host, game::ReplayPlayer& player) {
   using Clock = std::chrono::steady_clock;
   auto due = Clock::now();
   bool watching = true;
@@ -137,7 +168,11 @@ int GameApp::runReplay() {
     window_->draw(host.world());
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
-  host.world().removeSystem(&player);
+  return watching;
+}
+
+int GameApp::replayResult(const game::ReplayPlayer& player, bool watching) {
+  const engine::ReplayData& data = player.data();
   std::cout << "Replay of " << data.scene << " level " << data.level << ": finish frame " << player.finishFrame()
             << ", points " << player.points() << " (recorded: " << data.outcome << " at frame " << data.finishFrame
             << ", points " << data.points << ")" << std::endl;
@@ -173,6 +208,7 @@ int GameApp::runFree(GameHost& host) {
     last = now;
     host.frame(dt);
     window_->draw(world);
+    if (watchAskedReplay(host)) last = Clock::now();
     const double elapsed = world.time().unscaledTime - start;
     if (!options_.screenshotFile.empty() && elapsed >= options_.screenshotAfter) {
       std::string why;

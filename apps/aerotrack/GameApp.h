@@ -8,6 +8,11 @@
 
 namespace engine {
 class GameWindow;
+struct ReplayData;
+}  // namespace engine
+
+namespace game {
+class ReplayPlayer;
 }
 
 namespace aerotrack {
@@ -35,6 +40,14 @@ class GameApp {
   int runScript(GameHost& host);
   int runFree(GameHost& host);
   int runReplay();
+  // A recorded run played in a world of its own (in the window when there is one); the exit
+  // status of a replay.
+  int playReplay(const engine::ReplayData& data);
+  bool playFrames(GameHost& host, game::ReplayPlayer& player);
+  static int replayResult(const game::ReplayPlayer& player, bool watching);
+  // The result panel asked to watch the run just finished: it plays, then the game goes on
+  // (true when it played).
+  bool watchAskedReplay(GameHost& host);
   bool takeScreenshot(const std::string& file, std::string* error);
 
   AppOptions options_;

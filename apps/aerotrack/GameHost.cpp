@@ -21,6 +21,7 @@
 #include "game/GameTypes.h"
 #include "game/foundation/ReplayLibrary.h"
 #include "game/foundation/ReplayRecorder.h"
+#include "game/foundation/ReplayRequest.h"
 
 namespace aerotrack {
 
@@ -129,6 +130,8 @@ void GameHost::startRecording() {
     replays_ = std::make_shared<game::ReplayLibrary>(options_.dataDir / "replays");
     world_->setService(replays_);
   }
+  request_ = std::make_shared<game::ReplayRequest>();
+  world_->setService(request_);
   recorder_ = std::make_unique<game::ReplayRecorder>(
       *world_, game::ReplayRecorder::Identity{gameVersion(), options_.seed, options_.frameDt});
   recorder_->classValues = [] { return game::ClassValues::snapshot(); };
@@ -138,6 +141,7 @@ void GameHost::startRecording() {
 }
 
 void GameHost::runFinished(const engine::ReplayData& run) {
+  request_->finished(run);
   if (replays_) replays_->save(run);
   if (options_.recordFile.empty()) return;
   std::string why;

@@ -19,6 +19,7 @@
 namespace game {
 class ReplayLibrary;
 class ReplayRecorder;
+class ReplayRequest;
 }  // namespace game
 
 namespace engine {
@@ -62,6 +63,8 @@ class GameHost {
   const HostOptions& options() const { return options_; }
   // The recorder of level runs; null unless the options ask for recording.
   game::ReplayRecorder* recorder() { return recorder_.get(); }
+  // The result panel's wish to watch the run just finished; null unless recording.
+  game::ReplayRequest* replayRequest() { return request_.get(); }
   // The next finished level run is written to this file too.
   void setRecordFile(const std::filesystem::path& file) { options_.recordFile = file; }
   // The version recorded in replays; a replay of another version is refused.
@@ -101,6 +104,7 @@ class GameHost {
   std::unique_ptr<engine::World> world_;
   std::shared_ptr<game::ReplayLibrary> replays_;
   std::unique_ptr<game::ReplayRecorder> recorder_;
+  std::shared_ptr<game::ReplayRequest> request_;
   std::chrono::steady_clock::time_point nextFrameAt_{};
 };
 

@@ -10,6 +10,7 @@
 #include "game/foundation/GhostCar.h"
 #include "game/foundation/GhostSetting.h"
 #include "game/foundation/LevelDataScript.h"
+#include "game/foundation/ReplayButton.h"
 
 namespace game {
 
@@ -42,6 +43,7 @@ void registerFoundationTypes(engine::TypeRegistry& r) {
       .field("onText", &GhostSetting::onText)
       .field("offText", &GhostSetting::offText)
       .op("Toggle", &GhostSetting::Toggle);
+  r.add<ReplayButton>("ReplayButton").op("Play", &ReplayButton::Play);
 }
 
 }  // namespace game

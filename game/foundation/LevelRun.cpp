@@ -16,14 +16,15 @@ namespace game {
 
 namespace {
 
-// FNV-1a over the bytes of each value.
+// FNV-1a taken a 32-bit word at a time (the floats' bits): a change to any one word always
+// changes the result, at a quarter of the work of going byte by byte (it runs every second of a
+// recorded run over every body).
 class Hash {
  public:
-  template <class T>
-  void add(const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) h_ = (h_ ^ b) * 1099511628211ull;
+  void add(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    h_ = (h_ ^ bits) * 1099511628211ull;
   }
   void add(const glm::vec3& v) {
     add(v.x);

@@ -70,6 +70,7 @@ void ReplayRecorder::sceneLoaded(engine::Scene& scene, bool single) {
   run_.vehicle = settingOf(run_, keys::selectedVehicle);
   run_.paint = settingOf(run_, keys::vehicleBodyColor(run_.vehicle));
   run_.windowColor = settingOf(run_, keys::vehicleWindowColor(run_.vehicle));
+  reserveRoom();
   controller_ = engine::refTo(controller);
   recording_ = true;
   between_.clear();
@@ -77,6 +78,16 @@ void ReplayRecorder::sceneLoaded(engine::Scene& scene, bool single) {
   analog_ = 0.0f;
   touches_ = 0;
   checkpoints_ = 0;
+}
+
+// Room for a run of a few minutes at once: a record that grows as it goes copies itself over
+// and over into fresh memory, which costs more than the recording itself.
+void ReplayRecorder::reserveRoom() {
+  constexpr std::size_t kSeconds = 180, kSteps = kSeconds * 50;
+  run_.frameDts.reserve(std::size_t(kSeconds / identity_.frameDt) + 1);
+  run_.steps.reserve(kSteps);
+  run_.poses.reserve(kSteps / engine::ReplayData::kPoseEvery + 1);
+  run_.hashes.reserve(kSteps / engine::ReplayData::kStepsPerHash + 1);
 }
 
 void ReplayRecorder::stop() {

@@ -60,6 +60,7 @@ class ReplayRecorder : public engine::System {
   void recordInput();
   void recordStep();
   void finish(const char* outcome);
+  void reserveRoom();
   void stop();
 
   engine::World& world_;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <vector>
 
+#include "engine/platform/SettingsStore.h"
 #include "support/BotRun.h"
 #include "support/TempDir.h"
 
@@ -104,6 +108,68 @@ TEST(ReplayTest, TheGameRecordsItsRunsAndAReplayChangesNothingOfThePlayers) {
   runs = 0;
   for (const auto& e : fs::directory_iterator(data / "replays")) runs += e.path().extension() == ".replay";
   EXPECT_EQ(runs, 2) << "the replay recorded nothing";
+}
+
+// The result panel's REPLAY plays the run just finished again in a world of its own and the game
+// goes on at its result panel: the data folder ends as it does without the replay (the same
+// analytics lines, settings and recordings), whichever result the run had.
+TEST(ReplayTest, TheResultPanelsReplayButtonPlaysTheRunAgainAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string play;  // from the launch to the result panel
+    const char* panel;
+    const char* replayed;  // the log line of the watched replay
+  } cases[] = {
+      {"a stunt level completed",
+       "wait-scene MainMenu 5\nwait-frames 1\npress MenuPlayBtn\npress StuntModeBtn\npress StuntLevel1\nwait-scene "
+       "Game 5\nwait-frames 1\npress ButtonsBtn\nwait 3.2\n"
+       "press SkipButton\nautopilot on\n",
+       "MissionCompletePanel", "Replay of Game level 1 ended with status 0"},
+      {"a race lost",
+       "wait 0.5\nset-setting UnlockedLevels 9\nset-setting UnlockedRaceLevels 1\nwait-scene MainMenu 5\n"
+       "wait-frames 1\npress MenuPlayBtn\npress RaceModeBtn\npress RaceLevel1\nwait-scene SecondMode 5\n"
+       "wait-frames 2\nwait 28\nautopilot on\n",
+       "MissionFailPanel", "Replay of SecondMode level 1 ended with status 0"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    auto play = [&](const std::string& name, bool replay) {
+      const fs::path data = dir / name;
+      const std::string script =
+          c.play + "wait-active " + c.panel + " 150\n" +
+          (replay ? "press " + std::string(c.panel) + "/ReplayBtn\nwait-frames 1\nexpect-log " + c.replayed + "\n"
+                  : std::string()) +
+          "expect-active " + c.panel + " true\nwait 1\n";
+      const auto r = runGame("--headless --no-store-app --data-dir " + quoted(data) + " --script " +
+                             quoted(dir.write(name + ".script", script)));
+      EXPECT_EQ(r.status, 0) << c.name << ": " << r.output;
+      return data;
+    };
+    const fs::path plain = play("plain", false), watched = play("watched", true);
+    // Every line as it was, but for the session's id (taken from the wall clock at launch).
+    auto events = [](const fs::path& data) {
+      std::vector<nlohmann::json> out;
+      std::ifstream in(data / "analytics" / "events.jsonl");
+      for (std::string line; std::getline(in, line);) {
+        out.push_back(nlohmann::json::parse(line));
+        out.back().erase("session");
+      }
+      return out;
+    };
+    EXPECT_EQ(events(watched), events(plain)) << c.name;
+    EXPECT_FALSE(events(plain).empty());
+    auto settings = [](const fs::path& data) {
+      const engine::SettingsStore store(data / "settings.db");
+      return std::map<std::string, int>(store.snapshot().begin(), store.snapshot().end());
+    };
+    EXPECT_EQ(settings(watched), settings(plain)) << c.name;
+    auto recordings = [](const fs::path& data) {
+      int n = 0;
+      for (const auto& e : fs::directory_iterator(data / "replays")) n += e.path().extension() == ".replay";
+      return n;
+    };
+    EXPECT_EQ(recordings(watched), recordings(plain)) << c.name;
+  }
 }
 
 }  // namespace
