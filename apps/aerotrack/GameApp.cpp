@@ -100,7 +100,7 @@ int GameApp::runReplay() {
               << "; this is Aerotrack " << GameHost::gameVersion() << "\n";
     return 2;
   }
-  return playReplay(data);
+  return playReplay(data, true);
 }
 
 bool GameApp::watchAskedReplay(GameHost& host) {
@@ -112,14 +112,14 @@ bool GameApp::watchAskedReplay(GameHost& host) {
   const std::map<std::string, int> values = game::ClassValues::snapshot();
   const std::shared_ptr<spdlog::logger> log = spdlog::default_logger();
   spdlog::info("Replaying {} level {}", run->scene, run->level);
-  const int status = playReplay(*run);
+  const int status = playReplay(*run, false);
   spdlog::set_default_logger(log);
   spdlog::info("Replay of {} level {} ended with status {}", run->scene, run->level, status);
   game::ClassValues::restore(values);
   return true;
 }
 
-int GameApp::playReplay(const engine::ReplayData& data) {
+int GameApp::playReplay(const engine::ReplayData& data, bool fromCommandLine) {
   // Nothing of the player's is read or changed: the settings live in memory, seeded from the
   // recording; no analytics spool, no log file, no links opened, nothing recorded.
   HostOptions o = options_.host;
@@ -141,15 +141,16 @@ int GameApp::playReplay(const engine::ReplayData& data) {
     std::cerr << "Replay refused: " << data.scene << " level " << data.level << " does not load here (" << why << ")\n";
     return 2;
   }
-  const bool watching = playFrames(host, player);
+  const bool watching = playFrames(host, player, fromCommandLine ? options_.screenshotFile : std::string());
   host.world().removeSystem(&player);
   return replayResult(player, watching);
 }
 
-bool GameApp::playFrames(GameHost& host, game::ReplayPlayer& player) {
+bool GameApp::playFrames(GameHost& host, game::ReplayPlayer& player, std::string screenshot) {
   using Clock = std::chrono::steady_clock;
   auto due = Clock::now();
   bool watching = true;
+  const double start = host.world().time().unscaledTime;
   while (!player.done() && watching) {
     player.beforeFrame();
     const double dt = player.frameDt();
@@ -157,6 +158,14 @@ bool GameApp::playFrames(GameHost& host, game::ReplayPlayer& player) {
     if (!window_) continue;
     watching = window_->pollWatching();
     window_->draw(host.world());
+    if (!screenshot.empty() && host.world().time().unscaledTime - start >= options_.screenshotAfter) {
+      std::string why;
+      if (takeScreenshot(screenshot, &why))
+        std::cout << "Saved " << screenshot << std::endl;
+      else
+        std::cerr << "Screenshot failed: " << why << "\n";
+      screenshot.clear();
+    }
     // The recorded frame times, at the pace they were played.
     due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
     if (due < Clock::now() - std::chrono::milliseconds(250)) due = Clock::now();

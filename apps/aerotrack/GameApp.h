@@ -41,9 +41,11 @@ class GameApp {
   int runFree(GameHost& host);
   int runReplay();
   // A recorded run played in a world of its own (in the window when there is one); the exit
-  // status of a replay.
-  int playReplay(const engine::ReplayData& data);
-  bool playFrames(GameHost& host, game::ReplayPlayer& player);
+  // status of a replay. One from the command line takes its --screenshot, --screenshot-after
+  // seconds into the replay.
+  int playReplay(const engine::ReplayData& data, bool fromCommandLine);
+  // False when the player stopped watching.
+  bool playFrames(GameHost& host, game::ReplayPlayer& player, std::string screenshot);
   static int replayResult(const game::ReplayPlayer& player, bool watching);
   // The result panel asked to watch the run just finished: it plays, then the game goes on
   // (true when it played).
