@@ -35,6 +35,7 @@ void registerFoundationTypes(engine::TypeRegistry& r) {
       .field("HealthImage", &FollowTarget::HealthImage);
   r.add<GhostCar>("GhostCar")
       .field("GhostTime", &GhostCar::GhostTime)
+      .field("GhostTimeBack", &GhostCar::GhostTimeBack)
       .field("tint", &GhostCar::tint)
       .field("showSeconds", &GhostCar::showSeconds)
       .field("betweenSeconds", &GhostCar::betweenSeconds);

@@ -39,6 +39,7 @@ std::int64_t firstDrive(const engine::ReplayData& run) {
 
 void GhostCar::start() {
   if (engine::Text* t = GhostTime.get()) t->text.clear();
+  showPlate(false);
   startedAt_ = world().time().fixedTime;
   if (Prefs(world()).get(keys::ghostOff) == 1) return;
   auto* library = world().service<ReplayLibrary>();
@@ -81,6 +82,7 @@ void GhostCar::lateUpdate() {
   checkpoints();
   if (hideAt_ >= 0.0 && world().time().time >= hideAt_) {
     if (engine::Text* text = GhostTime.get()) text->text.clear();
+    showPlate(false);
     hideAt_ = -1.0;
   }
 }
@@ -153,6 +155,11 @@ void GhostCar::show(double difference) {
   text->text = buf;
   text->color = difference <= 0.0 ? glm::vec4(0.2f, 1.0f, 0.3f, 1.0f) : glm::vec4(1.0f, 0.3f, 0.25f, 1.0f);
   hideAt_ = world().time().time + showSeconds;
+  showPlate(true);
+}
+
+void GhostCar::showPlate(bool on) {
+  if (engine::GameObject* plate = GhostTimeBack.get()) plate->setActive(on);
 }
 
 }  // namespace game

@@ -29,6 +29,8 @@ class GhostCar : public engine::Component {
   // The HUD text of the difference at the last checkpoint ("-0.40 s" ahead, "+1.25 s" behind);
   // empty between them.
   engine::Ref<engine::Text> GhostTime;
+  // The dark plate under the difference (it reads against a bright sky); shown with it.
+  engine::Ref<engine::GameObject> GhostTimeBack;
   glm::vec4 tint{0.55f, 0.85f, 1.0f, 0.4f};
   float showSeconds = 2.0f;     // how long a difference stays on the HUD
   float betweenSeconds = 3.0f;  // the shortest time between two differences shown
@@ -47,6 +49,7 @@ class GhostCar : public engine::Component {
   void place(double ghostStep);
   void checkpoints();
   void show(double difference);
+  void showPlate(bool on);
   // Fixed steps since the level's first frame (counted by the clock, so a frame the ghost's
   // object misses is not lost).
   std::int64_t stepsSinceStart() const;

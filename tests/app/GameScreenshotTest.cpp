@@ -25,6 +25,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/vehicles/CarController.h"
 #include "engine/window/GameWindow.h"
+#include "game/foundation/GhostCar.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/RewardOccasion.h"
 #include "game/frontend/MainMenuManager.h"
@@ -315,6 +316,11 @@ class GameScreenshotTest : public ::testing::Test {
       ADD_FAILURE() << name << ": the dialog " << lower << " shows round the one on top";
   }
   // Where the player's vehicle is on screen, in window pixels from the top.
+  // Where a world point lands on the last picture: inside the frame and in front of the camera.
+  bool onScreen(const glm::vec3& p) {
+    const glm::vec4 c = window_->lastView().viewProjection * glm::vec4(p, 1.0f);
+    return c.w > 0.0f && std::abs(c.x / c.w) < 1.0f && std::abs(c.y / c.w) < 1.0f;
+  }
   float playerScreenY() {
     engine::GameObject* car = world().findWithTag("Player");
     if (!car) return -1.0f;
@@ -527,6 +533,50 @@ TEST_F(GameScreenshotTest, StuntTimeOverAndTooFewPointsStacked) {
   ASSERT_TRUE(visible("No_Money_For_Time"));
   // The second dialog over the first: none of the time-over panel's buttons shows over it.
   checkDialog("too few points over time over", shoot("25_stunt_too_few_points"));
+}
+
+// The ghost: the bot's run of stunt level 1 is the level's best; the player drives the level again
+// with the keys, a little off the best run's line, and the best run drives beside the car.
+TEST_F(GameScreenshotTest, StuntLevelOneWithTheGhostOfTheBestRunBesideTheCar) {
+  aerotrack::HostOptions options;
+  options.adFillRate = 0.0;
+  options.dataDir = dir_ / "data";
+  options.recordRuns = true;
+  host_ = std::make_unique<aerotrack::GameHost>(options);
+  bootToMenu();
+  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  press("MenuPlayBtn");
+  press("StuntModeBtn");
+  press("StuntLevel1");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 6.0)) << "no first-run controls panel";
+  press("ButtonsBtn");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 5.0)) << "no intro to skip";
+  press("SkipButton");
+  std::string why;
+  ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("MissionCompletePanel"); }, 60.0))
+      << "the bot did not finish";
+  press("MissionCompletePanel/RestartBtn");
+  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 8.0)) << "no intro to skip";
+  press("SkipButton");
+  for (const auto& [input, seconds] :
+       {std::pair{"accelerate", 0.9}, {"right", 0.2}, {"left", 0.12}, {"accelerate", 0.7}}) {
+    world().input().setHeld(input, true);
+    host_->advance(seconds);
+    world().input().setHeld(input, false);
+  }
+  shootLevel("22_stunt_ghost");
+  engine::GameObject* hud = world().findAnywhere("GhostTime");
+  const game::GhostCar* ghostCar = hud ? hud->getComponent<game::GhostCar>() : nullptr;
+  ASSERT_NE(ghostCar, nullptr);
+  const engine::GameObject* ghost = ghostCar->ghost();
+  const engine::GameObject* car = world().findWithTag("Player");
+  ASSERT_TRUE(ghost && car) << "no ghost beside the car";
+  EXPECT_TRUE(onScreen(ghost->transform().position())) << "the ghost is out of the picture";
+  EXPECT_TRUE(onScreen(car->transform().position()));
+  const float apart = glm::distance(ghost->transform().position(), car->transform().position());
+  EXPECT_GT(apart, 1.0f) << "the ghost hides in the car";
+  EXPECT_LT(apart, 10.0f) << "the ghost is far from the car";
 }
 
 TEST_F(GameScreenshotTest, HurdleLevelOne) {
