@@ -1,10 +1,9 @@
 // Determinism: every level of every mode played by the driving bot and recorded, then replayed by
 // the game program in a process of its own, which compares a hash of every body's state (the
 // vehicles and what they push) each second of game time and the finish with the recording. Each
-// run goes to the level's result, but
-// at most 150 s of game time from the level's load: every level but three derby arenas (which the
-// bot cannot win; they are compared up to the cut) ends before that, and the whole table takes
-// about 7 s of CPU (a few minutes under ASan, spread over the parallel test jobs).
+// run goes to the level's result, but at most 150 s of game time from the level's load (a derby
+// arena the bot has not won by then is compared up to the cut). The whole table takes about 12 s
+// of one core in the normal build.
 #include <gtest/gtest.h>
 
 #include <iostream>
