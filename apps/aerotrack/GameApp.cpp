@@ -115,6 +115,8 @@ bool GameApp::watchAskedReplay(GameHost& host) {
   const int status = playReplay(*run, false);
   spdlog::set_default_logger(log);
   spdlog::info("Replay of {} level {} ended with status {}", run->scene, run->level, status);
+  // Closing the window while watching closes the game too.
+  if (window_ && window_->closedWhileWatching()) host.world().requestQuit(0);
   game::ClassValues::restore(values);
   return true;
 }

@@ -40,6 +40,8 @@ class GameWindow {
   // For a replay, which the player only watches: the window's events reach nothing; false once
   // the window is closed or Escape is pressed.
   bool pollWatching();
+  // The player closed the window while watching (Escape only ends the watching).
+  bool closedWhileWatching() const { return closedWhileWatching_; }
   // Renders the active camera's view and the UI of all loaded scenes, and updates the sound.
   void draw(World& world);
   // PNG of the last drawn frame.
@@ -78,6 +80,7 @@ class GameWindow {
   std::unique_ptr<SceneView> view_;
   std::unique_ptr<AudioOutput> audio_;
   FrameTiming timing_;
+  bool closedWhileWatching_ = false;
 };
 
 }  // namespace engine
