@@ -244,7 +244,8 @@ class GameScreenshotTest : public ::testing::Test {
     window_ = engine::GameWindow::open(o, &why);
     if (!window_) GTEST_SKIP() << "no window: " << why;
     aerotrack::HostOptions options;
-    options.adFillRate = 0.0;  // no full-screen ad covers a picture
+    options.adFillRate = 0.0;   // no full-screen ad covers a picture
+    options.recordRuns = true;  // as the game runs: the result panels offer the replay
     host_ = std::make_unique<aerotrack::GameHost>(options);
   }
   void TearDown() override {
