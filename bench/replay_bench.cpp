@@ -52,35 +52,45 @@ struct TimedLevel {
   }
 };
 
-// The recorder's work for one frame (its start-of-frame input, the frame's fixed steps, its end),
-// repeated on a level whose player vehicle is driving: CPU seconds per frame. Timed over many
-// frames at once, it is not lost in the noise of whole runs on a busy machine.
+// The recorder's work for one frame (its start-of-frame input, the frame's fixed steps, its end)
+// on a level whose player vehicle is driving: CPU seconds per frame, over a few runs of 150 s one
+// after the other as a game records them (the first into memory the process has not used yet).
+// Timed over many frames at once, it is not lost in the noise of whole runs on a busy machine.
 double recorderSecondsPerFrame(const std::string& scene, int level) {
   std::unique_ptr<TimedLevel> t = TimedLevel::start(scene, level);
   if (!t) return 0.0;
   game::ReplayRecorder& r = *t->host.recorder();
-  constexpr int kFrames = 60000;
-  const std::size_t before = r.current().frameDts.size();
-  const double t0 = cpuSeconds();
-  for (int f = 0; f < kFrames; ++f) {
-    r.preUpdate();
-    for (int s = 0; s < (f % 6 == 5 ? 0 : 1); ++s) r.fixedStep(0.02);  // 50 steps in 60 frames
-    r.endFrame();
+  engine::Scene& loaded = *t->host.world().activeScene();
+  constexpr int kRuns = 7, kFrames = 150 * 60;
+  double seconds = 0.0;
+  for (int run = 0; run < kRuns; ++run) {
+    r.sceneLoaded(loaded, true);  // the next run of the level
+    const double t0 = cpuSeconds();
+    for (int f = 0; f < kFrames; ++f) {
+      r.preUpdate();
+      for (int s = 0; s < (f % 6 == 5 ? 0 : 1); ++s) r.fixedStep(0.02);  // 50 steps in 60 frames
+      r.endFrame();
+    }
+    seconds += cpuSeconds() - t0;
+    // Every frame timed was recorded (a run that ended on the way would time nothing).
+    if (!r.recording() || r.current().frameDts.size() != std::size_t(kFrames)) return -1.0;
   }
-  const double seconds = (cpuSeconds() - t0) / kFrames;
-  // Every frame timed was recorded (a run that ended on the way would time nothing).
-  return r.recording() && r.current().frameDts.size() == before + kFrames ? seconds : -1.0;
+  return seconds / (kRuns * kFrames);
 }
 
-// What the recorder takes of the world as a level's scene loads (clock, random state, settings,
-// class-wide values): CPU seconds, once per run.
+// What the recorder does as a level's scene loads: it takes the world (clock, random state,
+// settings, class-wide values) and finds the level's controller. CPU seconds, once per run.
 double recorderSecondsPerLoad(const std::string& scene, int level) {
   std::unique_ptr<TimedLevel> t = TimedLevel::start(scene, level);
   if (!t) return 0.0;
   game::ReplayRecorder& r = *t->host.recorder();
+  engine::Scene& loaded = *t->host.world().activeScene();
   constexpr int kLoads = 2000;
   const double t0 = cpuSeconds();
-  for (int i = 0; i < kLoads; ++i) r.sceneWillLoad(scene, true);
+  for (int i = 0; i < kLoads; ++i) {
+    r.sceneWillLoad(scene, true);
+    r.sceneLoaded(loaded, true);
+  }
   return (cpuSeconds() - t0) / kLoads;
 }
 
