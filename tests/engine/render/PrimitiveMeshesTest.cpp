@@ -128,3 +128,20 @@ TEST(ProceduralTexture, NamesPickStablePatterns) {
 }
 
 }  // namespace
+
+TEST(ProceduralTexture, ARoadIsPaintedAcrossItsWholeWidthWithItsLanes) {
+  // One tile spans the road: solid edge lines near both sides, dashed lines between the lanes.
+  const auto road = ProceduralTexture::generate("road4");
+  ASSERT_EQ(road.width, 256);
+  auto paintedRows = [&](float u) {
+    const int x = static_cast<int>(u * static_cast<float>(road.width));
+    int n = 0;
+    for (int y = 0; y < road.height; ++y) n += road.rgba[static_cast<size_t>((y * road.width + x) * 4)] == 255;
+    return n;
+  };
+  for (float edge : {0.035f, 0.965f}) EXPECT_EQ(paintedRows(edge), road.height) << "edge line at " << edge;
+  for (float lane : {0.25f, 0.5f, 0.75f}) EXPECT_NEAR(paintedRows(lane), road.height / 2, 2) << "lane line at " << lane;
+  for (float tar : {0.125f, 0.375f, 0.625f, 0.875f}) EXPECT_EQ(paintedRows(tar), 0) << "paint in the lane at " << tar;
+  EXPECT_EQ(paintedRows(1.0f / 3.0f), 0) << "a four-lane road painted for three";
+  EXPECT_NE(ProceduralTexture::generate("road").rgba, road.rgba) << "two lanes look like four";
+}
