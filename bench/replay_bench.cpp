@@ -111,7 +111,7 @@ std::pair<double, std::size_t> stateHashSeconds(const std::string& scene, int le
 
 void BM_Recording(benchmark::State& state, const std::string& scene, int level) {
   testing_support::TempDir dir;
-  double plain = 0.0, recorded = 0.0, game = 0.0, file = 0.0;
+  double plain = 0.0, game = 0.0, file = 0.0;
   // The least CPU time each way: other programs' load only ever adds to a run's time.
   double plainLeast = 1e9, recordedLeast = 1e9;
   long framesRun = 0;
@@ -134,7 +134,6 @@ void BM_Recording(benchmark::State& state, const std::string& scene, int level) 
     const double t3 = cpuSeconds();
     if (!a.started || !b.record || a.frames != b.frames) state.SkipWithError("the runs differ");
     plain += p;
-    recorded += r;
     plainLeast = std::min(plainLeast, p);
     recordedLeast = std::min(recordedLeast, r);
     file += t3 - t2;
