@@ -2,7 +2,6 @@
 // script driver, the loads of every level of every mode, and what the script's waits cost.
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
-#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/GameHost.h"
 #include "apps/aerotrack/ScriptRunner.h"
+#include "bench/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/vehicles/CarController.h"
 #include "game/ClassValues.h"
@@ -26,13 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-// The thread's CPU time: on a machine shared with other builds, wall time stretches with their
-// load, and the game runs on one thread.
-double cpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
+using bench::cpuSeconds;
 
 aerotrack::HostOptions hostOptions(const fs::path& content = {}) {
   aerotrack::HostOptions o;
@@ -100,13 +94,19 @@ struct Run {
   int points = 0;  // total points at the end
 };
 
+// The keys the menu writes before a level, in a store that has answered the first-run controls
+// question (which would hold a stunt level until answered).
+void chooseLevel(aerotrack::GameHost& host, const std::string& scene, int level) {
+  host.settings().setInt("CurrentLevel", level);
+  host.settings().setInt("mode", scene == "HurdelMode" ? 1 : 0);
+  host.settings().setInt("SetControlDB", 1);
+}
+
 Run playScript(const fs::path& content, const std::string& scene, int level, const std::string& script) {
   aerotrack::GameHost host(hostOptions(content));
   resetClassValues();
-  host.settings().setInt("CurrentLevel", level);
-  host.settings().setInt("mode", scene == "HurdelMode" ? 1 : 0);
+  chooseLevel(host, scene, level);
   host.settings().setInt("TotalPoints", 700);
-  host.settings().setInt("SetControlDB", 1);  // the controls were chosen on an earlier run: no first-run panel
   aerotrack::ScriptRunner runner(host);
   runner.autopilot = [&host](bool on, std::string* why) { return aerotrack::Autopilot::set(host.world(), on, why); };
   Run r;
@@ -225,8 +225,7 @@ void BM_LoadLevel(benchmark::State& state, const std::string& scene, int level, 
     host.reset();  // tearing the last one down is not part of the load
     host = std::make_unique<aerotrack::GameHost>(hostOptions());
     resetClassValues(firstRaceEntry);
-    host->settings().setInt("CurrentLevel", level);
-    host->settings().setInt("mode", scene == "HurdelMode" ? 1 : 0);
+    chooseLevel(*host, scene, level);
     state.ResumeTiming();
     if (!loadLevel(*host, scene)) state.SkipWithError("the level was not set up");
   }

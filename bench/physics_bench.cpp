@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -181,13 +182,13 @@ void BM_UnmovedStaticColliders(benchmark::State& state) {
   Scene none(0), many(static_cast<int>(state.range(0)));
   double tNone = 0.0, tMany = 0.0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::cpuSeconds();
     none.world.frame(kStep);
-    auto t1 = std::chrono::steady_clock::now();
+    const double t1 = bench::cpuSeconds();
     many.world.frame(kStep);
-    auto t2 = std::chrono::steady_clock::now();
-    tNone += std::chrono::duration<double>(t1 - t0).count();
-    tMany += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = bench::cpuSeconds();
+    tNone += t1 - t0;
+    tMany += t2 - t1;
   }
   const double n = double(state.iterations());
   state.counters["none_us"] = tNone / n * 1e6;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ThreadClock.h"
 #include "engine/vehicles/AIDriver.h"
 #include "engine/vehicles/DrivingBot.h"
 #include "engine/vehicles/WheelCollider.h"
@@ -161,13 +162,13 @@ void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
   btDiscreteDynamicsWorld& raw = field.rig.physics->dynamics();
   double engine = 0.0, bullet = 0.0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    const double t0 = bench::cpuSeconds();
     field.rig.world.frame(0.02);
-    auto t1 = Clock::now();
+    const double t1 = bench::cpuSeconds();
     raw.stepSimulation(0.02f, 0, 0.02f);
-    auto t2 = Clock::now();
-    engine += std::chrono::duration<double>(t1 - t0).count();
-    bullet += std::chrono::duration<double>(t2 - t1).count();
+    const double t2 = bench::cpuSeconds();
+    engine += t1 - t0;
+    bullet += t2 - t1;
     field.countMoving();
   }
   const double n = double(state.iterations());

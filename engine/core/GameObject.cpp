@@ -77,6 +77,7 @@ std::unique_ptr<GameObject> GameObject::detachFromParent() {
     auto self = std::move(*it);
     sib.erase(it);
     parent_ = nullptr;
+    transform_.notifyWatches();
     return self;
   }
   return scene_ ? scene_->takeRoot(*this) : nullptr;
@@ -100,6 +101,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
   if (!self) return;
   if (newParent) {
     parent_ = newParent;
+    transform_.notifyWatches();
     setSceneRecursive(newParent->scene_);
     newParent->children_.push_back(std::move(self));
   } else if (oldScene) {

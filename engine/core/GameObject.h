@@ -32,7 +32,10 @@ class GameObject {
   void setTag(std::string t) { tag_ = std::move(t); }
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void setLayer(int l) { layer_ = l; }
+  void setLayer(int l) {
+    layer_ = l;
+    transform_.notifyWatches();
+  }
 
   bool activeSelf() const { return activeSelf_; }
   // Active itself and under active parents; kept up to date on every change, so a frame can

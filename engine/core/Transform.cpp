@@ -1,12 +1,31 @@
 // Transform maths: local and world poses over the object hierarchy.
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PoseWatch.h"
 
 namespace engine {
+
+Transform::~Transform() {
+  for (PoseWatch* w : watches_) w->forget(*this);
+}
+
+void Transform::notifyAll() const {
+  // A callback only notes the change, so the list cannot change under this walk.
+  for (PoseWatch* w : watches_) w->changed();
+}
+
+void Transform::removeWatch(PoseWatch& w) {
+  // From the back: objects usually go newest first, so the watch is found at once.
+  auto it = std::find(watches_.rbegin(), watches_.rend(), &w);
+  if (it == watches_.rend()) return;
+  *it = watches_.back();
+  watches_.pop_back();
+}
 
 Transform* Transform::parent() const {
   GameObject* p = owner_.parent();
@@ -70,13 +89,13 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::setPosition(const glm::vec3& p) {
   const Transform* par = parent();
   localPosition_ = par ? par->inverseTransformPoint(p) : p;
-  ++version_;
+  wrote();
 }
 
 void Transform::setRotation(const glm::quat& r) {
   const Transform* par = parent();
   localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
-  ++version_;
+  wrote();
 }
 
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -84,9 +103,7 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
   setRotation(r);
 }
 
-glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
-  return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
-}
+glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1.0f)); }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocal() * glm::vec4(p, 1.0f));

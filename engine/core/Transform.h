@@ -3,16 +3,21 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 namespace engine {
 
 class GameObject;
+class PoseWatch;
 
 // Axes follow the game's convention: +Y up, +Z forward, +X right. Euler angles are in
 // degrees and applied Z, then X, then Y (roll, pitch, yaw).
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
   Transform* parent() const;
@@ -23,23 +28,28 @@ class Transform {
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
   void setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    ++version_;
+    wrote();
   }
   void setLocalRotation(const glm::quat& r) {
     localRotation_ = glm::normalize(r);
-    ++version_;
+    wrote();
   }
   void setLocalEulerAngles(const glm::vec3& e) {
     localRotation_ = quatFromEuler(e);
-    ++version_;
+    wrote();
   }
   void setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    ++version_;
+    wrote();
   }
   // Changes with every write of the local pose (even of the same value), so a watcher can skip
   // comparing poses while nothing was written.
   std::uint32_t version() const { return version_; }
+  // Tells the watches of this transform (and so of everything below it) that its place in the
+  // tree or its object's layer changed, without counting a pose write.
+  void notifyWatches() const {
+    if (!watches_.empty()) notifyAll();
+  }
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -71,11 +81,21 @@ class Transform {
   static glm::vec3 eulerFromQuat(const glm::quat& q);
 
  private:
+  friend class PoseWatch;
+  void wrote() {
+    ++version_;
+    notifyWatches();
+  }
+  void notifyAll() const;
+  void addWatch(PoseWatch& w) { watches_.push_back(&w); }
+  void removeWatch(PoseWatch& w);
+
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
   std::uint32_t version_ = 0;
+  std::vector<PoseWatch*> watches_;  // usually empty: only static colliders watch
 };
 
 }  // namespace engine

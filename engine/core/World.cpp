@@ -213,6 +213,7 @@ GameObject& World::adopt(std::unique_ptr<GameObject> obj, GameObject* parent, Sc
   GameObject& ref = *obj;
   if (parent) {
     ref.parent_ = parent;
+    ref.transform_.notifyWatches();
     ref.setSceneRecursive(parent->scene_);
     parent->children_.push_back(std::move(obj));
     ref.refreshActiveInHierarchy();

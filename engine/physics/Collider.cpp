@@ -46,6 +46,13 @@ void Collider::rememberPlacement() {
     const Transform& t = o->transform();
     placedChain_.push_back({o, t.localPosition(), t.localRotation(), t.localScale(), t.version()});
   }
+  watch_.watch(gameObject());
+}
+
+void Collider::poseChanged() {
+  if (movedQueued_ || !physics_ || !inWorld_ || body_) return;
+  movedQueued_ = true;
+  physics_->staticColliderTouched(*this);
 }
 
 bool Collider::movedSincePlacement() const {

@@ -1,5 +1,6 @@
 // Base of the collision shapes: trigger switch, layer, the body it belongs to.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/PoseWatch.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -17,7 +19,7 @@ class PhysicsWorld;
 class RigidBody;
 
 // A collider on an object that has (or whose ancestor has) a RigidBody is part of that body's
-// shape; otherwise it is static, and moving its object moves it (checked every physics step).
+// shape; otherwise it is static, and moving its object moves it (seen at the next physics step).
 // The collider's layer is its object's layer. A disabled collider, or one on an inactive object,
 // leaves the simulation and comes back when enabled again.
 class Collider : public Component {
@@ -81,6 +83,12 @@ class Collider : public Component {
   mutable std::vector<PoseLink> placedChain_;
   void rememberPlacement();
   bool movedSincePlacement() const;
+  // A placed static collider watches the poses of its object's chain: the step then looks only
+  // at the colliders written to since, not at every collider.
+  void poseChanged();
+  PoseWatch watch_{[this] { poseChanged(); }};
+  bool movedQueued_ = false;     // in the physics world's list of static colliders to look at
+  std::size_t staticIndex_ = 0;  // place in the world's static list (the order they are looked at)
   int cachedLayer_ = 0;
   std::uint64_t serial_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/FastBodyGuard.h"
 #include "engine/physics/PairFilter.h"
 #include "engine/physics/PhysicsDispatcher.h"
@@ -82,8 +83,7 @@ void PhysicsWorld::createBulletWorld(const btVector3& gravity) {
   dispatcher_ = std::make_unique<PhysicsDispatcher>(config_.get(), *this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ =
-      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(gravity);
   // Static colliders sleep; we update their boxes ourselves when their objects move.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -115,7 +115,9 @@ PhysicsWorld::~PhysicsWorld() {
     b->colliders_.clear();
   }
   for (Collider* c : colliders_) {
-    if (c->inWorld_) dynamics_->removeCollisionObject(c->object_.get());
+    if (c->inWorld_) leaveObject(*c);
+    c->watch_.clear();
+    c->movedQueued_ = false;
     c->inWorld_ = false;
     c->physics_ = nullptr;
     c->body_ = nullptr;
@@ -133,6 +135,14 @@ PhysicsWorld& PhysicsWorld::install(World& world) {
 }
 
 PhysicsWorld* PhysicsWorld::of(const World& world) { return world.service<PhysicsWorld>(); }
+
+btDiscreteDynamicsWorld& PhysicsWorld::dynamics() { return *dynamics_; }
+
+void PhysicsWorld::enterObject(Collider& c) {
+  dynamics_->addCollisionObject(c.object_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::leaveObject(Collider& c) { dynamics_->removeCollisionObject(c.object_.get()); }
 
 void PhysicsWorld::addAction(btActionInterface* action) {
   startAfreshIfEmpty();
@@ -216,9 +226,9 @@ void PhysicsWorld::reenter(RigidBody& body) {
 
 void PhysicsWorld::reenterObject(Collider& c) {
   if (!c.inWorld_) return;
-  dynamics_->removeCollisionObject(c.object_.get());
+  leaveObject(c);
   c.cachedLayer_ = c.gameObject().layer();
-  dynamics_->addCollisionObject(c.object_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  enterObject(c);
 }
 
 // --- Registration ---------------------------------------------------------------------
@@ -305,8 +315,16 @@ void PhysicsWorld::rebuildStructure() {
   listsDirty_ = true;
 }
 
+void PhysicsWorld::forgetTouched(Collider& c) {
+  c.watch_.clear();
+  if (!c.movedQueued_) return;
+  std::erase(touchedStatics_, &c);
+  c.movedQueued_ = false;
+}
+
 void PhysicsWorld::detachCollider(Collider& c, bool rebuildOwner) {
-  if (c.inWorld_) dynamics_->removeCollisionObject(c.object_.get());
+  if (c.inWorld_) leaveObject(c);
+  forgetTouched(c);
   c.inWorld_ = false;
   RigidBody* b = c.body_;
   c.body_ = nullptr;
@@ -349,7 +367,7 @@ void PhysicsWorld::attachCollider(Collider& c, RigidBody* owner) {
     obj.setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
     c.rememberPlacement();
   }
-  dynamics_->addCollisionObject(&obj, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  enterObject(c);
   c.inWorld_ = true;
   if (!owner) wakeBodiesNear(obj);
 }
@@ -413,8 +431,11 @@ void PhysicsWorld::refreshColliderLists() {
   listsDirty_ = false;
   staticObjects_.clear();
   movingTriggers_.clear();
+  triggers_ = 0;
   for (Collider* c : colliders_) {
     if (!c->inWorld_) continue;
+    triggers_ += c->isTrigger ? 1 : 0;
+    if (!c->body_) c->staticIndex_ = staticObjects_.size();
     (c->body_ ? movingTriggers_ : staticObjects_).push_back(c);
   }
 }
@@ -451,10 +472,10 @@ void PhysicsWorld::placeOwnObject(Collider& c) {
   const glm::vec3 scale = glm::abs(c.transform().lossyScale());
   if (scale != c.shapeScale_) {
     // A new size needs a new shape; Bullet caches shape-specific work per pair, so re-enter.
-    dynamics_->removeCollisionObject(c.object_.get());
+    leaveObject(c);
     c.buildShape();
     c.object_->setCollisionShape(c.shape_.get());
-    dynamics_->addCollisionObject(c.object_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    enterObject(c);
   }
   wakeBodiesNear(*c.object_);  // bodies resting on it where it was
   c.object_->setWorldTransform(toBt(c.worldCenter(), c.transform().rotation()));
@@ -486,9 +507,19 @@ void PhysicsWorld::checkMovedObjects() {
         t.parent() != b->syncedParent_)
       placeBody(*b, true);
   }
-  for (Collider* c : staticObjects_) {
-    if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
-    if (c->movedSincePlacement()) placeOwnObject(*c);
+  if (!touchedStatics_.empty()) {
+    // Only what was written to since the last look; in the static list's order, as if every
+    // collider had been looked at.
+    std::vector<Collider*> touched;
+    touched.swap(touchedStatics_);
+    std::sort(touched.begin(), touched.end(),
+              [](const Collider* x, const Collider* y) { return x->staticIndex_ < y->staticIndex_; });
+    for (Collider* c : touched) {
+      c->movedQueued_ = false;
+      if (!c->inWorld_ || c->body_) continue;
+      if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
+      if (c->movedSincePlacement()) placeOwnObject(*c);
+    }
   }
   for (Collider* c : movingTriggers_)
     if (c->gameObject().layer() != c->cachedLayer_) reenterObject(*c);
@@ -518,14 +549,6 @@ void PhysicsWorld::fixedStep(double dt) {
 }
 
 void PhysicsWorld::dispatchEvents() { tracker_->dispatch(); }
-
-bool PhysicsWorld::anyTrigger() const {
-  for (const Collider* c : staticObjects_)
-    if (c->isTrigger) return true;
-  for (const Collider* c : movingTriggers_)
-    if (c->isTrigger) return true;
-  return false;
-}
 
 void PhysicsWorld::beginStepState() {
   for (RigidBody* b : bodies_) {

@@ -1,5 +1,6 @@
 // The physics service: the Bullet world, the layer matrix, the step, queries and contact callbacks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -24,6 +25,7 @@ class btDiscreteDynamicsWorld;
 namespace engine {
 
 class Collider;
+class DynamicsWorld;
 class ContactTracker;
 class FastBodyGuard;
 class PhysicsQuery;
@@ -63,7 +65,7 @@ class PhysicsWorld : public System {
   static PhysicsWorld* of(const World& world);
 
   World& world() const { return world_; }
-  btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+  btDiscreteDynamicsWorld& dynamics();
   // Vehicle controllers and other per-substep work (Bullet calls them inside every substep).
   void addAction(btActionInterface* action);
   void removeAction(btActionInterface* action);
@@ -116,6 +118,8 @@ class PhysicsWorld : public System {
   void addCollider(Collider& collider);
   void removeCollider(Collider& collider);
   void markStructureDirty() { structureDirty_ = true; }
+  // A static collider's object (or an ancestor) was written to: look at it before the next step.
+  void staticColliderTouched(Collider& collider) { touchedStatics_.push_back(&collider); }
   void markShapeDirty(RigidBody& body);
   // Re-enters a body's Bullet object so the pair filter sees its new kind or layer.
   void reenter(RigidBody& body);
@@ -150,7 +154,9 @@ class PhysicsWorld : public System {
   void prepareSubstep(int index);
   void scanContacts();
   void writeBackPoses();
-  bool anyTrigger() const;
+  bool anyTrigger() const { return triggers_ > 0; }
+  void enterObject(Collider& c);
+  void leaveObject(Collider& c);
   void reenterLayers(int a, int b);
   void refreshColliderLists();
 
@@ -160,7 +166,7 @@ class PhysicsWorld : public System {
   std::unique_ptr<PhysicsDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<DynamicsWorld> dynamics_;
   std::unique_ptr<PairFilter> filter_;
   std::unique_ptr<ContactTracker> tracker_;
   std::unique_ptr<FastBodyGuard> guard_;
@@ -169,6 +175,9 @@ class PhysicsWorld : public System {
   std::vector<Collider*> colliders_;
   std::vector<Collider*> staticObjects_;   // colliders with an object of their own and no body
   std::vector<Collider*> movingTriggers_;  // triggers that follow a body
+  std::vector<Collider*> touchedStatics_;  // static colliders whose poses were written to
+  void forgetTouched(Collider& c);
+  std::size_t triggers_ = 0;  // triggers among the two lists above
   bool listsDirty_ = true;
   bool structureDirty_ = false;
   bool stepping_ = false;

@@ -1,4 +1,5 @@
 // Colliders: shapes, scale and child offsets, static colliders that move, leaving and rejoining.
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 
 #include "PhysicsFixture.h"
@@ -93,6 +94,79 @@ TEST_F(ColliderTest, MovingAStaticCollidersObjectMovesTheCollider) {
   EXPECT_EQ(nameAt(0, 0), "Crate");
   step(30);
   EXPECT_LT(crate.position().y, 0.0f) << "the crate it carried wakes up and falls";
+}
+
+// A static collider is looked at only when something in its chain was written to; each way of
+// moving it, after steps in which nothing moved, must still reach Bullet.
+TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeOfItsChainAfterQuietSteps) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& top, GameObject& mid, GameObject& post, GameObject& other)> change;
+    glm::vec2 at;  // where the post's top (2 high) is found afterwards
+    float height;
+  };
+  const Case cases[] = {
+      {"own position",
+       [](auto&, auto&, auto& p, auto&) {
+         p.transform().setLocalPosition({5, 1, 0});
+       },
+       {35, 0},
+       2},
+      {"parent position",
+       [](auto&, auto& m, auto&, auto&) {
+         m.transform().setLocalPosition({0, 0, 6});
+       },
+       {30, 6},
+       2},
+      {"grandparent turned",
+       [](auto& t, auto&, auto&, auto&) {
+         t.transform().setLocalEulerAngles({0, 90, 0});
+       },
+       {30, 0},
+       2},  // the post sits on the turning axis
+      {"grandparent scaled",
+       [](auto& t, auto&, auto&, auto&) {
+         t.transform().setLocalScale({1, 2, 1});
+       },
+       {30, 0},
+       4},
+      {"reparented in place", [](auto&, auto&, auto& p, auto& o) { p.setParent(&o, false); }, {60, 0}, 2},
+      {"reparented keeping its pose", [](auto&, auto&, auto& p, auto& o) { p.setParent(&o, true); }, {30, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& top = world_.createObject(std::string("Top ") + c.name);
+    top.transform().setPosition({30, 0, 0});
+    GameObject& mid = world_.createObject("Mid");
+    mid.setParent(&top, false);
+    GameObject& post = staticBox("Post", {30, 1, 0}, {1, 2, 1});
+    post.setParent(&mid, true);
+    GameObject& other = world_.createObject("Other");
+    other.transform().setPosition({60, 0, 0});
+    step(3);
+    ASSERT_NEAR(heightAt(30, 0), 2.0f, 0.02f);  // Bullet's ray meets a thin box a hair above it
+    c.change(top, mid, post, other);
+    step();
+    EXPECT_NEAR(heightAt(c.at.x, c.at.y), c.height, 0.02f);
+    world_.destroy(&top);
+    world_.destroy(&other);
+    step();
+    EXPECT_TRUE(std::isnan(heightAt(c.at.x, c.at.y)));
+  }
+}
+
+TEST_F(ColliderTest, AStaticColliderOutlivesTheParentItLeft) {
+  GameObject& shelf = world_.createObject("Shelf");
+  GameObject& post = staticBox("Post", {0, 1, 0}, {1, 2, 1});
+  post.setParent(&shelf, true);
+  step(2);
+  post.setParent(nullptr, true);
+  world_.destroy(&shelf);  // its transform goes while the post's watch may still name it
+  step();
+  post.transform().setPosition({8, 1, 0});
+  step();
+  EXPECT_NEAR(heightAt(8, 0), 2.0f, 0.02f);
+  EXPECT_TRUE(std::isnan(heightAt(0, 0)));
 }
 
 TEST_F(ColliderTest, MeshCollidersBuildFromPrimitivesAndTriangles) {
