@@ -1,6 +1,7 @@
 // The physics service: structure upkeep, transform sync both ways, the step and its contacts.
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 #include <spdlog/spdlog.h>
 
@@ -542,6 +543,7 @@ void PhysicsWorld::fixedStep(double dt) {
     scanContacts();
   }
   writeBackPoses();
+  rebalanceStaticTree();
   if (anyTrigger()) guard_->sweepThroughTriggers(bodies_, *tracker_);
   tracker_->endStep();
   stepping_ = false;
@@ -549,6 +551,21 @@ void PhysicsWorld::fixedStep(double dt) {
 }
 
 void PhysicsWorld::dispatchEvents() { tracker_->dispatch(); }
+
+void PhysicsWorld::rebalanceStaticTree() {
+  // Bullet's broadphase moves objects that stay put into its tree of fixed objects one at a
+  // time, and a scene's many static colliders arriving together make a deep, lopsided tree that
+  // every moving body's box is checked against each step. Once a large batch has arrived, the
+  // tree is built again from the top (a level's few static colliders never get here).
+  auto& tree = static_cast<btDbvtBroadphase&>(*broadphase_).m_sets[1];
+  if (tree.m_leaves < staticLeavesAtRebalance_ + kRebalanceBatch) {
+    staticLeavesAtRebalance_ = std::min(staticLeavesAtRebalance_, tree.m_leaves);
+    return;
+  }
+  tree.optimizeTopDown();
+  static_cast<btDbvtBroadphase&>(*broadphase_).m_fixedleft = 0;  // nothing left to tidy bit by bit
+  staticLeavesAtRebalance_ = tree.m_leaves;
+}
 
 void PhysicsWorld::beginStepState() {
   for (RigidBody* b : bodies_) {

@@ -150,6 +150,7 @@ class PhysicsWorld : public System {
   void wakeBodiesNear(const btCollisionObject& obj);
   void reenterObject(Collider& c);
   void checkMovedObjects();
+  void rebalanceStaticTree();
   void beginStepState();
   void prepareSubstep(int index);
   void scanContacts();
@@ -177,6 +178,9 @@ class PhysicsWorld : public System {
   std::vector<Collider*> movingTriggers_;  // triggers that follow a body
   std::vector<Collider*> touchedStatics_;  // static colliders whose poses were written to
   void forgetTouched(Collider& c);
+  // Static objects that arrive in a batch at least this large get the fixed tree rebuilt.
+  static constexpr int kRebalanceBatch = 512;
+  int staticLeavesAtRebalance_ = 0;
   std::size_t triggers_ = 0;  // triggers among the two lists above
   bool listsDirty_ = true;
   bool structureDirty_ = false;

@@ -169,6 +169,23 @@ TEST_F(ColliderTest, AStaticColliderOutlivesTheParentItLeft) {
   EXPECT_TRUE(std::isnan(heightAt(0, 0)));
 }
 
+// A large batch of static colliders gets the broadphase's tree of fixed objects rebuilt; bodies
+// and queries must find every one of them afterwards, also ones added later.
+TEST_F(ColliderTest, ABigFieldOfStaticCollidersIsFoundByBodiesAndRaysAfterItSettles) {
+  for (int i = 0; i < 900; ++i) staticBox("Post", {float(i % 30) * 4.0f, 1.0f, float(i / 30) * 4.0f}, {1, 2, 1});
+  step(5);  // the field settles into the fixed tree and is rebuilt
+  RigidBody& crate = bodyBox("Crate", {60, 4, 60}, {0.6f, 0.6f, 0.6f}, 5.0f);
+  staticBox("Late", {200, 0, 0}, {4, 1, 4});
+  RigidBody& ball = bodyBox("Ball", {200, 3, 0}, {0.6f, 0.6f, 0.6f}, 5.0f);
+  stepSeconds(2.0);
+  EXPECT_NEAR(crate.position().y, 2.3f, 0.05f) << "rests on the post at (60, 60)";
+  EXPECT_NEAR(ball.position().y, 0.8f, 0.05f) << "rests on the box added after the rebuild";
+  for (const glm::vec2 at : {glm::vec2(0, 0), glm::vec2(116, 0), glm::vec2(0, 116), glm::vec2(116, 116)})
+    EXPECT_EQ(nameAt(at.x, at.y), "Post") << at.x << ", " << at.y;
+  EXPECT_EQ(nameAt(200, 1), "Late");
+  EXPECT_EQ(nameAt(2, 2), "");
+}
+
 TEST_F(ColliderTest, MeshCollidersBuildFromPrimitivesAndTriangles) {
   GameObject& ramp = world_.createObject("Ramp");
   ramp.transform().setLocalScale({4, 2, 8});
