@@ -10,6 +10,8 @@
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/World.h"
+#include "game/ClassValues.h"
+#include "tests/support/LaunchValues.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -61,12 +63,18 @@ class ContentFolder {
 // --- The game ---------------------------------------------------------------------------------------
 
 // A headless game on a content folder of its own, made (from the options) before the game and
-// removed after it.
+// removed after it. It starts from the class-wide values of a later launch and puts back the
+// launch values when it goes.
 template <class Content>
 class ContentGame {
  public:
   template <class Options>
-  ContentGame(int memoryMB, const Options& options) : content_(options), host(hostOptions(memoryMB, content_.path())) {}
+  ContentGame(int memoryMB, const Options& options) : content_(options), host(hostOptions(memoryMB, content_.path())) {
+    startALaterLaunch();
+  }
+  ~ContentGame() { game::ClassValues::reset(); }
+  ContentGame(const ContentGame&) = delete;
+  ContentGame& operator=(const ContentGame&) = delete;
 
   engine::World& world() { return host.world(); }
   engine::SettingsStore& settings() { return host.settings(); }

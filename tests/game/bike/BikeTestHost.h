@@ -18,7 +18,6 @@
 #include "game/foundation/RewardOccasion.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
-#include "tests/support/LaunchValues.h"
 #include "tests/support/LevelTestGame.h"
 
 namespace bike_test {
@@ -158,35 +157,29 @@ struct ContentOptions {
 
 // The content folder: the bike scene and stand-ins for the scenes a bike level leads to; the
 // "DerbyMode" scene is there only when asked for, so a missing next scene can be played.
-class BikeContent {
+class BikeContent : public testing_support::ContentFolder {
  public:
   explicit BikeContent(const ContentOptions& o = {})
-      : dir(R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
+      : ContentFolder(
+            R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
             R"( "BikeFreeMode", "Scene Day Bike"]})",
             {"bikes"}) {
-    dir.write("templates/bike/TestBike0.json", bikeTemplate(0));
-    dir.write("templates/bike/TestBike1.json", bikeTemplate(1));
-    dir.write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
+    write("templates/bike/TestBike0.json", bikeTemplate(0));
+    write("templates/bike/TestBike1.json", bikeTemplate(1));
+    write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
     std::vector<std::string> stubs = {"Splash", "MainMenu"};
     if (o.city == ContentOptions::City::StandIn) stubs.push_back("Scene Day Bike");
     if (o.city == ContentOptions::City::Broken)
-      dir.write("scenes/Scene Day Bike.json",
-                R"({"scene": "Scene Day Bike", "objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+      write("scenes/Scene Day Bike.json",
+            R"({"scene": "Scene Day Bike", "objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
     if (o.derbyScene) stubs.push_back("DerbyMode");
-    for (const std::string& stub : stubs) dir.standIn(stub, "StandIn");
+    for (const std::string& stub : stubs) standIn(stub, "StandIn");
   }
-  const std::filesystem::path& path() const { return dir.path(); }
-
- private:
-  testing_support::ContentFolder dir;
 };
 
 class BikeHost : public testing_support::ContentGame<BikeContent> {
  public:
-  explicit BikeHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {
-    testing_support::startALaterLaunch();
-  }
-  ~BikeHost() { game::ClassValues::reset(); }
+  explicit BikeHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {}
 
   game::BikeModeManager* current() { return world().findObjectOfType<game::BikeModeManager>(); }
   std::string activeScene() {

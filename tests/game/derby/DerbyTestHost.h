@@ -20,7 +20,6 @@
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
 #include "game/modes/derby/PlayerDerbyScript.h"
 #include "game/modes/derby/aiDerbyScript.h"
-#include "tests/support/LaunchValues.h"
 #include "tests/support/LevelTestGame.h"
 
 namespace derby_test {
@@ -202,32 +201,26 @@ struct ContentOptions {
 };
 
 // The content folder: the derby scene, its templates and stand-ins for the scenes it leads to.
-class DerbyContent {
+class DerbyContent : public testing_support::ContentFolder {
  public:
   explicit DerbyContent(const ContentOptions& o = {})
-      : dir(R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
+      : ContentFolder(
+            R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
             R"( "BikeFreeMode"]})",
             {"vehicles", "opponents"}) {
-    dir.write("templates/derby/TestCar.json", playerTemplate());
-    dir.write("templates/derby/TestOpponent.json", opponentTemplate());
-    dir.write("templates/derby/TestPanel.json", panelTemplate());
-    dir.write("templates/derby/TestPickup.json", pickupTemplate());
-    dir.write("templates/derby/TestShatter.json", shatterTemplate());
-    dir.write("scenes/DerbyMode.json", derbyScene(o.levels, o.fields).dump(1));
-    for (const char* stub : {"Splash", "MainMenu", "BikeFreeMode"}) dir.standIn(stub);
+    write("templates/derby/TestCar.json", playerTemplate());
+    write("templates/derby/TestOpponent.json", opponentTemplate());
+    write("templates/derby/TestPanel.json", panelTemplate());
+    write("templates/derby/TestPickup.json", pickupTemplate());
+    write("templates/derby/TestShatter.json", shatterTemplate());
+    write("scenes/DerbyMode.json", derbyScene(o.levels, o.fields).dump(1));
+    for (const char* stub : {"Splash", "MainMenu", "BikeFreeMode"}) standIn(stub);
   }
-  const std::filesystem::path& path() const { return dir.path(); }
-
- private:
-  testing_support::ContentFolder dir;
 };
 
 class DerbyHost : public testing_support::ContentGame<DerbyContent> {
  public:
-  explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {
-    testing_support::startALaterLaunch();
-  }
-  ~DerbyHost() { game::ClassValues::reset(); }
+  explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {}
 
   game::DerbyModeIGM& start(int level, int vehicle = 0) {
     settings().setInt("CurrentLevel", level);

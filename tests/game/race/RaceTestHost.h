@@ -19,7 +19,6 @@
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
 #include "game/modes/race/RaceModeIGM.h"
-#include "tests/support/LaunchValues.h"
 #include "tests/support/LevelTestGame.h"
 
 namespace race_test {
@@ -173,32 +172,27 @@ struct ContentOptions {
 // The content folder: the race scene, stand-ins for the scenes a race leads to, navigation
 // scenes for some levels (levels 5 and 6 have none, so a failed load is played through), and
 // decoys that must never be loaded.
-class RaceContent {
+class RaceContent : public testing_support::ContentFolder {
  public:
   explicit RaceContent(const ContentOptions& o = {})
-      : dir(R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode"]})",
+      : ContentFolder(
+            R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode"]})",
             {"vehicles", "opponents"}) {
-    dir.write("templates/race/TestCar0.json", carTemplate(0));
-    dir.write("templates/race/TestCar1.json", carTemplate(1));
-    dir.write("scenes/SecondMode.json", raceScene(o.levels, o.fields, o.rectangleBanner).dump(1));
+    write("templates/race/TestCar0.json", carTemplate(0));
+    write("templates/race/TestCar1.json", carTemplate(1));
+    write("scenes/SecondMode.json", raceScene(o.levels, o.fields, o.rectangleBanner).dump(1));
     for (const char* stub : {"Splash", "MainMenu", "Game", "BikeMode", "Level1NavMeshNew", "Level1NavMesh",
                              "Level2NavMesh", "Level3NavMesh", "Level4NavMesh", "Level7NavMesh"})
-      dir.standIn(stub);
+      standIn(stub);
   }
-  const std::filesystem::path& path() const { return dir.path(); }
-
- private:
-  testing_support::ContentFolder dir;
 };
 
 class RaceHost : public testing_support::ContentGame<RaceContent> {
  public:
   explicit RaceHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {
     // Its first race reload is behind this launch too.
-    testing_support::startALaterLaunch();
     game::RaceModeIGM::restartFirstTime = false;
   }
-  ~RaceHost() { game::ClassValues::reset(); }
 
   game::RaceModeIGM* current() { return world().findObjectOfType<game::RaceModeIGM>(); }
   std::vector<std::string> sceneNames() {
