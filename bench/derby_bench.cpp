@@ -1,12 +1,10 @@
 // Derby costs: the arena with the most opponents played by the derby bot, from the countdown to the end of the fight.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 
-#include "apps/aerotrack/GameHost.h"
-#include "game/ClassValues.h"
-#include "game/foundation/LevelLoadAd.h"
+#include "bench/BenchGame.h"
+#include "bench/ThreadClock.h"
 #include "game/modes/derby/DerbyBot.h"
 #include "game/modes/derby/DerbyModeIGM.h"
 #include "game/modes/derby/LevelDataDerbyModeScript.h"
@@ -14,18 +12,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double cpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-aerotrack::HostOptions quietHost() {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = 4096;
-  return o;
-}
+using bench::cpuSeconds;
+using bench_game::quietHost;
 
 // The busiest arena: the level whose arena brings the most opponents.
 int busiestArena(game::DerbyModeIGM& m) {
@@ -49,8 +37,7 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
   int level = 1;
   {
     aerotrack::GameHost probe(quietHost());
-    game::ClassValues::reset();
-    game::LevelLoadAd::LoadAdBool = false;
+    bench_game::startALaterLaunch();
     probe.settings().setInt("CurrentLevel", 1);
     probe.bootInto("DerbyMode", nullptr);
     if (auto* m = probe.world().findObjectOfType<game::DerbyModeIGM>()) level = busiestArena(*m);
@@ -58,8 +45,7 @@ void BM_BotPlaysBusiestArena(benchmark::State& state) {
   double gameSeconds = 0.0, wallSeconds = 0.0, cpuTotal = 0.0, carsLeft = 0.0;
   for (auto _ : state) {
     aerotrack::GameHost host(quietHost());
-    game::ClassValues::reset();
-    game::LevelLoadAd::LoadAdBool = false;
+    bench_game::startALaterLaunch();
     host.settings().setInt("CurrentLevel", level);
     const auto t0 = Clock::now();
     const double c0 = cpuSeconds();

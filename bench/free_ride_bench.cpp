@@ -6,18 +6,14 @@
 
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/track/CityLayout.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-aerotrack::HostOptions quietHost(std::uint64_t seed = 1) {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = 4096;
-  o.seed = seed;
-  return o;
-}
+aerotrack::HostOptions quietHost(std::uint64_t seed = 1) { return bench_game::quietHost({}, seed); }
 
 // "Scene Day Bike" from its file to its first frame: the city laid out and merged, its colliders
 // made, the bike and the bot's ride in place (target: under 50 ms).

@@ -15,11 +15,10 @@
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/GameHost.h"
 #include "apps/aerotrack/ScriptRunner.h"
+#include "bench/BenchGame.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/vehicles/CarController.h"
-#include "game/ClassValues.h"
-#include "game/foundation/LevelLoadAd.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "tests/support/TempDir.h"
 
@@ -28,18 +27,12 @@ namespace {
 namespace fs = std::filesystem;
 using bench::cpuSeconds;
 
-aerotrack::HostOptions hostOptions(const fs::path& content = {}) {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = 4096;
-  o.contentDir = content;
-  return o;
-}
+aerotrack::HostOptions hostOptions(const fs::path& content = {}) { return bench_game::quietHost(content); }
 
 // Class-wide values outlive scenes: every run starts as an app launch that is not the first, with
 // no ads between levels (unless `firstRaceEntry`, which lets the race scene reload itself once).
 void resetClassValues(bool firstRaceEntry = false) {
-  game::ClassValues::reset();
-  game::LevelLoadAd::LoadAdBool = false;
+  bench_game::startALaterLaunch();
   game::RaceModeIGM::restartFirstTime = firstRaceEntry;
 }
 

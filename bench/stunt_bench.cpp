@@ -4,22 +4,16 @@
 #include <chrono>
 #include <memory>
 
-#include "apps/aerotrack/GameHost.h"
+#include "bench/BenchGame.h"
 #include "engine/vehicles/DrivingBot.h"
-#include "game/ClassValues.h"
 #include "game/foundation/LevelDataScript.h"
-#include "game/foundation/LevelLoadAd.h"
 #include "game/modes/stunt/IngameManager.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-aerotrack::HostOptions quietHost() {
-  aerotrack::HostOptions o;
-  o.device.memoryMB = 4096;
-  return o;
-}
+using bench_game::quietHost;
 
 bool panelUp(const game::IngameManager& m) { return m.MissionCompletePanel && m.MissionCompletePanel->activeSelf(); }
 
@@ -31,14 +25,16 @@ void BM_BotPlaysLevel(benchmark::State& state) {
   double gameSeconds = 0.0, wallSeconds = 0.0;
   for (auto _ : state) {
     aerotrack::GameHost host(quietHost());
-    game::ClassValues::reset();
-    game::LevelLoadAd::LoadAdBool = false;
+    bench_game::startALaterLaunch();
     host.settings().setInt("CurrentLevel", level);
     host.settings().setInt("SetControlDB", 1);  // a returning player: no first-run controls question
     const auto t0 = Clock::now();
     host.bootInto("Game", nullptr);
     auto* m = host.world().findObjectOfType<game::IngameManager>();
-    host.advanceUntil([&] { return m->Player.get() != nullptr; }, 5.0);
+    if (!m || !host.advanceUntil([&] { return m->Player.get() != nullptr; }, 5.0)) {
+      state.SkipWithError("the level was not set up");
+      break;
+    }
     m->SkipBtn();
     m->Player->addComponent<engine::DrivingBot>().setPathFrom(m->levelscript->checkpoints.get());
     const bool done = host.advanceUntil([&] { return panelUp(*m); }, 200.0);
@@ -63,8 +59,7 @@ void BM_LevelLoadAndSetUp(benchmark::State& state) {
     state.PauseTiming();
     host.reset();  // tearing the last one down is not part of the load
     host = std::make_unique<aerotrack::GameHost>(quietHost());
-    game::ClassValues::reset();
-    game::LevelLoadAd::LoadAdBool = false;
+    bench_game::startALaterLaunch();
     host->settings().setInt("CurrentLevel", level);
     host->settings().setInt("SetControlDB", 1);  // a returning player: no first-run controls question
     state.ResumeTiming();
