@@ -44,6 +44,8 @@ constexpr float kUpsetTime = 1.5f;       // seconds on its side before the reset
 constexpr float kHopelessTime = 6.0f;    // seconds without getting anywhere before the reset
 constexpr float kTurnSpeed = 7.0f;       // m/s: slow enough for a tight turn
 constexpr float kBackingSpeed = 6.0f;    // m/s: no faster backwards
+constexpr float kHeadway = 2.0f;         // metres nearer the target that count as getting somewhere
+constexpr float kNoHeadwayTime = 7.0f;   // seconds without that before the reset
 
 float flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 }  // namespace
@@ -163,7 +165,7 @@ bool DerbyBot::resetIfHelpless(engine::CarController& car, float step) {
   const bool pinning = t && flat(t->transform().position(), transform().position()) < kTooClose;
   const bool still = std::abs(car.forwardSpeed()) < kStuckSpeed && !pinning;
   helpless_ = upset || still ? helpless_ + step : 0.0f;
-  if (helpless_ < (upset ? kUpsetTime : kHopelessTime)) return false;
+  if (helpless_ < (upset ? kUpsetTime : kHopelessTime) && !gettingNowhere(step)) return false;
   helpless_ = 0.0f;
   if (DerbyModeIGM* m = manager_.get()) m->ResetCar();
   if (auto* body = car.rigidBody()) {
@@ -171,7 +173,23 @@ bool DerbyBot::resetIfHelpless(engine::CarController& car, float step) {
     body->setAngularVelocity(glm::vec3(0.0f));
   }
   route_.clear();
+  headwayFor_ = 0.0f;
   return true;
+}
+
+// Seconds on end without coming nearer the target: caught in a nook (a ramp's side beside a
+// crusher) and turning to and fro. Working on a target close by, or a ram, is headway.
+bool DerbyBot::gettingNowhere(float step) {
+  engine::GameObject* t = target_.get();
+  if (!t) return false;
+  const float d = flat(t->transform().position(), transform().position());
+  if (t != headwayTarget_.get() || d < nearest_ - kHeadway || d < kTooClose || rammed_) {
+    headwayTarget_ = t->ref();
+    nearest_ = d;
+    headwayFor_ = 0.0f;
+  }
+  headwayFor_ += step;
+  return headwayFor_ > kNoHeadwayTime;
 }
 
 // The point to steer for on the way to the goal: the goal itself in a straight line, else the

@@ -52,6 +52,7 @@ class DerbyBot : public engine::VehicleDriver {
   glm::vec3 velocityOf(const engine::GameObject& o) const;
   float opponentScore(const Rival& rival) const;
   bool resetIfHelpless(engine::CarController& car, float step);
+  bool gettingNowhere(float step);
   void buildMap();
   glm::vec3 wayTo(const glm::vec3& goal, float step);
   void steerAt(engine::CarController& car, const glm::vec3& aim, engine::DriveInput& in) const;
@@ -86,6 +87,9 @@ class DerbyBot : public engine::VehicleDriver {
   float stuckFor_ = 0.0f;
   glm::vec3 anchor_{0.0f};  // where the car was when it last got anywhere
   float helpless_ = 0.0f;
+  engine::Ref<engine::GameObject> headwayTarget_;
+  float nearest_ = 0.0f;
+  float headwayFor_ = 0.0f;
   float swing_ = 0.0f;
 };
 
