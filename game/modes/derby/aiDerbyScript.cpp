@@ -62,6 +62,13 @@ void aiDerbyScript::damage() {
   if (engine::Image* bar = healthImage.get()) bar->setFillAmount(fillamount);
 }
 
+bool aiDerbyScript::hurtBy(const engine::Collision& c, float above) {
+  if (c.relativeSpeed() <= above) return false;
+  damage();
+  CarWreck::push(RB.get(), kRamPush, CarWreck::pushPoint(gameObject(), firstPoint(c)));
+  return true;
+}
+
 void aiDerbyScript::onCollisionEnter(const engine::Collision& c) {
   if (levelEnded() || vehicleDestroyed || !playerContact(c)) return;
   if (!grace_.begins(c.otherCollider, world().time().time)) {
@@ -79,10 +86,7 @@ void aiDerbyScript::onCollisionEnter(const engine::Collision& c) {
   // Only the player's body counts when a contact begins; a bumper or a loose part does not.
   if (!c.other || c.other->name().find("Player") == std::string::npos) return;
   if (Health <= 0) return destroy(&c, kRamPush, true, false);
-  if (c.relativeSpeed() > kRamSpeed) {
-    damage();
-    CarWreck::push(RB.get(), kRamPush, CarWreck::pushPoint(gameObject(), firstPoint(c)));
-  }
+  hurtBy(c, kRamSpeed);
   CarWreck::damageSmoke(Health, Smoke.get(), fireSmoke.get());
 }
 
@@ -96,11 +100,7 @@ void aiDerbyScript::onCollisionStay(const engine::Collision& c) {
   if (time > 0.1f) return;
   time = kTickRearm;
   if (Health <= 0) return destroy(&c, kPushOutPush, true, true);
-  if (c.relativeSpeed() > kPushSpeed) {
-    damage();
-    CarWreck::push(RB.get(), kRamPush, CarWreck::pushPoint(gameObject(), firstPoint(c)));
-    CarWreck::damageSmoke(Health, Smoke.get(), fireSmoke.get());
-  }
+  if (hurtBy(c, kPushSpeed)) CarWreck::damageSmoke(Health, Smoke.get(), fireSmoke.get());
 }
 
 void aiDerbyScript::onCollisionExit(const engine::Collision& c) {

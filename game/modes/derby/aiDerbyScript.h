@@ -51,6 +51,8 @@ class aiDerbyScript : public engine::Component {
   static bool playerContact(const engine::Collision& c);
   bool levelEnded() const;
   void damage();
+  // A hit of the player's faster than `above`: health lost and the car pushed. False when too slow.
+  bool hurtBy(const engine::Collision& c, float above);
   void destroy(const engine::Collision* c, const glm::vec3& push, bool looseWheels, bool detachWheels);
   void backToRoute();
 
