@@ -117,12 +117,19 @@ def solid_body():
     return c
 
 
+def sand_dust():
+    """Derby cars raise more dust than the garage's own: the arenas are sand and dirt."""
+    c = comp("VehicleEffects", dust=0.8)
+    c["override"] = True
+    return c
+
+
 def player_template(v):
     name = "PlayerDerbyVehicle%d" % v
     return {"template": "derby/" + name, "object": obj(
         name, template="vehicles/Vehicle%d" % v, tag="Player",
         note="garage vehicle %d in a derby arena" % v,
-        components=[solid_body(), comp("PlayerDerbyScript", Health=100, Smoke="@%s/Smoke" % name,
+        components=[sand_dust(), solid_body(), comp("PlayerDerbyScript", Health=100, Smoke="@%s/Smoke" % name,
                          fireSmoke="@%s/fireSmoke" % name, SmokeBlast="@%s/SmokeBlast" % name)],
         children=effects())}
 
@@ -136,7 +143,7 @@ def opponent_template(i):
     return {"template": "derby/" + name, "object": obj(
         name, template="opponents/Opponent%d" % i,
         note="a derby opponent: %d health, 25 a hit" % OPPONENT_HEALTH[i],
-        components=[solid_body(), comp("aiDerbyScript", Health=OPPONENT_HEALTH[i], DecreasingValue=25, Smoke="@%s/Smoke" % name,
+        components=[sand_dust(), solid_body(), comp("aiDerbyScript", Health=OPPONENT_HEALTH[i], DecreasingValue=25, Smoke="@%s/Smoke" % name,
                          fireSmoke="@%s/fireSmoke" % name, SmokeBlast="@%s/SmokeBlast" % name)],
         children=effects())}
 
