@@ -629,6 +629,8 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
   EXPECT_TRUE(visible("TimeShow"));
   EXPECT_TRUE(visible("PauseBtn"));
   EXPECT_TRUE(visible("Speedometer"));
+  EXPECT_TRUE(visible("RacePosition"));
+  EXPECT_TRUE(visible("LapBar"));
   const Pixels racing = shootLevel("09_race_level1");
   EXPECT_GT(std::abs(standingY - playerScreenY()), 6.0f) << "the car stays at the same screen spot at every speed";
   // The camera button's second view is low behind the car: the horizon drops well down the frame.

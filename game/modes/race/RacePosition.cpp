@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/RaceModeIGM.h"
@@ -94,6 +95,7 @@ void RacePosition::update() {
     if (const engine::GameObject* c = ref.get(); c && c->activeInHierarchy()) cars.push_back(c);
   if (tracks_.size() < cars.size()) tracks_.resize(cars.size());
   const float mine = progressOf(tracks_[0], *player);
+  showLap(mine / std::max(path_.length(), 1e-3f));
   int ahead = 0;
   for (size_t i = 1; i < cars.size(); ++i)
     if (progressOf(tracks_[i], *cars[i]) > mine) ++ahead;
@@ -109,11 +111,17 @@ void RacePosition::showPlace() {
   setText(readout.get(), field_ > 0 ? std::to_string(place_) + "/" + std::to_string(field_) : "-/-");
 }
 
+void RacePosition::showLap(float share) {
+  auto* bar = lapBar ? lapBar->getComponent<engine::Image>() : nullptr;
+  if (bar) bar->setFillAmount(std::isfinite(share) ? share : 0.0f);
+}
+
 void RacePosition::showResult() {
   const RaceModeIGM* m = manager.get();
   place_ = m->finishPlace();
   if (resultShown_) return;
   resultShown_ = true;
+  showLap(1.0f);
   const std::string line = resultLine(place_, m->finishTime());
   setText(completeResult.get(), line);
   setText(failResult.get(), line);

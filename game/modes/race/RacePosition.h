@@ -25,6 +25,7 @@ class RacePosition : public engine::Component {
   engine::Ref<engine::GameObject> readout;         // the Text that shows "2/4"
   engine::Ref<engine::GameObject> completeResult;  // the Text of the complete panel's result line
   engine::Ref<engine::GameObject> failResult;      // the same on the fail panel
+  engine::Ref<engine::GameObject> lapBar;          // a filled Image: the player's share of the lap
 
   void update() override;
 
@@ -44,6 +45,7 @@ class RacePosition : public engine::Component {
   bool preparePath();
   float progressOf(Track& t, const engine::GameObject& car);
   void showPlace();
+  void showLap(float share);
   void showResult();
 
   engine::BotPath path_;

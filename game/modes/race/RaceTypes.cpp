@@ -98,7 +98,8 @@ void registerRaceTypes(engine::TypeRegistry& registry) {
       .field("manager", &RacePosition::manager)
       .field("readout", &RacePosition::readout)
       .field("completeResult", &RacePosition::completeResult)
-      .field("failResult", &RacePosition::failResult);
+      .field("failResult", &RacePosition::failResult)
+      .field("lapBar", &RacePosition::lapBar);
   registerLevelData(registry);
   registerTrackTypes(registry);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/RacePosition.h"
@@ -87,7 +88,13 @@ TEST_F(RacePlaces, ThePlaceCountsTheOpponentsFurtherAlongThePathLapAfterLap) {
   // Driven round the lap in steps: the player first ahead of both opponents, then past the
   // start of a second lap, where it still leads although its distance along the path is small.
   const size_t n = path.size();
-  for (size_t k = 1; k < n; ++k) put(m.Player, path[k]);
+  // The lap bar fills with the player's share of the lap.
+  engine::Image& bar = h.world().createObject("LapBar").addComponent<engine::Image>();
+  position->lapBar = engine::refTo(&bar.gameObject());
+  for (size_t k = 1; k <= n / 2; ++k) put(m.Player, path[k]);
+  EXPECT_NEAR(bar.fillAmount, 0.5f, 0.15f);
+  for (size_t k = n / 2 + 1; k < n; ++k) put(m.Player, path[k]);
+  EXPECT_GT(bar.fillAmount, 0.75f);
   EXPECT_EQ(position->place(), 1);
   EXPECT_EQ(readout->text, "1/3");
   put(m.Player, path[0]);
