@@ -23,7 +23,8 @@ class Mesh : public Component {
   std::vector<glm::vec2> uvs;
   // Their normals, one per vertex, for smooth surfaces; empty: every triangle is flat.
   std::vector<glm::vec3> normals;
-  // How far the triangles reach from the origin (before scaling); 0: unknown, never culled.
+  // How far the triangles reach from the origin (before scaling); 0: unknown, the view fits a
+  // box round them.
   float boundingRadius = 0.0f;
 };
 

@@ -1,9 +1,11 @@
 // City building: the layout's pieces merged by part into meshes with static colliders, and the bot's ride.
 #include "engine/track/CityBuilder.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -47,9 +49,34 @@ const std::vector<glm::vec3>& unitTriangles(CityPiece::Shape shape) {
   return box;
 }
 
-void appendPiece(const CityPiece& p, std::vector<glm::vec3>& out) {
+// The faces of a box piece that a rider can ever see. Walls stand on the ground under a roof,
+// and the window and stone bands round them stick out by a few centimetres only: their sides
+// are all that shows. Blocks that sit on something never show their bottom.
+enum class Faces { All, NoBottom, Sides };
+
+Faces drawnFaces(const CityPiece& p) {
+  if (p.shape != CityPiece::Shape::Box) return Faces::All;
+  switch (static_cast<CityPart>(std::min(p.part, kCityFixedParts))) {
+    case CityPart::Facade:
+    case CityPart::Glass:
+      return Faces::Sides;
+    case CityPart::Roof:
+    case CityPart::Stone:
+    case CityPart::Sidewalk:
+    case CityPart::Paving:
+    case CityPart::Trunk:
+      return Faces::NoBottom;
+    default:
+      return Faces::All;
+  }
+}
+
+void appendPiece(const CityPiece& p, std::vector<glm::vec3>& out, Faces faces = Faces::All) {
   const glm::quat turn = glm::angleAxis(p.yaw, glm::vec3(0, 1, 0));
-  for (const glm::vec3& v : unitTriangles(p.shape)) out.push_back(p.center + turn * (v * p.size));
+  const std::vector<glm::vec3>& unit = unitTriangles(p.shape);
+  // A box lists its four sides first, then its top, then its bottom (six corners each).
+  const size_t count = faces == Faces::Sides ? 24 : (faces == Faces::NoBottom ? 30 : unit.size());
+  for (size_t i = 0; i < count; ++i) out.push_back(p.center + turn * (unit[i] * p.size));
 }
 
 const char* partName(int part) {
@@ -135,28 +162,105 @@ void CityBuilder::awake() {
   buildRoute();
 }
 
+namespace {
+
+// Pieces are drawn per tile of a few blocks, so what is out of view or lost in the haze is
+// left undrawn; a piece wider than half a tile (the slab under the streets, the sea) is drawn
+// from a mesh of its own part that spans the city.
+struct CityTiles {
+  CityTiles(const CityLayout& l, int blocksPerTile)
+      : size(static_cast<float>(std::max(1, blocksPerTile)) * l.pitch()),
+        origin(-0.5f * l.extent() - glm::vec2(l.style().margin)),
+        across(1 + static_cast<int>((l.extent().x + 2.0f * l.style().margin) / size)),
+        down(1 + static_cast<int>((l.extent().y + 2.0f * l.style().margin) / size)) {}
+  // The tile a piece is drawn with; -1 for the wide pieces.
+  int of(const CityPiece& p) const {
+    const float c = std::abs(std::cos(p.yaw)), s = std::abs(std::sin(p.yaw));
+    const glm::vec2 footprint(c * p.size.x + s * p.size.z, s * p.size.x + c * p.size.z);
+    if (std::max(footprint.x, footprint.y) > 0.5f * size || !std::isfinite(footprint.x + footprint.y)) return -1;
+    const glm::ivec2 t = glm::clamp(glm::ivec2(glm::floor((glm::vec2(p.center.x, p.center.z) - origin) / size)),
+                                    glm::ivec2(0), glm::ivec2(across - 1, down - 1));
+    return t.y * across + t.x;
+  }
+  float size;
+  glm::vec2 origin;
+  int across, down;
+};
+
+// How far a part is worth drawing, as a share of the draw distance: lines on the road, window
+// strips and street furniture shrink below a pixel long before the haze hides the blocks.
+float partReach(int part) {
+  switch (static_cast<CityPart>(std::min(part, kCityFixedParts))) {
+    case CityPart::Marking:
+    case CityPart::Metal:
+    case CityPart::Lamp:
+    case CityPart::Wood:
+      return 0.3f;
+    case CityPart::Trunk:
+    case CityPart::Leaves:
+      return 0.5f;
+    case CityPart::Glass:
+      return 0.7f;
+    default:
+      return 1.0f;
+  }
+}
+
+// The buildings and the ramps throw shadows; the flat ground has nothing under it to shade (and
+// leaving it out spares the shadow pass the whole city's floor), and the small pieces are left
+// out as before.
+bool castsShadow(int part) {
+  const auto kind = static_cast<CityPart>(std::min(part, kCityFixedParts));
+  return kind == CityPart::Ramp || kind == CityPart::Facade;
+}
+
+}  // namespace
+
+// A part's triangles: all of them for its collider, and those that can be seen by tile.
+struct CityBuilder::PartMeshes {
+  std::vector<glm::vec3> solid;
+  std::map<int, std::vector<glm::vec3>> tiles;
+};
+
 void CityBuilder::buildParts() {
   if (objects_ > 0) return;
   const CityLayout& l = layout();
-  std::vector<std::vector<glm::vec3>> parts(static_cast<size_t>(kCityFixedParts + l.style().palette));
-  for (const CityPiece& p : l.pieces()) appendPiece(p, parts[static_cast<size_t>(p.part)]);
-  for (size_t part = 0; part < parts.size(); ++part) {
-    if (parts[part].empty()) continue;
-    const int index = static_cast<int>(part);
-    std::string name = std::string("City_") + partName(index);
-    if (index >= kCityFixedParts) name += std::to_string(index - kCityFixedParts);
-    auto obj = std::make_unique<GameObject>(world(), name);
-    obj->setLayer(gameObject().layer());
-    auto& mesh = obj->addComponent<MeshRenderer>();
-    mesh.shape = MeshShape::Custom;
-    triangles_ += parts[part].size() / 3;
-    mesh.vertices = std::move(parts[part]);
-    mesh.color = colorOf(index);
-    mesh.castShadows = citySolid(index);
-    if (citySolid(index)) obj->addComponent<MeshCollider>();  // takes the renderer's triangles
-    world().adopt(std::move(obj), &gameObject());
-    ++objects_;
+  const CityTiles tiles(l, tileBlocks);
+  std::vector<PartMeshes> parts(static_cast<size_t>(kCityFixedParts + l.style().palette));
+  for (const CityPiece& p : l.pieces()) {
+    PartMeshes& m = parts[static_cast<size_t>(p.part)];
+    if (citySolid(p.part)) appendPiece(p, m.solid);
+    appendPiece(p, m.tiles[tiles.of(p)], drawnFaces(p));
   }
+  for (size_t part = 0; part < parts.size(); ++part)
+    if (!parts[part].tiles.empty()) buildPart(static_cast<int>(part), parts[part], tiles.across);
+}
+
+void CityBuilder::buildPart(int part, PartMeshes& meshes, int tilesAcross) {
+  std::string name = std::string("City_") + partName(part);
+  if (part >= kCityFixedParts) name += std::to_string(part - kCityFixedParts);
+  auto obj = std::make_unique<GameObject>(world(), name);
+  obj->setLayer(gameObject().layer());
+  GameObject& partObject = world().adopt(std::move(obj), &gameObject());
+  // One static collider over the whole part: a wheel rolling from one tile onto the next meets
+  // no seam, and the physics sorts the triangles out by itself.
+  if (!meshes.solid.empty()) partObject.addComponent<MeshCollider>().vertices = std::move(meshes.solid);
+  for (auto& [tile, triangles] : meshes.tiles) {
+    const std::string tileName =
+        tile < 0 ? "Wide" : "Tile" + std::to_string(tile % tilesAcross) + "_" + std::to_string(tile / tilesAcross);
+    auto piece = std::make_unique<GameObject>(world(), tileName);
+    piece->setLayer(partObject.layer());
+    auto& mesh = piece->addComponent<MeshRenderer>();
+    mesh.shape = MeshShape::Custom;
+    triangles_ += triangles.size() / 3;
+    mesh.vertices = std::move(triangles);
+    mesh.color = colorOf(part);
+    mesh.castShadows = castsShadow(part);
+    mesh.reach = partReach(part);
+    world().adopt(std::move(piece), &partObject);
+    ++tileMeshes_;
+  }
+  ++objects_;
 }
 
 void CityBuilder::buildRoute() {

@@ -14,9 +14,11 @@ namespace engine {
 class GameObject;
 
 // The city lies on this object's pose, centred on it. Its pieces are merged into one child per
-// part ("City_Asphalt", "City_Glass", "City_Facade3", …), each one mesh in one colour; the solid
-// parts (streets, pavements, grass, ramps, the buildings) carry a static mesh collider of the
-// same triangles. With `route` > 0 it also lays out a ride round the streets for the driving
+// part ("City_Asphalt", "City_Glass", "City_Facade3", …) in one colour, drawn as one mesh per
+// tile of `tileBlocks` × `tileBlocks` blocks (its children "Tile3_2", …, and "Wide" for the
+// pieces that span the city), so that the view draws only the tiles it sees; the solid parts
+// (streets, pavements, grass, ramps, the buildings) carry one static mesh collider of all the
+// part's triangles. With `route` > 0 it also lays out a ride round the streets for the driving
 // bot: the child `routeName` whose children are its points, drawn from the run's seeded
 // generator so that every seed rides its own way through the same city.
 class CityBuilder : public Component {
@@ -33,6 +35,7 @@ class CityBuilder : public Component {
   int parks = 4;
   int ramps = 10;
   float margin = 40.0f;
+  int tileBlocks = 2;
   std::vector<glm::vec4> palette;  // façade colours; empty: a built-in bright set
   glm::vec4 asphaltColor{0.24f, 0.25f, 0.28f, 1.0f};
   glm::vec4 sidewalkColor{0.68f, 0.67f, 0.64f, 1.0f};
@@ -53,7 +56,8 @@ class CityBuilder : public Component {
   StreetPose nearestStreet(const glm::vec3& worldPoint);
   bool onStreet(const glm::vec3& worldPoint);
   std::vector<glm::vec3> roamRoute(const glm::vec3& worldStart, const glm::vec3& heading, int crossings);
-  size_t builtObjects() const { return objects_; }
+  size_t builtObjects() const { return objects_; }  // the parts
+  size_t tileMeshes() const { return tileMeshes_; }
   size_t triangles() const { return triangles_; }
 
   void awake() override;
@@ -62,9 +66,12 @@ class CityBuilder : public Component {
   CityStyle style() const;
   glm::vec4 colorOf(int part) const;
   void buildParts();
+  struct PartMeshes;
+  void buildPart(int part, PartMeshes& meshes, int tilesAcross);
   void buildRoute();
   std::unique_ptr<CityLayout> layout_;
   size_t objects_ = 0;
+  size_t tileMeshes_ = 0;
   size_t triangles_ = 0;
 };
 

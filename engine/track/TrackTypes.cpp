@@ -69,6 +69,7 @@ void registerCityBuilder(TypeRegistry& r) {
       .field("parks", &C::parks)
       .field("ramps", &C::ramps)
       .field("margin", &C::margin)
+      .field("tileBlocks", &C::tileBlocks, inRange(1, 40))
       .field("palette", &C::palette)
       .field("asphaltColor", &C::asphaltColor)
       .field("sidewalkColor", &C::sidewalkColor)

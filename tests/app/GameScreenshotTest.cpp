@@ -686,10 +686,10 @@ TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
   std::string why;
   ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
   // The bike starts 45 m before a ramp in its lane; the bot rides over it.
-  host_->advance(3.6);
-  const Pixels ramp = shootLevel("12_city_ramp");
+  host_->advance(4.3);
+  const Pixels ramp = shootLevel("21_city_ramp");
   host_->advance(12.0);
-  const Pixels street = shootLevel("13_city_street");
+  const Pixels street = shootLevel("20_city_street");
   EXPECT_GT(changedShare(ramp, street), 0.05) << "the ride does not move through the city";
   press("PauseBtn");
   ASSERT_TRUE(visible("PausePanel"));

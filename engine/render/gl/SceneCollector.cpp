@@ -34,12 +34,36 @@ struct Frustum {
     planes[5] = t[3] - t[2];
     for (auto& p : planes) p /= glm::length(glm::vec3(p));
   }
-  bool sees(const glm::vec3& c, float r) const {
-    for (const auto& p : planes)
-      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+  // A box given by its centre and half size, lined up with the world's axes.
+  bool sees(const glm::vec3& c, const glm::vec3& half) const {
+    for (const auto& p : planes) {
+      const glm::vec3 n(p);
+      if (glm::dot(n, c) + p.w < -glm::dot(glm::abs(n), half)) return false;
+    }
     return true;
   }
 };
+
+struct WorldBox {
+  glm::vec3 centre;
+  glm::vec3 half;
+};
+
+// Where a renderer's mesh lies in the world, as a box on the world's axes. Primitives are unit
+// shapes round their origin, and so are meshes whose builder said how far they reach; other
+// meshes of their own triangles have the box fitted round them.
+WorldBox worldBox(MeshRenderer& r, const glm::mat4& model, float maxScale) {
+  if (r.shape != MeshShape::Custom) return {glm::vec3(model[3]), glm::vec3(kPrimitiveRadius * maxScale)};
+  if (r.boundingRadius > 0.0f) return {glm::vec3(model[3]), glm::vec3(r.boundingRadius * maxScale)};
+  const MeshBounds& b = r.customBounds();
+  glm::mat3 reach(model);
+  for (int c = 0; c < 3; ++c) reach[c] = glm::abs(reach[c]);
+  return {glm::vec3(model * glm::vec4(b.centre, 1.0f)), reach * b.halfSize};
+}
+
+float distanceTo(const WorldBox& box, const glm::vec3& p) {
+  return glm::length(glm::max(glm::abs(p - box.centre) - box.half, glm::vec3(0.0f)));
+}
 
 // A follow camera on the camera's object opens the view with speed.
 // (The rig may sit on the camera's object or on the mount it hangs from.)
@@ -172,6 +196,7 @@ void SceneCollector::collect(World& world, float aspect, SceneView& v) {
   collectShadowMatrix(*cam, v);
 
   const Frustum frustum(v.viewProjection);
+  const Frustum lightBox(v.lightViewProjection);
   const bool shadows = v.quality.shadowMapSize > 0;
   world.forEachObject([&](GameObject& obj) {
     for (auto& c : obj.components()) {
@@ -182,27 +207,29 @@ void SceneCollector::collect(World& world, float aspect, SceneView& v) {
       item.renderer = r;
       item.model = obj.transform().localToWorld();
       item.scale = obj.transform().lossyScale();
-      const glm::vec3 centre(item.model[3]);
       const float maxScale = std::max({std::abs(item.scale.x), std::abs(item.scale.y), std::abs(item.scale.z)});
-      // Track pieces are big and oddly shaped: they are drawn whenever the camera looks their way,
-      // unless their builder said how far they reach.
-      const float custom = r->boundingRadius > 0.0f ? r->boundingRadius * maxScale : 1e9f;
-      const float radius = r->shape == MeshShape::Custom ? custom : kPrimitiveRadius * maxScale;
-      item.distance = glm::distance(centre, v.cameraPosition);
-      if (item.distance - radius > v.drawDistance) continue;
-      item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+      const WorldBox box = worldBox(*r, item.model, maxScale);
+      // Drawing ends where the haze closes (the sky carries the ground on beyond it); fine
+      // detail ends sooner.
+      if (distanceTo(box, v.cameraPosition) > v.drawDistance * std::clamp(r->reach, 0.0f, 1.0f)) continue;
       item.material = r->sharedMaterial();
+      item.distance = glm::distance(box.centre, v.cameraPosition);
+      item.normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
       item.color = item.material ? item.material->color : r->color;
       item.layer = obj.layer();
       item.castShadows = r->castShadows;
-      // Casters up the light from the covered sphere still throw shadows into it.
-      if (shadows && item.castShadows && glm::distance(centre, v.shadowCentre) - radius < v.shadowRadius * 1.25f)
-        v.shadowCasters.push_back(item);
-      if (!frustum.sees(centre, radius)) continue;
+      // The light's box reaches well up the light from the part of the view it covers, so
+      // casters there still throw their shadows into it.
+      if (shadows && item.castShadows && lightBox.sees(box.centre, box.half)) v.shadowCasters.push_back(item);
+      if (!frustum.sees(box.centre, box.half)) continue;
       const bool seeThrough = (item.material && item.material->transparent) || item.color.a < 0.999f;
       (seeThrough ? v.transparent : v.opaque).push_back(item);
     }
   });
+  // Near to far: what stands in front hides what is behind before that is shaded. The ground
+  // and other wide pieces have their centre far off and come late.
+  std::sort(v.opaque.begin(), v.opaque.end(),
+            [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   std::sort(v.transparent.begin(), v.transparent.end(),
             [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
   if (v.quality.reflections)

@@ -1,7 +1,6 @@
 // Scene drawing passes.
 #include "engine/render/gl/SceneRenderer.h"
 
-#include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
@@ -22,18 +21,6 @@ glm::vec3 meanOf(const TextureImage& img) {
   const size_t n = img.rgba.size() / 4;
   for (size_t i = 0; i < n; ++i) sum += glm::dvec3(img.rgba[i * 4], img.rgba[i * 4 + 1], img.rgba[i * 4 + 2]);
   return n ? glm::vec3(sum / (255.0 * static_cast<double>(n))) : glm::vec3(1.0f);
-}
-
-std::uint64_t sampleOf(const std::vector<glm::vec3>& v) {
-  // A few vertices stand for the whole list: track meshes change by being rebuilt.
-  std::uint64_t h = v.size();
-  const size_t step = v.size() / 7 + 1;
-  for (size_t i = 0; i < v.size(); i += step) {
-    std::uint32_t bits[3];
-    std::memcpy(bits, &v[i], sizeof(bits));
-    h = (h * 1099511628211ULL) ^ bits[0] ^ (std::uint64_t(bits[1]) << 21) ^ (std::uint64_t(bits[2]) << 42);
-  }
-  return h;
 }
 
 }  // namespace
@@ -107,7 +94,7 @@ GLuint SceneRenderer::texture(const std::string& name) {
 const GlMesh* SceneRenderer::meshFor(const MeshRenderer& r) {
   if (r.shape != MeshShape::Custom) return primitives_[static_cast<int>(r.shape)].get();
   CustomMesh& c = custom_[&r];
-  const std::uint64_t sample = sampleOf(r.vertices);
+  const std::uint64_t sample = MeshRenderer::vertexSample(r.vertices);
   // A renderer that died and left its address to a new one must not reuse the old mesh.
   const bool stale = c.owner.expired() || c.owner.lock() != r.lifeToken();
   if (!c.mesh || stale || c.count != r.vertices.size() || c.sample != sample) {
@@ -166,8 +153,10 @@ void SceneRenderer::renderShadows(const SceneView& v) {
   for (const DrawItem& item : v.shadowCasters) {
     if (item.material && item.material->transparent) continue;
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-    meshFor(*item.renderer)->draw();
+    const GlMesh* mesh = meshFor(*item.renderer);
+    mesh->draw();
     ++stats_.drawCalls;
+    stats_.shadowTriangles += mesh->indexCount() / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats_.shadowCasters = static_cast<int>(v.shadowCasters.size());
@@ -362,8 +351,10 @@ void SceneRenderer::drawItem(const DrawItem& item) {
     glActiveTexture(GL_TEXTURE0 + kUnitTexture);
     glUniformMatrix4fv(u_.reflProj, 1, GL_FALSE, glm::value_ptr(m->projMatrix));
   }
-  meshFor(*item.renderer)->draw();
+  const GlMesh* mesh = meshFor(*item.renderer);
+  mesh->draw();
   ++stats_.drawCalls;
+  stats_.triangles += mesh->indexCount() / 3;
 }
 
 }  // namespace engine

@@ -33,6 +33,8 @@ class SceneRenderer {
     int drawCalls = 0;
     int reflectionPasses = 0;
     int shadowCasters = 0;
+    int triangles = 0;        // drawn in colour: the view and its mirrors
+    int shadowTriangles = 0;  // drawn into the shadow map
   };
   const Stats& stats() const { return stats_; }
   // A named texture: a mirror's render texture when one of that name exists, else the
@@ -61,7 +63,8 @@ class SceneRenderer {
     std::int64_t lastUsed = 0;
   };
   struct MeshUniforms {
-    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj, gloss, isGround, hasUv;
+    GLint model, normalMat, scale, color, emission, hasTex, texOffset, texScale, hasRefl, reflProj, gloss, isGround,
+        hasUv;
   };
 
   void drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target);

@@ -1,7 +1,12 @@
 // What a frame draws: the active camera, quality presets, draw distance, sky, light, order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/World.h"
+#include "engine/physics/PrimitiveMesh.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,6 +30,17 @@ class CollectorTest : public ::testing::Test {
     GameObject& o = world.createObject(name);
     o.transform().setPosition(at);
     return o.addComponent<MeshRenderer>();
+  }
+  // A mesh of its own triangles: a 2 m cube at `at` in the object's space, the object at `origin`.
+  MeshRenderer& custom(const std::string& name, glm::vec3 origin, glm::vec3 at) {
+    MeshRenderer& r = box(name, origin);
+    r.shape = MeshShape::Custom;
+    for (const glm::vec3& p : PrimitiveMesh::box()) r.vertices.push_back(at + p * 2.0f);
+    return r;
+  }
+  static bool has(const std::vector<DrawItem>& items, const std::string& name) {
+    return std::any_of(items.begin(), items.end(),
+                       [&](const DrawItem& i) { return i.renderer->gameObject().name() == name; });
   }
   SceneView collect() {
     SceneView v;
@@ -54,7 +70,8 @@ TEST_F(CollectorTest, QualityLevelsAreRealPresets) {
     bool shadows;
   };
   float lastScale = 0, lastDistance = 0;
-  for (Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{2, 2, true}, Case{3, 2, true}, Case{4, 4, true}, Case{5, 4, true}}) {
+  for (Case c :
+       {Case{0, 0, false}, Case{1, 0, false}, Case{2, 2, true}, Case{3, 2, true}, Case{4, 4, true}, Case{5, 4, true}}) {
     const QualityPreset q = QualityPreset::forLevel(c.level);
     EXPECT_EQ(q.level, c.preset) << c.level;
     EXPECT_EQ(q.shadowMapSize > 0, c.shadows) << c.level;
@@ -132,6 +149,57 @@ TEST_F(CollectorTest, TheLightShinesAlongItsForwardAxis) {
   const SceneView v = collect();
   EXPECT_NEAR(v.lightDirection.y, -1.0f, 1e-4f);
   EXPECT_EQ(v.lightColor, light.color * 2.0f);
+}
+
+TEST_F(CollectorTest, MeshesOfTheirOwnTrianglesAreCulledWhereTheTrianglesAre) {
+  Camera& cam = camera("Main", 0);  // at the origin, looking down +z
+  cam.farClip = 400;
+  world.setQualityLevel(4);
+  struct Case {
+    const char* name;
+    glm::vec3 origin, at;
+    float reach;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"AheadFromAnOriginBehind", {0, 0, -50}, {0, 0, 80}, 1.0f, true},  // a piece laid out from far off
+      {"BehindFromAnOriginAhead", {0, 0, 50}, {0, 0, -80}, 1.0f, false},
+      {"FarToTheSide", {0, 0, 20}, {300, 0, 0}, 1.0f, false},
+      {"BeyondTheHaze", {0, 0, 0}, {0, 0, 430}, 1.0f, false},
+      {"DetailWithinItsReach", {0, 0, 0}, {0, 0, 100}, 0.3f, true},
+      {"DetailBeyondItsReach", {0, 0, 0}, {0, 0, 200}, 0.3f, false},
+  };
+  for (const Case& c : cases) custom(c.name, c.origin, c.at).reach = c.reach;
+  const SceneView v = collect();
+  for (const Case& c : cases) EXPECT_EQ(has(v.opaque, c.name), c.drawn) << c.name;
+
+  // Triangles moved into view are seen at once: the bounds follow the vertices.
+  auto* moved = world.findAnywhere("BehindFromAnOriginAhead")->getComponent<MeshRenderer>();
+  for (glm::vec3& p : moved->vertices) p.z += 160.0f;
+  EXPECT_TRUE(has(collect().opaque, "BehindFromAnOriginAhead"));
+}
+
+TEST_F(CollectorTest, OnlyWhatTheShadowMapCoversCasts) {
+  Camera& cam = camera("Main", 0);
+  cam.farClip = 400;
+  world.setQualityLevel(2);
+  custom("NearCaster", {0, 0, 0}, {0, 0, 15});
+  custom("FarCaster", {0, 0, 0}, {0, 0, 200});
+  custom("Beside", {0, 0, 0}, {150, 0, 15});
+  const SceneView v = collect();
+  EXPECT_TRUE(has(v.shadowCasters, "NearCaster"));
+  EXPECT_TRUE(has(v.opaque, "FarCaster"));
+  EXPECT_FALSE(has(v.shadowCasters, "FarCaster")) << "drawn, but far beyond the shadowed slice";
+  EXPECT_FALSE(has(v.shadowCasters, "Beside"));
+}
+
+TEST_F(CollectorTest, SolidRenderersAreDrawnNearToFar) {
+  camera("Main", 0);
+  for (float z : {40.0f, 5.0f, 90.0f, 20.0f}) box("At" + std::to_string(static_cast<int>(z)), {0, 0, z});
+  const SceneView v = collect();
+  ASSERT_EQ(v.opaque.size(), 4u);
+  for (size_t i = 1; i < v.opaque.size(); ++i) EXPECT_LE(v.opaque[i - 1].distance, v.opaque[i].distance);
+  EXPECT_EQ(v.opaque.front().renderer->gameObject().name(), "At5");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/track/CityBuilder.h"
 #include "engine/track/CityLayout.h"
 
@@ -163,26 +164,54 @@ TEST(CityLayoutTest, NumbersOutOfRangeOrNotFiniteAreHeldToABuildableCity) {
   }
 }
 
-TEST(CityBuilderTest, BuildsAFewMeshesWithCollidersOnlyWhereOneCanRideOrHit) {
+TEST(CityBuilderTest, DrawsEachPartPerTileAndCollidesWithAllOfItWhereOneCanRideOrHit) {
   World world{WorldConfig{"", 3}};
   registerEngineTypes(world.registry());
   auto obj = std::make_unique<GameObject>(world, "City");
   auto& city = obj->addComponent<CityBuilder>();
-  city.blocksX = 3;
-  city.blocksZ = 3;
+  city.blocksX = 5;
+  city.blocksZ = 4;
+  city.tileBlocks = 2;
   city.route = 20;
   world.adopt(std::move(obj), nullptr);
   EXPECT_LE(city.builtObjects(), static_cast<size_t>(kCityFixedParts + 8));
-  for (const auto& child : city.gameObject().children()) {
-    const bool solid = child->getComponent<MeshCollider>() != nullptr;
-    const std::string& name = child->name();
+  EXPECT_GT(city.tileMeshes(), city.builtObjects()) << "the parts are drawn in several tiles";
+  size_t solidPieces = 0;
+  for (const CityPiece& p : city.layout().pieces())
+    if (citySolid(p.part))
+      solidPieces += p.shape == CityPiece::Shape::Box ? 12 : (p.shape == CityPiece::Shape::Quad ? 2 : 8);
+  size_t colliderTriangles = 0;
+  const float tile = 2.0f * city.layout().pitch();
+  for (const auto& part : city.gameObject().children()) {
+    const std::string& name = part->name();
+    if (name == "BotPath") continue;
+    const auto* collider = part->getComponent<MeshCollider>();
     if (name == "City_Asphalt" || name == "City_Ramp" || name.rfind("City_Facade", 0) == 0) {
-      EXPECT_TRUE(solid) << name;
+      EXPECT_TRUE(collider) << name;
     }
     if (name == "City_Glass" || name == "City_Marking" || name == "City_Leaves" || name == "City_Water") {
-      EXPECT_FALSE(solid) << name;
+      EXPECT_FALSE(collider) << name;
+    }
+    if (collider) colliderTriangles += collider->vertices.size() / 3;
+    ASSERT_FALSE(part->children().empty()) << name;
+    size_t drawn = 0;
+    for (const auto& piece : part->children()) {
+      auto* mesh = piece->getComponent<MeshRenderer>();
+      ASSERT_NE(mesh, nullptr) << name << "/" << piece->name();
+      EXPECT_EQ(piece->getComponent<MeshCollider>(), nullptr) << "drawn tiles do not collide a second time";
+      drawn += mesh->vertices.size() / 3;
+      if (piece->name() == "Wide") continue;
+      // A tile holds the pieces whose centres lie in it; none is wider than half a tile.
+      const MeshBounds& b = mesh->customBounds();
+      EXPECT_LE(b.halfSize.x, tile) << name << "/" << piece->name();
+      EXPECT_LE(b.halfSize.z, tile) << name << "/" << piece->name();
+    }
+    // Walls stand on the ground under their roofs: only their sides are drawn.
+    if (name.rfind("City_Facade", 0) == 0 && collider) {
+      EXPECT_EQ(drawn * 12, collider->vertices.size() / 3 * 8) << name;
     }
   }
+  EXPECT_EQ(colliderTriangles, solidPieces) << "the colliders keep every triangle of the solid pieces";
   GameObject* route = world.findAnywhere("City/BotPath");
   ASSERT_NE(route, nullptr);
   EXPECT_GT(route->children().size(), 20u);
