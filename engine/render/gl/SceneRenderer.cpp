@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-constexpr int kUnitTexture = 0, kUnitShadow = 1, kUnitReflection = 2;
+constexpr int kUnitTexture = 0, kUnitShadow = 1, kUnitReflection = 2, kUnitSkyCube = 3;
 
 glm::vec3 meanOf(const TextureImage& img) {
   glm::dvec3 sum(0.0);
@@ -50,6 +50,8 @@ bool SceneRenderer::init(std::string* error) {
   mesh_.set("uRefl", kUnitReflection);
   sky_.use();
   sky_.set("uNoise", kUnitTexture);
+  sky_.set("uSkyCube", kUnitSkyCube);
+  if (!skyCube_.init(error)) return false;
   glGenVertexArrays(1, &emptyVao_);
   GLfloat maxAniso = 1.0f;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &maxAniso);
@@ -123,6 +125,7 @@ void SceneRenderer::render(const SceneView& v, RenderTarget& out) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  prepareSky(v);
   renderShadows(v);
   renderReflections(v);
   PassSetup main;
@@ -198,22 +201,19 @@ void SceneRenderer::drawSky(const SceneView& v, const PassSetup& pass) {
   sky_.use();
   glActiveTexture(GL_TEXTURE0 + kUnitTexture);
   glBindTexture(GL_TEXTURE_2D, noiseTexture());
+  glActiveTexture(GL_TEXTURE0 + kUnitSkyCube);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_.texture());
+  glActiveTexture(GL_TEXTURE0 + kUnitTexture);
   sky_.set("uInvViewProj", glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view))));
-  sky_.set("uZenith", v.zenith);
-  sky_.set("uHorizon", v.horizon);
   sky_.set("uRotation", v.skyRotation);
-  sky_.set("uClouds", v.cloudCover);
-  sky_.set("uHills", v.hills);
-  sky_.set("uHillSeed", v.hillSeed);
   sky_.set("uSunDir", -v.lightDirection);
   sky_.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
   sky_.set("uFog", v.fog);
   sky_.set("uGroundFog", groundFogScale(v));
   sky_.set("uFogColor", v.fogColor);
-  const glm::vec3 groundLit = groundColor(v) * (v.skyAmbient + v.lightColor * std::max(0.0f, -v.lightDirection.y));
   sky_.set("uHasGround", v.groundMaterial ? 1 : 0);
   sky_.set("uGroundHeight", v.groundHeight);
-  sky_.set("uGroundLit", groundLit);
+  sky_.set("uGroundLit", groundLit(v));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -244,6 +244,21 @@ GLuint SceneRenderer::noiseTexture() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return noise_;
+}
+
+glm::vec3 SceneRenderer::groundLit(const SceneView& v) {
+  return groundColor(v) * (v.skyAmbient + v.lightColor * std::max(0.0f, -v.lightDirection.y));
+}
+
+void SceneRenderer::prepareSky(const SceneView& v) {
+  SkyLook look;
+  look.zenith = v.zenith;
+  look.horizon = v.horizon;
+  look.groundLit = groundLit(v);
+  look.clouds = v.cloudCover;
+  look.hills = v.hills;
+  look.hillSeed = v.hillSeed;
+  skyCube_.update(look, noiseTexture());
 }
 
 float SceneRenderer::groundFogScale(const SceneView& v) { return std::max((v.fog.y - v.fog.x) * 0.5f, 1400.0f); }

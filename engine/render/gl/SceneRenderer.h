@@ -11,6 +11,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/SceneView.h"
+#include "engine/render/gl/SkyCube.h"
 
 namespace engine {
 
@@ -37,6 +38,8 @@ class SceneRenderer {
     int shadowTriangles = 0;  // drawn into the shadow map
   };
   const Stats& stats() const { return stats_; }
+  // How many times the sky's cube has been drawn (once per look of the sky).
+  int skyBakes() const { return skyCube_.bakes(); }
   // A named texture: a mirror's render texture when one of that name exists, else the
   // procedural texture of that name.
   GLuint texture(const std::string& name);
@@ -76,10 +79,15 @@ class SceneRenderer {
   void pruneCaches();
   // The ground's colour as the eye sees it from afar: its material times its texture's mean.
   glm::vec3 groundColor(const SceneView& v);
+  // The ground as the sun and the sky light it, for the ground beyond the drawn one and the hills.
+  glm::vec3 groundLit(const SceneView& v);
+  // The sky's cube drawn again when the scene's sky changed.
+  void prepareSky(const SceneView& v);
   static float groundFogScale(const SceneView& v);
   GLuint noiseTexture();
 
   GlProgram mesh_, shadow_, sky_;
+  SkyCube skyCube_;
   MeshUniforms u_{};
   GLuint emptyVao_ = 0;
   std::map<int, std::unique_ptr<GlMesh>> primitives_;

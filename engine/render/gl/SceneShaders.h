@@ -151,19 +151,18 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragmentBody = R"(
+// The sky's own look by direction in the sky's turned frame: the gradient, the cloud deck and the
+// far hills, and in alpha where the open sky shows (the sun shines there only). It changes only
+// with the scene's sky, so it is drawn once into a cube map (one face at a time, `uFace` turning
+// the face's square into directions) and looked up every frame.
+inline constexpr const char* kSkyBakeFragmentBody = R"(
 in vec2 vNdc;
-uniform mat4 uInvViewProj;
+uniform mat3 uFace;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
-uniform float uRotation;
 uniform float uClouds;
 uniform float uHills;
 uniform float uHillSeed;
-uniform vec3 uSunDir;
-uniform vec3 uCamPos;
-uniform int uHasGround;
-uniform float uGroundHeight;
 uniform vec3 uGroundLit;
 uniform sampler2D uNoise;
 out vec4 fragColor;
@@ -184,26 +183,51 @@ vec3 cloudsOver(vec3 col, vec3 rd) {
   return mix(col, lit, cover * smoothstep(0.0, 0.18, rd.y) * 0.92);
 }
 void main() {
-  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(w.xyz / w.w);
-  float t = dir.y;
-  float a = radians(uRotation);
-  vec3 rd = vec3(cos(a) * dir.x - sin(a) * dir.z, dir.y, sin(a) * dir.x + cos(a) * dir.z);
+  vec3 rd = normalize(uFace * vec3(vNdc, 1.0));
+  float t = rd.y;
   vec3 col = mix(uHorizon, uZenith, pow(clamp(t, 0.0, 1.0), 0.6));
   col = cloudsOver(col, rd);
-  float sun = max(dot(dir, uSunDir), 0.0);
-  col += vec3(1.0, 0.9, 0.7) * (pow(sun, 300.0) * 1.5 + pow(sun, 8.0) * 0.2);
+  float open = t < 0.0 ? 0.0 : 1.0;
   if (uHills > 0.0 && t < uHills * 1.3) {
     float top = hillHeight(atan(rd.z, rd.x));
     if (t < top) {
+      open = 0.0;
       // Far hills: darker at the crest, lost in the haze towards their foot.
       float up = clamp(t / top, 0.0, 1.0);
       vec3 hill = mix(uGroundLit * 0.7, uHorizon * 0.8, 0.35);
       col = mix(uHorizon, hill, mix(0.12, 0.6, up));
     }
   }
+  if (t < 0.0) col = uHorizon;
+  fragColor = vec4(col, open);
+}
+)";
+
+// Every frame: the baked sky turned by "_Rotation", the sun, and below the horizon the ground
+// that goes on from the scene's ground plane into the haze.
+inline constexpr const char* kSkyFragmentBody = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform float uRotation;
+uniform vec3 uSunDir;
+uniform vec3 uCamPos;
+uniform int uHasGround;
+uniform float uGroundHeight;
+uniform vec3 uGroundLit;
+uniform sampler2D uNoise;
+uniform samplerCube uSkyCube;
+out vec4 fragColor;
+float noiseAt(vec2 p) { return texture(uNoise, p / 128.0).r; }
+void main() {
+  vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(w.xyz / w.w);
+  float t = dir.y;
+  float a = radians(uRotation);
+  vec3 rd = vec3(cos(a) * dir.x - sin(a) * dir.z, dir.y, sin(a) * dir.x + cos(a) * dir.z);
+  vec4 sky = texture(uSkyCube, rd);
+  float sun = max(dot(dir, uSunDir), 0.0);
+  vec3 col = sky.rgb + vec3(1.0, 0.9, 0.7) * (pow(sun, 300.0) * 1.5 + pow(sun, 8.0) * 0.2) * sky.a;
   if (t < 0.0) {
-    col = uHorizon;
     float above = uCamPos.y - uGroundHeight;
     if (uHasGround == 1 && above > 0.0) {
       float d = above / max(-t, 1e-4);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include "engine/render/Skybox.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/SceneView.h"
 #include "engine/render/gl/UiFrame.h"
@@ -159,6 +160,36 @@ TEST_F(WindowTest, DrivingKeysHoldTheInputsAndEscapeIsTheBackKey) {
   pushKey(SDL_KEYUP, SDLK_s);
   window->pollEvents(world);
   EXPECT_FALSE(world.input().held("brake"));
+}
+
+TEST_F(WindowTest, TheSkyIsDrawnIntoItsCubeOnceAndAgainOnlyWhenItsLookChanges) {
+  auto sky = world.service<MaterialLibrary>()->get("Sky");
+  sky->color = {0.1f, 0.3f, 0.9f, 1};
+  sky->horizonColor = {0.75f, 0.8f, 0.9f, 1};
+  scene->camera->gameObject().addComponent<Skybox>().material = "Sky";
+  // The top right corner of the frame shows the sky above the scene.
+  auto corner = [this] {
+    const std::vector<std::uint8_t> px = window->framePixels();
+    const glm::ivec2 size = window->size();
+    const size_t i =
+        (static_cast<size_t>(size.y - 4) * static_cast<size_t>(size.x) + static_cast<size_t>(size.x - 4)) * 4;
+    return glm::vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
+  };
+  step(3);
+  const int bakes = window->renderer().skyBakes();
+  EXPECT_GE(bakes, 1);
+  const glm::vec3 blue = corner();
+  EXPECT_GT(blue.b, blue.r + 0.15f) << "the blue sky";
+  for (int i = 0; i < 5; ++i) {
+    sky->rotation += 7.0f;
+    step();
+  }
+  EXPECT_EQ(window->renderer().skyBakes(), bakes) << "turning the sky looks the same sky up turned";
+  sky->color = {0.9f, 0.3f, 0.1f, 1};
+  step();
+  EXPECT_EQ(window->renderer().skyBakes(), bakes + 1);
+  const glm::vec3 red = corner();
+  EXPECT_GT(red.r, red.b + 0.15f) << "a sky that changed colour is drawn again in its new colour";
 }
 
 TEST_F(WindowTest, QualityPresetsLookDifferent) {
