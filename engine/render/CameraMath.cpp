@@ -72,4 +72,25 @@ glm::mat4 obliqueProjection(const glm::mat4& projection, const glm::vec4& clipPl
   return m;
 }
 
+std::vector<glm::vec2> screenPartOfSky(const glm::mat4& invViewProj, bool above) {
+  // A screen point (x, y) on the far plane looks along invViewProj · (x, y, 1, 1); its height
+  // and its w are both linear in x and y, and w keeps one sign over the screen, so the horizon
+  // is the line where the height is 0.
+  const glm::vec3 height(invViewProj[0].y, invViewProj[1].y, invViewProj[2].y + invViewProj[3].y);
+  const float w = invViewProj[2].w + invViewProj[3].w;
+  const float side = (above ? 1.0f : -1.0f) * (w < 0.0f ? -1.0f : 1.0f);
+  auto inside = [&](const glm::vec2& p) { return side * (height.x * p.x + height.y * p.y + height.z); };
+  const glm::vec2 square[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  std::vector<glm::vec2> poly;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 a = square[i], b = square[(i + 1) % 4];
+    const float da = inside(a), db = inside(b);
+    if (da >= 0.0f) poly.push_back(a);
+    if ((da >= 0.0f) != (db >= 0.0f)) poly.push_back(a + (b - a) * (da / (da - db)));
+  }
+  std::vector<glm::vec2> triangles;
+  for (size_t i = 2; i < poly.size(); ++i) triangles.insert(triangles.end(), {poly[0], poly[i - 1], poly[i]});
+  return triangles;
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 // View and projection matrices of cameras, and the plane maths of mirrors.
 #pragma once
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace engine {
 
@@ -22,5 +23,10 @@ glm::mat4 reflectionMatrix(const glm::vec4& plane);
 // Replaces the near plane of projection by clipPlane (given in view space, facing the
 // visible side), keeping the far plane as close as possible to the old one.
 glm::mat4 obliqueProjection(const glm::mat4& projection, const glm::vec4& clipPlane);
+
+// The part of the screen (normalised device coordinates, −1 to 1) where the view looks above the
+// horizon, or below it, as triangles (three corners each; none when that side is out of view).
+// invViewProj: the inverse of projection × the view's rotation alone.
+std::vector<glm::vec2> screenPartOfSky(const glm::mat4& invViewProj, bool above);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/CameraMath.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ReflectionSource.h"
@@ -35,7 +36,11 @@ SceneRenderer::~SceneRenderer() {
 bool SceneRenderer::init(std::string* error) {
   if (!mesh_.build(shaders::kMeshVertex, shaders::withCommon(shaders::kMeshFragmentBody).c_str(), error)) return false;
   if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-  if (!sky_.build(shaders::kSkyVertex, shaders::withCommon(shaders::kSkyFragmentBody).c_str(), error)) return false;
+  if (!skyAbove_.build(shaders::kSkyPartVertex, shaders::withCommon(shaders::kSkyFragmentBody).c_str(), error))
+    return false;
+  if (!skyBelow_.build(shaders::kSkyPartVertex,
+                       shaders::withCommon(shaders::kSkyFragmentBody, "#define SKY_BELOW\n").c_str(), error))
+    return false;
   const GLuint p = mesh_.id();
   u_ = MeshUniforms{glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uNormalMat"),
                     glGetUniformLocation(p, "uScale"),     glGetUniformLocation(p, "uColor"),
@@ -48,9 +53,10 @@ bool SceneRenderer::init(std::string* error) {
   mesh_.set("uTex", kUnitTexture);
   mesh_.set("uShadow", kUnitShadow);
   mesh_.set("uRefl", kUnitReflection);
-  sky_.use();
-  sky_.set("uNoise", kUnitTexture);
-  sky_.set("uSkyCube", kUnitSkyCube);
+  skyAbove_.use();
+  skyAbove_.set("uSkyCube", kUnitSkyCube);
+  skyBelow_.use();
+  skyBelow_.set("uNoise", kUnitTexture);
   if (!skyCube_.init(error)) return false;
   glGenVertexArrays(1, &emptyVao_);
   GLfloat maxAniso = 1.0f;
@@ -198,25 +204,35 @@ void SceneRenderer::drawSky(const SceneView& v, const PassSetup& pass) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
-  sky_.use();
-  glActiveTexture(GL_TEXTURE0 + kUnitTexture);
-  glBindTexture(GL_TEXTURE_2D, noiseTexture());
   glActiveTexture(GL_TEXTURE0 + kUnitSkyCube);
   glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_.texture());
   glActiveTexture(GL_TEXTURE0 + kUnitTexture);
-  sky_.set("uInvViewProj", glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view))));
-  sky_.set("uRotation", v.skyRotation);
-  sky_.set("uSunDir", -v.lightDirection);
-  sky_.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
-  sky_.set("uFog", v.fog);
-  sky_.set("uGroundFog", groundFogScale(v));
-  sky_.set("uFogColor", v.fogColor);
-  sky_.set("uHasGround", v.groundMaterial ? 1 : 0);
-  sky_.set("uGroundHeight", v.groundHeight);
-  sky_.set("uGroundLit", groundLit(v));
+  glBindTexture(GL_TEXTURE_2D, noiseTexture());
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats_.drawCalls;
+  const glm::mat4 invViewProj = glm::inverse(pass.projection * glm::mat4(glm::mat3(pass.view)));
+  for (bool above : {true, false}) {
+    const std::vector<glm::vec2> part = screenPartOfSky(invViewProj, above);
+    if (part.empty()) continue;
+    GlProgram& p = above ? skyAbove_ : skyBelow_;
+    p.use();
+    p.set("uInvViewProj", invViewProj);
+    p.set("uFog", v.fog);
+    p.set("uGroundFog", groundFogScale(v));
+    p.set("uFogColor", v.fogColor);
+    if (above) {
+      p.set("uRotation", v.skyRotation);
+      p.set("uSunDir", -v.lightDirection);
+    } else {
+      p.set("uHorizon", v.horizon);
+      p.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
+      p.set("uHasGround", v.groundMaterial ? 1 : 0);
+      p.set("uGroundHeight", v.groundHeight);
+      p.set("uGroundLit", groundLit(v));
+    }
+    glUniform2fv(glGetUniformLocation(p.id(), "uPart"), static_cast<GLsizei>(part.size()), &part[0].x);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(part.size()));
+    ++stats_.drawCalls;
+  }
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }

@@ -86,7 +86,7 @@ class SceneRenderer {
   static float groundFogScale(const SceneView& v);
   GLuint noiseTexture();
 
-  GlProgram mesh_, shadow_, sky_;
+  GlProgram mesh_, shadow_, skyAbove_, skyBelow_;
   SkyCube skyCube_;
   MeshUniforms u_{};
   GLuint emptyVao_ = 0;

@@ -203,44 +203,61 @@ void main() {
 }
 )";
 
-// Every frame: the baked sky turned by "_Rotation", the sun, and below the horizon the ground
-// that goes on from the scene's ground plane into the haze.
+// Every frame, drawn in two parts split at the horizon so that each pixel runs only its own
+// side's work: above it the baked sky turned by "_Rotation" and the sun; below it the ground
+// that goes on from the scene's ground plane into the haze (SKY_BELOW).
+inline constexpr const char* kSkyPartVertex = R"(#version 330 core
+uniform vec2 uPart[9];
+out vec2 vNdc;
+void main() {
+  vNdc = uPart[gl_VertexID];
+  gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
 inline constexpr const char* kSkyFragmentBody = R"(
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
-uniform float uRotation;
-uniform vec3 uSunDir;
+out vec4 fragColor;
+#ifdef SKY_BELOW
+uniform vec3 uHorizon;
 uniform vec3 uCamPos;
 uniform int uHasGround;
 uniform float uGroundHeight;
 uniform vec3 uGroundLit;
 uniform sampler2D uNoise;
-uniform samplerCube uSkyCube;
-out vec4 fragColor;
 float noiseAt(vec2 p) { return texture(uNoise, p / 128.0).r; }
+#else
+uniform float uRotation;
+uniform vec3 uSunDir;
+uniform samplerCube uSkyCube;
+#endif
 void main() {
   vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(w.xyz / w.w);
-  float t = dir.y;
+#ifdef SKY_BELOW
+  vec3 col = uHorizon;
+  float above = uCamPos.y - uGroundHeight;
+  if (uHasGround == 1 && above > 0.0) {
+    float d = above / max(-dir.y, 1e-4);
+    vec3 p = uCamPos + dir * d;
+    float patch = noiseAt(p.xz * 0.012) * 0.6 + noiseAt(p.xz * 0.05) * 0.4;
+    vec3 ground = uGroundLit * (0.88 + 0.24 * patch);
+    col = mix(ground, uFogColor, fogAt(d, true));
+  }
+#else
   float a = radians(uRotation);
   vec3 rd = vec3(cos(a) * dir.x - sin(a) * dir.z, dir.y, sin(a) * dir.x + cos(a) * dir.z);
   vec4 sky = texture(uSkyCube, rd);
   float sun = max(dot(dir, uSunDir), 0.0);
   vec3 col = sky.rgb + vec3(1.0, 0.9, 0.7) * (pow(sun, 300.0) * 1.5 + pow(sun, 8.0) * 0.2) * sky.a;
-  if (t < 0.0) {
-    float above = uCamPos.y - uGroundHeight;
-    if (uHasGround == 1 && above > 0.0) {
-      float d = above / max(-t, 1e-4);
-      vec3 p = uCamPos + dir * d;
-      float patch = noiseAt(p.xz * 0.012) * 0.6 + noiseAt(p.xz * 0.05) * 0.4;
-      vec3 ground = uGroundLit * (0.88 + 0.24 * patch);
-      col = mix(ground, uFogColor, fogAt(d, true));
-    }
-  }
+#endif
   fragColor = vec4(toneMap(col), 1.0);
 }
 )";
 
-inline std::string withCommon(const char* body) { return std::string("#version 330 core\n") + kCommon + body; }
+inline std::string withCommon(const char* body, const char* defines = "") {
+  return std::string("#version 330 core\n") + defines + kCommon + body;
+}
 
 }  // namespace engine::shaders
