@@ -34,25 +34,15 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string* error) {
-  if (!mesh_.build(shaders::kMeshVertex, shaders::withCommon(shaders::kMeshFragmentBody).c_str(), error)) return false;
+  for (int taps : kShadowTaps)
+    if (!buildMeshProgram(taps, error)) return false;
+  mesh_ = meshPrograms_.at(0).get();
   if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
   if (!skyAbove_.build(shaders::kSkyPartVertex, shaders::withCommon(shaders::kSkyFragmentBody).c_str(), error))
     return false;
   if (!skyBelow_.build(shaders::kSkyPartVertex,
                        shaders::withCommon(shaders::kSkyFragmentBody, "#define SKY_BELOW\n").c_str(), error))
     return false;
-  const GLuint p = mesh_.id();
-  u_ = MeshUniforms{glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uNormalMat"),
-                    glGetUniformLocation(p, "uScale"),     glGetUniformLocation(p, "uColor"),
-                    glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uHasTex"),
-                    glGetUniformLocation(p, "uTexOffset"), glGetUniformLocation(p, "uTexScale"),
-                    glGetUniformLocation(p, "uHasRefl"),   glGetUniformLocation(p, "uReflProj"),
-                    glGetUniformLocation(p, "uGloss"),     glGetUniformLocation(p, "uIsGround"),
-                    glGetUniformLocation(p, "uHasUv")};
-  mesh_.use();
-  mesh_.set("uTex", kUnitTexture);
-  mesh_.set("uShadow", kUnitShadow);
-  mesh_.set("uRefl", kUnitReflection);
   skyAbove_.use();
   skyAbove_.set("uSkyCube", kUnitSkyCube);
   skyBelow_.use();
@@ -77,6 +67,28 @@ bool SceneRenderer::init(std::string* error) {
   for (MeshShape s : {MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Plane,
                       MeshShape::Capsule, MeshShape::Tyre, MeshShape::Rim})
     primitives_[static_cast<int>(s)] = std::make_unique<GlMesh>(PrimitiveMeshes::build(s));
+  return true;
+}
+
+bool SceneRenderer::buildMeshProgram(int taps, std::string* error) {
+  auto m = std::make_unique<MeshProgram>();
+  const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+  if (!m->program.build(shaders::kMeshVertex, shaders::withCommon(shaders::kMeshFragmentBody, defines.c_str()).c_str(),
+                        error))
+    return false;
+  const GLuint p = m->program.id();
+  m->u = MeshUniforms{glGetUniformLocation(p, "uModel"),     glGetUniformLocation(p, "uNormalMat"),
+                      glGetUniformLocation(p, "uScale"),     glGetUniformLocation(p, "uColor"),
+                      glGetUniformLocation(p, "uEmission"),  glGetUniformLocation(p, "uHasTex"),
+                      glGetUniformLocation(p, "uTexOffset"), glGetUniformLocation(p, "uTexScale"),
+                      glGetUniformLocation(p, "uHasRefl"),   glGetUniformLocation(p, "uReflProj"),
+                      glGetUniformLocation(p, "uGloss"),     glGetUniformLocation(p, "uIsGround"),
+                      glGetUniformLocation(p, "uHasUv")};
+  m->program.use();
+  m->program.set("uTex", kUnitTexture);
+  m->program.set("uShadow", kUnitShadow);
+  m->program.set("uRefl", kUnitReflection);
+  meshPrograms_[taps] = std::move(m);
   return true;
 }
 
@@ -302,23 +314,26 @@ void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTa
   glDisable(GL_BLEND);
   // The view flips handedness, so outward faces turn clockwise; a mirror turns them back.
   glFrontFace(pass.reverseWinding ? GL_CCW : GL_CW);
-  mesh_.use();
-  mesh_.set("uViewProj", pass.projection * pass.view);
-  mesh_.set("uLightViewProj", v.lightViewProjection);
-  mesh_.set("uLightDir", v.lightDirection);
-  mesh_.set("uLightColor", v.lightColor);
-  mesh_.set("uPixelLights", pass.pixelLights ? 1.0f : 0.0f);
-  mesh_.set("uSkyAmbient", pass.pixelLights ? v.skyAmbient : v.skyAmbient * 1.6f);
-  mesh_.set("uGroundAmbient", v.groundAmbient);
-  mesh_.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
-  mesh_.set("uFogColor", pass.sky ? v.fogColor : glm::vec3(pass.background));
-  mesh_.set("uFog", v.fog);
-  mesh_.set("uGroundFog", groundFogScale(v));
   const bool shadows = shadowsReady_ && pass.layerMask == 0xFFFFFFFFu && !pass.reverseWinding;
-  mesh_.set("uShadowTaps", shadows ? v.quality.shadowFilterTaps : 0);
-  mesh_.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, v.quality.shadowMapSize)));
+  const auto variant = meshPrograms_.find(shadows ? v.quality.shadowFilterTaps : 0);
+  mesh_ = variant != meshPrograms_.end() ? variant->second.get() : meshPrograms_.rbegin()->second.get();
+  GlProgram& program = mesh_->program;
+  program.use();
+  program.set("uViewProj", pass.projection * pass.view);
+  program.set("uLightViewProj", v.lightViewProjection);
+  program.set("uLightDir", v.lightDirection);
+  program.set("uLightColor", v.lightColor);
+  program.set("uPixelLights", pass.pixelLights ? 1.0f : 0.0f);
+  program.set("uSkyAmbient", pass.pixelLights ? v.skyAmbient : v.skyAmbient * 1.6f);
+  program.set("uGroundAmbient", v.groundAmbient);
+  program.set("uCamPos", glm::vec3(glm::inverse(pass.view)[3]));
+  program.set("uFogColor", pass.sky ? v.fogColor : glm::vec3(pass.background));
+  program.set("uFog", v.fog);
+  program.set("uGroundFog", groundFogScale(v));
+  program.set("uShadowTaps", shadows ? v.quality.shadowFilterTaps : 0);
+  program.set("uShadowTexel", 1.0f / static_cast<float>(std::max(1, v.quality.shadowMapSize)));
   // About one shadow texel along the normal keeps surfaces from shadowing themselves.
-  mesh_.set("uShadowOffset", v.shadowTexelMetres * 1.5f);
+  program.set("uShadowOffset", v.shadowTexelMetres * 1.5f);
   groundMaterial_ = v.groundMaterial;
   glActiveTexture(GL_TEXTURE0 + kUnitShadow);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.depthTexture() : 0);
@@ -334,7 +349,7 @@ void SceneRenderer::drawPass(const SceneView& v, const PassSetup& pass, RenderTa
     glBindSampler(kUnitTexture, 0);
     drawSky(v, pass);
     glBindSampler(kUnitTexture, v.quality.level >= 4 ? sharpSampler_ : 0);
-    mesh_.use();
+    program.use();
     glFrontFace(pass.reverseWinding ? GL_CCW : GL_CW);
   }
   if (!v.transparent.empty()) {
@@ -356,31 +371,31 @@ void SceneRenderer::drawItem(const DrawItem& item) {
     glDisable(GL_CULL_FACE);
   else
     glEnable(GL_CULL_FACE);
-  glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-  glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
-  glUniform3fv(u_.scale, 1, glm::value_ptr(item.scale));
-  glUniform4fv(u_.color, 1, glm::value_ptr(item.color));
-  glUniform1f(u_.emission, m ? m->emission : 0.0f);
-  glUniform1f(u_.gloss, m ? m->gloss : 0.0f);
-  glUniform1i(u_.isGround, (m && m == groundMaterial_) || item.renderer->groundHaze ? 1 : 0);
+  glUniformMatrix4fv(mesh_->u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+  glUniformMatrix3fv(mesh_->u.normalMat, 1, GL_FALSE, glm::value_ptr(item.normalMatrix));
+  glUniform3fv(mesh_->u.scale, 1, glm::value_ptr(item.scale));
+  glUniform4fv(mesh_->u.color, 1, glm::value_ptr(item.color));
+  glUniform1f(mesh_->u.emission, m ? m->emission : 0.0f);
+  glUniform1f(mesh_->u.gloss, m ? m->gloss : 0.0f);
+  glUniform1i(mesh_->u.isGround, (m && m == groundMaterial_) || item.renderer->groundHaze ? 1 : 0);
   const bool ownUvs =
       item.renderer->shape == MeshShape::Custom && item.renderer->uvs.size() == item.renderer->vertices.size();
-  glUniform1i(u_.hasUv, ownUvs ? 1 : 0);
+  glUniform1i(mesh_->u.hasUv, ownUvs ? 1 : 0);
   const bool textured = m && !m->texture.empty();
-  glUniform1i(u_.hasTex, textured ? 1 : 0);
+  glUniform1i(mesh_->u.hasTex, textured ? 1 : 0);
   if (textured) {
     glBindTexture(GL_TEXTURE_2D, texture(m->texture));
-    glUniform2fv(u_.texOffset, 1, glm::value_ptr(m->textureOffset));
-    glUniform2fv(u_.texScale, 1, glm::value_ptr(m->textureScale));
+    glUniform2fv(mesh_->u.texOffset, 1, glm::value_ptr(m->textureOffset));
+    glUniform2fv(mesh_->u.texScale, 1, glm::value_ptr(m->textureScale));
   }
   auto mirror = m && m->reflective ? mirrors_.find(m->reflectionTexture) : mirrors_.end();
   const bool reflected = mirror != mirrors_.end() && mirror->second.lastUsed == frame_;
-  glUniform1i(u_.hasRefl, reflected ? 1 : 0);
+  glUniform1i(mesh_->u.hasRefl, reflected ? 1 : 0);
   if (reflected) {
     glActiveTexture(GL_TEXTURE0 + kUnitReflection);
     glBindTexture(GL_TEXTURE_2D, mirror->second.target->colorTexture());
     glActiveTexture(GL_TEXTURE0 + kUnitTexture);
-    glUniformMatrix4fv(u_.reflProj, 1, GL_FALSE, glm::value_ptr(m->projMatrix));
+    glUniformMatrix4fv(mesh_->u.reflProj, 1, GL_FALSE, glm::value_ptr(m->projMatrix));
   }
   const GlMesh* mesh = meshFor(*item.renderer);
   mesh->draw();

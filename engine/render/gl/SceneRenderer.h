@@ -70,6 +70,13 @@ class SceneRenderer {
         hasUv;
   };
 
+  // The lit mesh program, one for each shadow filter (see the mesh shader).
+  struct MeshProgram {
+    GlProgram program;
+    MeshUniforms u{};
+  };
+  static constexpr int kShadowTaps[] = {0, 1, 4, 9};
+  bool buildMeshProgram(int taps, std::string* error);
   void drawPass(const SceneView& v, const PassSetup& pass, RenderTarget& target);
   void drawSky(const SceneView& v, const PassSetup& pass);
   void drawItem(const DrawItem& item);
@@ -86,9 +93,10 @@ class SceneRenderer {
   static float groundFogScale(const SceneView& v);
   GLuint noiseTexture();
 
-  GlProgram mesh_, shadow_, skyAbove_, skyBelow_;
+  std::map<int, std::unique_ptr<MeshProgram>> meshPrograms_;
+  MeshProgram* mesh_ = nullptr;  // the one the pass draws with
+  GlProgram shadow_, skyAbove_, skyBelow_;
   SkyCube skyCube_;
-  MeshUniforms u_{};
   GLuint emptyVao_ = 0;
   std::map<int, std::unique_ptr<GlMesh>> primitives_;
   std::unordered_map<const MeshRenderer*, CustomMesh> custom_;

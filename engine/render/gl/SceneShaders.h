@@ -85,24 +85,33 @@ uniform float uShadowTexel;
 uniform vec3 uCamPos;
 uniform int uIsGround;
 out vec4 fragColor;
+// SHADOW_TAPS (1, 4 or 9 lookups, or 0 for none) is fixed when the program is built: software GL
+// runs every branch of a shader for every pixel, so the lookups of the other filters would be
+// paid for too. uShadowTaps 0 turns the shadows off for a pass (mirrors).
 float shadowAt() {
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
   if (uShadowTaps == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float z = p.z - 0.0004;
   // Every lookup is a filtered 2 × 2 comparison; more of them soften the edge further.
-  if (uShadowTaps == 1) return texture(uShadow, vec3(p.xy, z));
+#if SHADOW_TAPS == 1
+  return texture(uShadow, vec3(p.xy, z));
+#elif SHADOW_TAPS == 4
+  float s = texture(uShadow, vec3(p.xy + vec2(-0.7, -0.3) * uShadowTexel, z));
+  s += texture(uShadow, vec3(p.xy + vec2(0.3, -0.7) * uShadowTexel, z));
+  s += texture(uShadow, vec3(p.xy + vec2(0.7, 0.3) * uShadowTexel, z));
+  s += texture(uShadow, vec3(p.xy + vec2(-0.3, 0.7) * uShadowTexel, z));
+  return s * 0.25;
+#else
   float s = 0.0;
-  if (uShadowTaps <= 4) {
-    s += texture(uShadow, vec3(p.xy + vec2(-0.7, -0.3) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(0.3, -0.7) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(0.7, 0.3) * uShadowTexel, z));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.3, 0.7) * uShadowTexel, z));
-    return s * 0.25;
-  }
   for (int x = -1; x <= 1; ++x)
     for (int y = -1; y <= 1; ++y) s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, z));
   return s / 9.0;
+#endif
+#endif
 }
 void main() {
   vec3 n = normalize(vNormal);
