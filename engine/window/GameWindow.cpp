@@ -181,9 +181,7 @@ void GameWindow::draw(World& world) {
   m.frame.ensure(px.x, px.y, RenderTarget::Kind::ColorDepth);
   renderer_->render(*view_, m.scene);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.framebuffer());
-  glBlitFramebuffer(0, 0, m.scene.width(), m.scene.height(), 0, 0, px.x, px.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  renderer_->drawScaled(m.scene, m.frame);
   timing_.sceneGlMs = msSince(clock);
 
   int w = 0, h = 0;

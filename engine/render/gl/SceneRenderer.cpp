@@ -37,6 +37,9 @@ bool SceneRenderer::init(std::string* error) {
   for (int taps : kShadowTaps)
     if (!buildMeshProgram(taps, error)) return false;
   mesh_ = meshPrograms_.at(0).get();
+  if (!copy_.build(shaders::kCopyVertex, shaders::kCopyFragment, error)) return false;
+  copy_.use();
+  copy_.set("uPicture", kUnitTexture);
   if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
   if (!skyAbove_.build(shaders::kSkyPartVertex, shaders::withCommon(shaders::kSkyFragmentBody).c_str(), error))
     return false;
@@ -154,6 +157,20 @@ void SceneRenderer::render(const SceneView& v, RenderTarget& out) {
   drawPass(v, main, out);
   glBindVertexArray(0);
   if (frame_ % 60 == 0) pruneCaches();
+}
+
+void SceneRenderer::drawScaled(const RenderTarget& picture, RenderTarget& onto) {
+  // A textured triangle over the target: software GL does this for less than a scaling blit.
+  onto.bind();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  copy_.use();
+  glActiveTexture(GL_TEXTURE0 + kUnitTexture);
+  glBindTexture(GL_TEXTURE_2D, picture.colorTexture());
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 void SceneRenderer::renderShadows(const SceneView& v) {

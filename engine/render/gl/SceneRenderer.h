@@ -29,6 +29,8 @@ class SceneRenderer {
   bool init(std::string* error);
   // Draws v into out (which has v's aspect). The view's reflection sources are asked first.
   void render(const SceneView& v, RenderTarget& out);
+  // Draws picture's colour over all of onto, scaled to its size with bilinear filtering.
+  void drawScaled(const RenderTarget& picture, RenderTarget& onto);
 
   struct Stats {
     int drawCalls = 0;
@@ -95,7 +97,7 @@ class SceneRenderer {
 
   std::map<int, std::unique_ptr<MeshProgram>> meshPrograms_;
   MeshProgram* mesh_ = nullptr;  // the one the pass draws with
-  GlProgram shadow_, skyAbove_, skyBelow_;
+  GlProgram shadow_, skyAbove_, skyBelow_, copy_;
   SkyCube skyCube_;
   GLuint emptyVao_ = 0;
   std::map<int, std::unique_ptr<GlMesh>> primitives_;

@@ -265,6 +265,23 @@ void main() {
 }
 )";
 
+// A picture drawn scaled over the whole target (the 3D view onto the window-sized frame).
+inline constexpr const char* kCopyVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCopyFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() { fragColor = texture(uPicture, vUv); }
+)";
+
 inline std::string withCommon(const char* body, const char* defines = "") {
   return std::string("#version 330 core\n") + defines + kCommon + body;
 }
