@@ -177,9 +177,12 @@ struct CityTiles {
   int of(const CityPiece& p) const {
     const float c = std::abs(std::cos(p.yaw)), s = std::abs(std::sin(p.yaw));
     const glm::vec2 footprint(c * p.size.x + s * p.size.z, s * p.size.x + c * p.size.z);
-    if (std::max(footprint.x, footprint.y) > 0.5f * size || !std::isfinite(footprint.x + footprint.y)) return -1;
-    const glm::ivec2 t = glm::clamp(glm::ivec2(glm::floor((glm::vec2(p.center.x, p.center.z) - origin) / size)),
-                                    glm::ivec2(0), glm::ivec2(across - 1, down - 1));
+    const bool finite = std::isfinite(footprint.x + footprint.y + p.center.x + p.center.z);
+    if (!finite || std::max(footprint.x, footprint.y) > 0.5f * size) return -1;
+    // Held to the grid before it becomes a whole number, so a stray piece far outside lands on the edge.
+    const glm::vec2 cell = glm::clamp(glm::floor((glm::vec2(p.center.x, p.center.z) - origin) / size), glm::vec2(0.0f),
+                                      glm::vec2(static_cast<float>(across - 1), static_cast<float>(down - 1)));
+    const glm::ivec2 t(cell);
     return t.y * across + t.x;
   }
   float size;
