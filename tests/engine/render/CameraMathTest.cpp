@@ -1,7 +1,9 @@
 // Where the screen shows sky above the horizon and ground below it, for cameras turned every way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
