@@ -11,8 +11,9 @@ class Text;
 
 namespace game {
 
-// Reads the vehicle tagged "Player" (cars and bikes alike) and writes its speed, rounded to
-// whole km/h, only when the shown number changes. Without a player vehicle it shows 0.
+// Reads the vehicle tagged "Player" (cars and bikes alike; online, the one this client drives)
+// and writes its speed, rounded to whole km/h, only when the shown number changes. Without a
+// player vehicle it shows 0.
 class SpeedometerDisplay : public engine::Component {
  public:
   engine::Ref<engine::GameObject> readout;  // the object with the Text that shows the number

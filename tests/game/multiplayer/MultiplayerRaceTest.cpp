@@ -22,6 +22,7 @@
 #include "engine/vehicles/DrivingBot.h"
 #include "game/multiplayer/MultiPlayerRaceScript.h"
 #include "game/multiplayer/MultiplayerManager.h"
+#include "game/presentation/SpeedometerDisplay.h"
 #include "support/LossyUdpProxy.h"
 #include "support/RoomTestServer.h"
 #include "tests/game/multiplayer/OnlineTestHost.h"
@@ -106,6 +107,33 @@ TEST(MultiplayerRace, CarsAtTheirSpawnPointsOnBothScreensAndOneCountdownOnBoth) 
   EXPECT_TRUE(master.sent("Multiplayer_start"));
   EXPECT_TRUE(guest.sent("Multiplayer_start"));
   EXPECT_EQ(master.msgText(), "") << "the message goes once the countdown is over";
+}
+
+TEST(MultiplayerRace, EachScreensSpeedometerShowsItsOwnCarNotTheOthersCopy) {
+  testsupport::RoomTestServer server(serverOptions());
+  RacePlayer master(server.address().port, 0), guest(server.address().port, 6);
+  ASSERT_TRUE(startRace(master, guest));
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10));
+  auto shown = [](RacePlayer& p) {
+    auto* s = p.world().findObjectOfType<game::SpeedometerDisplay>();
+    return s ? s->shownSpeed() : -1;
+  };
+  // One car at a time goes 20 m/s (72 km/h) while the other stands: the one that moves shows it
+  // on its own screen, whichever of the two "Player" cars a screen met first.
+  for (RacePlayer* mover : {&master, &guest}) {
+    RacePlayer* stander = mover == &master ? &guest : &master;
+    SCOPED_TRACE(mover == &master ? "the master's car moves" : "the guest's car moves");
+    auto push = [&] {
+      const glm::vec3 forward = mover->ownCar()->transform().rotation() * glm::vec3(0, 0, 1);
+      mover->ownCar()->getComponent<engine::RigidBody>()->setVelocity(20.0f * forward);
+      stander->ownCar()->getComponent<engine::RigidBody>()->setVelocity(glm::vec3(0.0f));
+    };
+    runUntil(
+        {&master, &guest}, [] { return false; }, 0.5, push);
+    EXPECT_NEAR(shown(*mover), 72, 8);
+    EXPECT_LE(shown(*stander), 5);
+  }
 }
 
 TEST(MultiplayerRace, FirstOverTheLineWinsOnBothScreensAndBothReturnDisconnected) {
