@@ -32,6 +32,41 @@ constexpr std::size_t kMaxText = 256;
 constexpr std::size_t kMaxEntries = 100000;
 constexpr std::size_t kMaxEvents = 10000000;
 
+// The record nests three deep (the table, its lists, an event's fields); the parser goes one call
+// deeper for each level, so a record nested deeper than this is refused before it is read, instead
+// of running the stack out.
+constexpr int kMaxDepth = 16;
+
+// Reads a record's nesting only, stopping at the first level too deep or the first fault.
+class NestingCheck : public nlohmann::json_sax<json> {
+ public:
+  bool tooDeep = false;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return deeper(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return shallower(); }
+  bool start_array(std::size_t) override { return deeper(); }
+  bool end_array() override { return shallower(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  bool deeper() {
+    tooDeep = ++depth_ > kMaxDepth;
+    return !tooDeep;
+  }
+  bool shallower() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+};
+
 void putU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
 }
@@ -297,6 +332,9 @@ bool ReplayFile::decode(const std::string& bytes, ReplayData& data, std::string*
   uLongf got = rawSize;
   if (uncompress(raw.data(), &got, packed, packedSize) != Z_OK || got != rawSize)
     return fail(error, "the replay file is damaged (it does not unpack)");
+  NestingCheck nesting;
+  if (!json::sax_parse(raw, &nesting, json::input_format_t::cbor) && nesting.tooDeep)
+    return fail(error, "the replay file is damaged (its record nests too deep)");
   try {
     data = fromJson(json::from_cbor(raw));
   } catch (const Bad& b) {

@@ -1,6 +1,7 @@
 // Replay files: what is written is read back whole; damaged, truncated and foreign files are
 // refused with a message; writes leave the old file or the new one, never a part.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <fstream>
@@ -104,6 +105,28 @@ TEST(ReplayFileTest, TruncatedDamagedAndForeignBytesAreRefused) {
 
 // Records whose checksum is right but whose content is not sound: written by a faulty or hostile
 // program, they are refused all the same.
+// A record of lists inside lists a hundred thousand deep, behind a sound header and checksum,
+// is refused without reading it (reading it ran the stack out).
+TEST(ReplayFileTest, ARecordNestedTooDeepIsRefused) {
+  const std::string good = ReplayFile::encode(sampleRun());
+  const std::string raw(100000, '\x81');  // a list of one, again and again
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+            static_cast<uLong>(raw.size()), 1);
+  packed.resize(size);
+  std::string file = good.substr(0, 12);  // the file's magic and format
+  auto put = [&file](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+  };
+  put(static_cast<std::uint32_t>(packed.size()));
+  put(static_cast<std::uint32_t>(raw.size()));
+  put(static_cast<std::uint32_t>(
+      crc32(0L, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size()))));
+  const std::string why = refusal(file + packed);
+  EXPECT_NE(why.find("nests too deep"), std::string::npos) << why;
+}
+
 TEST(ReplayFileTest, SoundChecksumsOverUnsoundRecordsAreRefused) {
   struct Case {
     const char* name;
