@@ -357,11 +357,22 @@ def nav_buttons(panel, y, restart=True, modes=True, home=True, xs=(0.22, 0.5, 0.
     return out
 
 
-def panel(name, title, children, size=(760, 480), active=False):
-    # An opaque dialog that dims the arena, the HUD and any dialog under it.
+def replay_button(panel, anchor, size):
+    # Plays the arena's run again from its recording (the result panels only).
+    on = [{"target": "@ButtonClickSound", "component": "AudioSource", "operation": "Play"},
+          {"target": f"@Canvas/{panel}/ReplayBtn", "component": "ReplayButton", "operation": "Play"}]
+    text = obj("Label", components=[rect((0.5, 0.5), (0, 0)), comp("Text", text="REPLAY", fontSize=22)])
+    return obj("ReplayBtn", components=[rect(anchor, size), comp("Image", sprite="button_replaybtn"),
+                                        {"type": "ReplayButton"}, comp("Button", onClick=on)], children=[text])
+
+
+def panel(name, title, children, size=(760, 480), active=False, replay=None):
+    # An opaque dialog that dims the arena, the HUD and any dialog under it; a result panel has
+    # its REPLAY button first.
+    first = [replay_button(name, *replay)] if replay else []
     return obj(name, active=active, components=[rect((0.5, 0.5), size),
                                                 comp("Image", sprite="panel_dim", color=DARK[:3] + [1.0])],
-               children=[label("Title", title, (0.5, 0.86), (600, 60), 44)] + children)
+               children=first + [label("Title", title, (0.5, 0.86), (600, 60), 44)] + children)
 
 
 def canvas():
@@ -412,12 +423,12 @@ def canvas():
         label("TotalLabel", "TOTAL", (0.35, 0.56), (260, 40), 26),
         label("TotalPoints", "0", (0.65, 0.56), (200, 40), 32, (1, 0.85, 0.2, 1)),
         button("NextBtn", "button_nextbtn", (0.5, 0.36), (280, 76), [("NextLevel", None)], "NEXT")]
-        + nav_buttons("MissionCompletePanel", 0.14))
+        + nav_buttons("MissionCompletePanel", 0.14), replay=((0.81, 0.36), (160, 60)))
     fail = panel("MissionFailPanel", "WRECKED!", [
         label("Info", "Your car could not take any more.", (0.5, 0.68), (640, 40), 26)]
         + nav_buttons("MissionFailPanel", 0.38, modes=False, xs=(0.3, 0.5, 0.7))
         + [button("ModeSelectionBtn", "button_modeselectionbtn", (0.5, 0.14), (240, 60),
-                  [("modeSelectionClick", None)], "MODES")])
+                  [("modeSelectionClick", None)], "MODES")], replay=((0.5, 0.53), (200, 60)))
     time_over = panel("timeFinishedPanel", "TIME OVER", [
         label("Info", "Watch a video for 60 more seconds.", (0.5, 0.7), (640, 40), 26),
         button("ExtraTimeBtn", "button_video", (0.5, 0.5), (300, 76),

@@ -79,7 +79,9 @@ def ride_object():
     keep = real_gates(pts)
     gates = [{"name": "Gate%d" % k, "scale": [14.6, 0.5, 0.25],
               "components": [anchor(*pts[k + 1], [0, 4.8, 0]),
-                             {"type": "MeshRenderer", "fields": {"mesh": "box", "color": [0.95, 0.75, 0.1, 1]}}]}
+                             {"type": "MeshRenderer", "fields": {"mesh": "box", "color": [0.95, 0.75, 0.1, 1]}},
+                             {"type": "TrackArch", "fields": {"style": "gate", "width": 14.6, "height": 5.05,
+                                                              "base": -4.8}}]}
              for k in keep]
     last = len(COURSE) - 2
     city_gate = {"name": "MoveToCity", "components": [
@@ -95,15 +97,18 @@ def ride_object():
     return {
         "name": "Ride", "tag": "level", "active": False,
         "note": "the ride from the start: one course for every level number; it ends in the way into the city",
-        "components": [{"type": "LevelDataScript", "fields": {
+        "components": [{"type": "SceneryScatter", "fields": {"seed": 200}}, {"type": "LevelDataScript", "fields": {
             "finishCameraTargetPosition": "@Ride/FinishCamera", "checkpoints": "@Ride/BotPath",
             "spawnPoint": "@Ride/SpawnPoint",
             "CheckPointsArea": ["@Ride/Gates/Gate%d" % k if k in keep else None for k in range(len(pts) - 2)],
             "CameraPosition": "@Ride/CameraPosition", "LevelTimer": 0.0}}],
         "children": [
             {"name": "Track", "position": [0, 30.0, 0], "components": [{"type": "TrackBuilder", "fields": {
-                "segments": COURSE, "width": 14.0, "material": "TrackDeck", "railMaterial": "TrackRail"}}]},
-            {"name": "SpawnPoint", "components": [anchor(0, 0.05, [0, 0.3, 0])]},
+                "segments": COURSE, "width": 14.0, "material": "TrackDeck", "railMaterial": "TrackRail",
+                "endWallMaterial": "TrackEndWall"}}]},
+            {"name": "SpawnPoint", "components": [
+                anchor(0, 0.05, [0, 0.3, 0]),
+                {"type": "TrackArch", "fields": {"style": "start", "width": 15.0, "height": 7}}]},
             {"name": "BotPath", "note": "the ride's path points in order; the rider's progress and the driving bot follow them",
              "children": points},
             {"name": "Gates", "children": gates},
@@ -125,9 +130,17 @@ def ride_object():
             {"name": "FinishCamera", "components": [anchor(last, 0.75, [12, 6, 0])]}]}
 
 
+def without_replay(o):
+    """The ride from the start is no level run: it records nothing, so its panels have no REPLAY."""
+    o["children"] = [without_replay(c) for c in o.get("children", []) if c["name"] != "ReplayBtn"]
+    if not o["children"]:
+        del o["children"]
+    return o
+
+
 def bike_free_mode():
     bike = json.load(open(os.path.join(ROOT, 'BikeMode.json')))
-    objects = [copy.deepcopy(o) for o in bike["objects"] if o.get("tag") != "level"]
+    objects = [without_replay(copy.deepcopy(o)) for o in bike["objects"] if o.get("tag") != "level"]
     for o in objects:
         if o["name"] == "BikeModeManager":
             f = o["components"][0]["fields"]

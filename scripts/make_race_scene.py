@@ -370,7 +370,8 @@ def level_object(n, circuit):
         "name": f"Level{n}",
         "active": False,
         "note": f"race level {n}: a lap of about {round(lap)} m",
-        "components": [{"type": "LevelDataRaceModeScript", "fields": {
+        "components": [{"type": "SceneryScatter", "fields": {"seed": 300 + n}},
+                       {"type": "LevelDataRaceModeScript", "fields": {
             "finishCameraTargetPosition": f"{L}/FinishCamera",
             "checkpoints": f"{L}/BotPath",
             "spawnPoint": [f"{L}/Grid/Slot{k}" for k in range(len(slots))],

@@ -6,7 +6,7 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
   libbullet-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev libglm-dev libsdl2-dev libimgui-dev libenet-dev
   libspdlog-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev fonts-dejavu-core libgl1-mesa-dev libgl1-mesa-dri xvfb xauth
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev python3)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
