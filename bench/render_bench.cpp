@@ -17,7 +17,6 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Skybox.h"
-#include "engine/window/GameWindow.h"
 #include "engine/render/gl/SceneCollector.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiFrame.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "engine/window/GameWindow.h"
 
 using namespace engine;
 
@@ -58,15 +58,18 @@ class StuntScene {
     for (int i = 0; i < 160; ++i) {
       const glm::vec3 fwd(std::sin(glm::radians(heading)), 0, std::cos(glm::radians(heading)));
       const bool ramp = i % 12 == 6;
-      GameObject& piece = box("Piece" + std::to_string(i), at + glm::vec3(0, ramp ? 0.5f : 0, 0), {8, ramp ? 1.0f : 0.5f, 10},
-                              "Road", ramp ? MeshShape::Wedge : MeshShape::Box);
+      GameObject& piece = box("Piece" + std::to_string(i), at + glm::vec3(0, ramp ? 0.5f : 0, 0),
+                              {8, ramp ? 1.0f : 0.5f, 10}, "Road", ramp ? MeshShape::Wedge : MeshShape::Box);
       piece.transform().setEulerAngles({0, heading, 0});
-      box("RailL" + std::to_string(i), at + glm::vec3(fwd.z, 0.6f, -fwd.x) * 4.2f, {0.3f, 0.7f, 10}, "Rail", MeshShape::Box)
+      box("RailL" + std::to_string(i), at + glm::vec3(fwd.z, 0.6f, -fwd.x) * 4.2f, {0.3f, 0.7f, 10}, "Rail",
+          MeshShape::Box)
           .transform()
           .setEulerAngles({0, heading, 0});
       if (i % 5 == 0)
         box("Pillar" + std::to_string(i), at + glm::vec3(0, -20, 0), {1.5f, 40, 1.5f}, "", MeshShape::Cylinder);
-      if (i % 9 == 0) box("Ball" + std::to_string(i), at + glm::vec3(-fwd.z * 6, 2, fwd.x * 6), {2, 2, 2}, "Glass", MeshShape::Sphere);
+      if (i % 9 == 0)
+        box("Ball" + std::to_string(i), at + glm::vec3(-fwd.z * 6, 2, fwd.x * 6), {2, 2, 2}, "Glass",
+            MeshShape::Sphere);
       at += fwd * 10.0f + glm::vec3(0, std::sin(static_cast<float>(i) * 0.2f) * 0.8f, 0);
       heading += (i / 20) % 2 ? 4.0f : -3.0f;
     }
@@ -101,7 +104,8 @@ class StuntScene {
   }
 
  private:
-  GameObject& box(const std::string& name, glm::vec3 pos, glm::vec3 scale, const std::string& material, MeshShape shape) {
+  GameObject& box(const std::string& name, glm::vec3 pos, glm::vec3 scale, const std::string& material,
+                  MeshShape shape) {
     GameObject& o = w_.createObject(name);
     o.transform().setPosition(pos);
     o.transform().setLocalScale(scale);
@@ -144,11 +148,13 @@ class StuntScene {
     fi.sprite = "FuelBar";
     fi.filled = true;
     fi.fillAmount = 0.7f;
-    const char* buttons[] = {"PauseBtn", "LeftBtn", "RightBtn", "AccelBtn", "BrakeBtn", "NitroBtn", "CamBtn", "RestartBtn"};
+    const char* buttons[] = {"PauseBtn", "LeftBtn",  "RightBtn", "AccelBtn",
+                             "BrakeBtn", "NitroBtn", "CamBtn",   "RestartBtn"};
     const glm::vec2 spots[] = {{1, 1}, {0, 0}, {0, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}};
     for (int i = 0; i < 8; ++i) {
-      const glm::vec2 off(spots[i].x > 0 ? -(20.0f + 130.0f * static_cast<float>(i % 3)) : 20.0f + 130.0f * static_cast<float>(i % 3),
-                          spots[i].y > 0 ? -20.0f - 110.0f * static_cast<float>(i / 6) : 20.0f);
+      const glm::vec2 off(
+          spots[i].x > 0 ? -(20.0f + 130.0f * static_cast<float>(i % 3)) : 20.0f + 130.0f * static_cast<float>(i % 3),
+          spots[i].y > 0 ? -20.0f - 110.0f * static_cast<float>(i / 6) : 20.0f);
       GameObject& b = ui(canvas, buttons[i], spots[i], off, {110, 110});
       b.addComponent<Image>().sprite = buttons[i];
       b.addComponent<Button>().pulse = i == 5;

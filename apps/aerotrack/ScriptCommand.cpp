@@ -54,10 +54,12 @@ std::string checkWaitActive(const ScriptLine& l, const std::string& u) {
   return ok(l.args.size() == 2 && isSeconds(l.args[1]), u + secondsRange());
 }
 std::string checkWaitFrames(const ScriptLine& l, const std::string& u) {
-  return ok(l.args.size() == 1 && isCount(l.args[0], ScriptParser::kMaxFrames), countUsage(u, ScriptParser::kMaxFrames));
+  return ok(l.args.size() == 1 && isCount(l.args[0], ScriptParser::kMaxFrames),
+            countUsage(u, ScriptParser::kMaxFrames));
 }
 std::string checkTouches(const ScriptLine& l, const std::string& u) {
-  return ok(l.args.size() == 1 && isCount(l.args[0], ScriptParser::kMaxTouches), countUsage(u, ScriptParser::kMaxTouches));
+  return ok(l.args.size() == 1 && isCount(l.args[0], ScriptParser::kMaxTouches),
+            countUsage(u, ScriptParser::kMaxTouches));
 }
 std::string checkHold(const ScriptLine& l, const std::string& u) {
   const Args& a = l.args;
@@ -90,8 +92,7 @@ const std::vector<ScriptCommand>& scriptCommands() {
       {"wait", "wait SECONDS", "advance SECONDS of real time, frame by frame", checkWait, &R::cmdWait},
       {"wait-frames", "wait-frames N", "advance N frames", checkWaitFrames, &R::cmdWaitFrames},
       {"wait-scene", "wait-scene NAME SECONDS",
-       "advance until that scene is active and has run a frame; fail after SECONDS", checkWaitScene,
-       &R::cmdWaitScene},
+       "advance until that scene is active and has run a frame; fail after SECONDS", checkWaitScene, &R::cmdWaitScene},
       {"wait-active", "wait-active PATH SECONDS", "advance until that object is active; fail after SECONDS",
        checkWaitActive, &R::cmdWaitActive},
       {"press", "press PATH", "click a button by object path or unique name (active and interactable)", someText,
@@ -119,10 +120,8 @@ const std::vector<ScriptCommand>& scriptCommands() {
       {"expect-event", "expect-event NAME", "fail unless that analytics event was sent in this run", oneArg,
        &R::cmdExpectEvent},
       {"expect-no-event", "expect-no-event NAME", "", oneArg, &R::cmdExpectEvent},
-      {"expect-log", "expect-log TEXT", "fail unless a log line of this run contains TEXT", someText,
-       &R::cmdExpectLog},
-      {"screenshot", "screenshot FILE", "save a PNG of the window (windowed runs only)", someText,
-       &R::cmdScreenshot},
+      {"expect-log", "expect-log TEXT", "fail unless a log line of this run contains TEXT", someText, &R::cmdExpectLog},
+      {"screenshot", "screenshot FILE", "save a PNG of the window (windowed runs only)", someText, &R::cmdScreenshot},
       {"record", "record FILE", "the next finished level run is written to FILE too (see Replays)", someText,
        &R::cmdRecord},
       {"echo", "echo TEXT", "print a line", anyText, &R::cmdEcho},

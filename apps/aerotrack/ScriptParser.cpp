@@ -1,11 +1,11 @@
 // Splitting a script into lines and checking each command's arguments.
 #include "apps/aerotrack/ScriptParser.h"
 
-#include "apps/aerotrack/ScriptCommand.h"
-
 #include <charconv>
 #include <cmath>
 #include <sstream>
+
+#include "apps/aerotrack/ScriptCommand.h"
 
 namespace aerotrack {
 
@@ -30,8 +30,7 @@ std::vector<std::string> split(const std::string& s) {
 bool ScriptParser::parseNumber(const std::string& text, double lo, double hi, double& out) {
   double v = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < lo || v > hi)
-    return false;
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < lo || v > hi) return false;
   out = v;
   return true;
 }

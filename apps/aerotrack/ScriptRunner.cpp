@@ -1,11 +1,12 @@
 // The script commands of a headless run.
 #include "apps/aerotrack/ScriptRunner.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <spdlog/spdlog.h>
 
 #include "apps/aerotrack/GameHost.h"
 #include "apps/aerotrack/ScriptCommand.h"
@@ -77,8 +78,8 @@ int ScriptRunner::run(std::istream& script, const std::string& scriptName) {
 }
 
 int ScriptRunner::fail(const ScriptLine& line, const std::string& expected, const std::string& seen) {
-  failure_ = scriptName_ + ":" + std::to_string(line.number) + ": " + line.command + " " + line.rest +
-             ": expected " + expected + ", saw " + seen;
+  failure_ = scriptName_ + ":" + std::to_string(line.number) + ": " + line.command + " " + line.rest + ": expected " +
+             expected + ", saw " + seen;
   std::cerr << "Script failed: " << failure_ << "\n";
   return ExpectationFailed;
 }

@@ -1,9 +1,9 @@
 // Component state, delayed calls and routine ownership.
 #include "engine/core/Component.h"
 
-#include <algorithm>
-
 #include <spdlog/spdlog.h>
+
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"

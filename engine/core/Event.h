@@ -15,7 +15,9 @@ class Event {
     listeners_.push_back({++lastId_, std::move(fn)});
     return lastId_;
   }
-  void unsubscribe(Id id) { std::erase_if(listeners_, [id](auto& l) { return l.first == id; }); }
+  void unsubscribe(Id id) {
+    std::erase_if(listeners_, [id](auto& l) { return l.first == id; });
+  }
   // Calls a copy of the list, so a listener may unsubscribe itself.
   void raise(Args... args) const {
     auto copy = listeners_;

@@ -11,8 +11,8 @@ namespace engine {
 struct RoutineWait {
   enum class Kind { None, Frame, Seconds, RealSeconds, Until };
   Kind kind = Kind::None;
-  double due = 0.0;              // absolute game or real time for the second waits
-  std::function<bool()> until;   // for Kind::Until
+  double due = 0.0;             // absolute game or real time for the second waits
+  std::function<bool()> until;  // for Kind::Until
 };
 
 class RoutineClock;
@@ -92,8 +92,6 @@ inline WaitAwaiter realSeconds(double s) { return {RoutineWait::Kind::RealSecond
 // co_await nextFrame(): resumes in the next frame.
 inline WaitAwaiter nextFrame() { return {RoutineWait::Kind::Frame, 0.0, {}}; }
 // co_await waitUntil(pred): resumes in the first frame where pred() holds.
-inline WaitAwaiter waitUntil(std::function<bool()> pred) {
-  return {RoutineWait::Kind::Until, 0.0, std::move(pred)};
-}
+inline WaitAwaiter waitUntil(std::function<bool()> pred) { return {RoutineWait::Kind::Until, 0.0, std::move(pred)}; }
 
 }  // namespace engine

@@ -31,8 +31,8 @@ class SceneLoader {
   std::vector<std::string> readBuildList() const;
   // A scene, built but not yet alive (no hooks have run). Throws LoadError.
   std::unique_ptr<Scene> buildScene(const std::string& name, int buildIndex);
-  std::unique_ptr<Scene> buildSceneFromJson(const nlohmann::json& doc, const std::string& name,
-                                            const std::string& file, int buildIndex);
+  std::unique_ptr<Scene> buildSceneFromJson(const nlohmann::json& doc, const std::string& name, const std::string& file,
+                                            int buildIndex);
   // A template's object tree, detached and not yet alive. Throws LoadError.
   std::unique_ptr<GameObject> buildTemplate(const std::string& name);
 

@@ -34,8 +34,7 @@ class TypeBuilder {
 
   // A member of T or of one of its base classes.
   template <class M, class B>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& field(const std::string& name, M B::*member) {
+  requires std::is_base_of_v<B, T> TypeBuilder& field(const std::string& name, M B::*member) {
     info_.fields[name] = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
       FieldIO<M>::read(j, static_cast<T&>(c).*member, ctx);
     };
@@ -44,8 +43,7 @@ class TypeBuilder {
   // The same, with a rule the value must keep (positive, nonNegative, inRange(lo, hi), …; see
   // FieldIO.h), or with a reader of its own: void(const json&, M&, LoadContext&).
   template <class M, class B, class Rule>
-    requires std::is_base_of_v<B, T>
-  TypeBuilder& field(const std::string& name, M B::*member, Rule rule) {
+  requires std::is_base_of_v<B, T> TypeBuilder& field(const std::string& name, M B::*member, Rule rule) {
     info_.fields[name] = [member, rule](Component& c, const nlohmann::json& j, LoadContext& ctx) {
       M& value = static_cast<T&>(c).*member;
       if constexpr (std::is_invocable_v<Rule, const nlohmann::json&, M&, LoadContext&>) {
@@ -59,7 +57,9 @@ class TypeBuilder {
   }
   // A field read by a custom function (for derived values or setters).
   TypeBuilder& custom(const std::string& name, std::function<void(T&, const nlohmann::json&, LoadContext&)> fn) {
-    info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) { fn(static_cast<T&>(c), j, ctx); };
+    info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      fn(static_cast<T&>(c), j, ctx);
+    };
     return *this;
   }
 

@@ -105,9 +105,10 @@ void AnalyticsClient::openSpool() {
     const fs::path aside = freeAsideName(spoolFile_);
     fs::rename(spoolFile_, aside, ec);
     if (ec) {
-      spdlog::error("Analytics client: {} is not a regular file and cannot be moved aside ({}); events are kept "
-                    "for this run only",
-                    spoolFile_.string(), ec.message());
+      spdlog::error(
+          "Analytics client: {} is not a regular file and cannot be moved aside ({}); events are kept "
+          "for this run only",
+          spoolFile_.string(), ec.message());
       writeFailing_ = true;
       return;
     }

@@ -1,9 +1,10 @@
 // Loading and reading the application settings.
 #include "engine/platform/AppConfig.h"
 
+#include <spdlog/spdlog.h>
+
 #include <fstream>
 #include <sstream>
-#include <spdlog/spdlog.h>
 
 namespace engine {
 

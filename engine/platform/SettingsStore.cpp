@@ -177,7 +177,8 @@ bool sameText(const unsigned char* text, const char* expected) {
   return text != nullptr && strcasecmp(reinterpret_cast<const char*>(text), expected) == 0;
 }
 
-constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
 
 // A recovery writes its new store under this suffix and renames it into place.
 constexpr const char* kRecoveredSuffix = ".recovered";
@@ -307,8 +308,8 @@ Salvage salvageRows(const fs::path& file) {
 bool buildStore(const fs::path& target, const std::map<std::string, std::int32_t>& rows, std::string& error) {
   removeWithSiblings(target);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc == SQLITE_OK) rc = runFixed(db, "PRAGMA synchronous=FULL");
   if (rc == SQLITE_OK) rc = runFixed(db, "BEGIN");
   if (rc == SQLITE_OK) rc = runFixed(db, kCreateTable);
@@ -399,16 +400,16 @@ SettingsStore::Verdict SettingsStore::replaceDamaged(const fs::path& file, std::
     buildError = "cannot rename it: " + ec.message();
     removeWithSiblings(built);
   }
-  const std::string recovered =
-      salvage.rows.empty() ? std::string("nothing in it could be read")
-                           : "recovered " + std::to_string(salvage.rows.size()) + " setting(s) from it" +
-                                 (salvage.complete ? "" : " (some of its pages could not be read)");
+  const std::string recovered = salvage.rows.empty()
+                                    ? std::string("nothing in it could be read")
+                                    : "recovered " + std::to_string(salvage.rows.size()) + " setting(s) from it" +
+                                          (salvage.complete ? "" : " (some of its pages could not be read)");
   lastError_ = file.string() + " is not a usable settings store (" + reason + "); moved it to " + aside.string() +
                ", " + recovered + ", and started a fresh store";
   spdlog::error("Settings: {}", lastError_);
   if (salvage.dropped > 0)
-    spdlog::warn("Settings: dropped {} row(s) of {} that cannot hold a setting: {}{}", salvage.dropped,
-                 aside.string(), salvage.droppedExamples, salvage.dropped > 5 ? ", ..." : "");
+    spdlog::warn("Settings: dropped {} row(s) of {} that cannot hold a setting: {}{}", salvage.dropped, aside.string(),
+                 salvage.droppedExamples, salvage.dropped > 5 ? ", ..." : "");
   if (!buildError.empty())
     spdlog::warn("Settings: could not write the recovered settings to {} ({}); saving them into the fresh store",
                  built.string(), buildError);

@@ -13,7 +13,7 @@ class Camera : public Component {
  public:
   float fieldOfView = 60.0f;  // vertical, degrees
   float nearClip = 0.3f;
-  float farClip = 1000.0f;    // fog closes in towards it
+  float farClip = 1000.0f;  // fog closes in towards it
   float depth = 0.0f;
   glm::vec4 background{0.45f, 0.65f, 0.9f, 1.0f};
   CameraClear clearMode = CameraClear::Sky;

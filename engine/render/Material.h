@@ -7,11 +7,11 @@ namespace engine {
 
 struct Material {
   std::string name;
-  glm::vec4 color{1.0f};        // "_Color"
-  std::string texture;          // "_MainTex"; empty for none
+  glm::vec4 color{1.0f};  // "_Color"
+  std::string texture;    // "_MainTex"; empty for none
   glm::vec2 textureOffset{0.0f};
   glm::vec2 textureScale{1.0f};  // tiling of the main texture
-  bool transparent = false;     // the see-through material
+  bool transparent = false;      // the see-through material
   float emission = 0.0f;
   float gloss = 0.0f;  // 0 matte … 1 polished paint: the size and strength of the sun's highlight
   // Sky materials: color is the zenith, horizonColor the horizon; "_Rotation" turns the sky

@@ -30,8 +30,8 @@ class ReflectionSource : public Component {
  public:
   // Fill pass for drawing this object through camera (whose matrices are given); false: no
   // reflection now (disabled, no material, or a reflection is being drawn already).
-  virtual bool beginReflection(const Camera& camera, const glm::mat4& view, const glm::mat4& projection,
-                               float aspect, ReflectionPass& pass) = 0;
+  virtual bool beginReflection(const Camera& camera, const glm::mat4& view, const glm::mat4& projection, float aspect,
+                               ReflectionPass& pass) = 0;
   // The pass has been drawn.
   virtual void endReflection() {}
 };

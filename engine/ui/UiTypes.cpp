@@ -3,11 +3,11 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/AttentionAnimation.h"
-#include "engine/ui/SlideAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/SlideAnimation.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBackdrop.h"
 #include "engine/ui/UiRect.h"

@@ -125,7 +125,8 @@ bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& corner
   for (int k = 0; k < std::min(n, 12) && along < 300.0f; ++k) {
     const size_t i = static_cast<size_t>((current_ + k) % n);
     if (holdSpeeds_[i] < 1e8f)
-      cornerSpeed = std::min(cornerSpeed, std::sqrt(holdSpeeds_[i] * holdSpeeds_[i] + 2.0f * kBrakeForPlanning * along));
+      cornerSpeed =
+          std::min(cornerSpeed, std::sqrt(holdSpeeds_[i] * holdSpeeds_[i] + 2.0f * kBrakeForPlanning * along));
     along += legs_[i];
   }
   // Close to the waypoint, start turning towards the next one.

@@ -16,8 +16,8 @@ enum class AIMode { FollowWaypoints = 0, ChaseTarget = 1 };
 // Sits next to a CarController. A route is a container object whose children, in order, are
 // the waypoints; the driver loops round them, taking the next one once it is within the pass
 // radius. Their positions are taken when the route is set (set it again after moving them); the
-// driver starts with the nearest waypoint ahead of the car. A trigger volume named "Booster" gives 4 s of nitro: torque 7000 and the flame object
-// shown; then top speed 220, torque 6000 and the flame hidden.
+// driver starts with the nearest waypoint ahead of the car. A trigger volume named "Booster" gives 4 s of nitro: torque
+// 7000 and the flame object shown; then top speed 220, torque 6000 and the flame hidden.
 class AIDriver : public VehicleDriver {
  public:
   static constexpr float kBoostSeconds = 4.0f;

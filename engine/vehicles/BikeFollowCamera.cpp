@@ -37,7 +37,8 @@ void BikeFollowCamera::lateUpdate() {
   const float dt = float(world().time().deltaTime);
   glm::vec3 velocity(0.0f);
   const bool moving = velocityOf(*t, velocity);
-  const FollowRig::Pose p = rig_.step(t->transform().position(), t->transform().forward(), s, dt, moving ? &velocity : nullptr);
+  const FollowRig::Pose p =
+      rig_.step(t->transform().position(), t->transform().forward(), s, dt, moving ? &velocity : nullptr);
   transform().setPositionAndRotation(p.position, p.rotation);
   widening_ += (10.0f * p.speedShare - widening_) * (1.0f - std::exp(-3.0f * dt));
 }

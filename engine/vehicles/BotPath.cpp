@@ -108,7 +108,8 @@ void BotPath::plan(const GroundProbe& probe, float lateralGrip, float maxSpeed, 
     int back = lip;
     while (back > 0 && lip - back < 4 && road[static_cast<size_t>(back - 1)]) --back;
     const float lipY = *road[static_cast<size_t>(lip)];
-    const float angle = lip > back ? std::atan2(lipY - *road[static_cast<size_t>(back)], float(lip - back) * step) : 0.0f;
+    const float angle =
+        lip > back ? std::atan2(lipY - *road[static_cast<size_t>(back)], float(lip - back) * step) : 0.0f;
     int runEnd = land;
     while (runEnd + 1 < samples && road[static_cast<size_t>(runEnd + 1)]) ++runEnd;
     const float run = float(runEnd - land) * step;

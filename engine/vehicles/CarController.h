@@ -60,8 +60,8 @@ class CarController : public Component {
   RigidBody* rigidBody() const { return body_; }
   CarPhysics* physics() const { return physics_.get(); }
   const DriveInput& currentInput() const { return input_; }
-  glm::vec3 velocity() const;      // the velocity the car moves with, m/s
-  float forwardSpeed() const;      // m/s along the car's forward axis
+  glm::vec3 velocity() const;  // the velocity the car moves with, m/s
+  float forwardSpeed() const;  // m/s along the car's forward axis
   bool boosting() const;
   float nitroReserve() const;
   int groundedWheels() const;

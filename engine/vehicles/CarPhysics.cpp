@@ -98,7 +98,8 @@ float CarPhysics::forwardSpeed() const {
 }
 
 int CarPhysics::groundedWheels() const {
-  return static_cast<int>(std::count_if(wheels_.begin(), wheels_.end(), [](const WheelState& w) { return w.grounded; }));
+  return static_cast<int>(
+      std::count_if(wheels_.begin(), wheels_.end(), [](const WheelState& w) { return w.grounded; }));
 }
 
 float CarPhysics::wheelbase() const {
@@ -213,7 +214,8 @@ void CarPhysics::takeWheelHit(size_t i, const btVector3& down, const RayHit& ray
   w.suspensionLength = std::clamp(reach * ray.fraction - s.radius, 0.0f, s.suspensionTravel);
 }
 
-void CarPhysics::applyImpulseAt(const btVector3& impulse, const btVector3& worldPoint, const btCollisionObject* ground) {
+void CarPhysics::applyImpulseAt(const btVector3& impulse, const btVector3& worldPoint,
+                                const btCollisionObject* ground) {
   body_.applyImpulse(impulse, worldPoint - body_.getCenterOfMassPosition());
   btRigidBody* other = ground ? const_cast<btRigidBody*>(btRigidBody::upcast(ground)) : nullptr;
   if (other && !other->isStaticOrKinematicObject() && other != &body_) {
@@ -295,7 +297,8 @@ void CarPhysics::applyTyres(const Frame& f, float dt) {
     if (parked) {
       jLong = cancelLong;
     } else {
-      const float slow = mass * (tuning_.brakeDeceleration * brake + (drive == 0.0f ? tuning_.coastDeceleration : 0.0f)) * dt * share;
+      const float slow =
+          mass * (tuning_.brakeDeceleration * brake + (drive == 0.0f ? tuning_.coastDeceleration : 0.0f)) * dt * share;
       jLong += std::clamp(cancelLong, -slow, slow);
     }
     // One friction circle per tyre: pushing hard for traction leaves less for cornering.

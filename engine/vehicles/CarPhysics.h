@@ -4,6 +4,7 @@
 #include <BulletDynamics/Dynamics/btActionInterface.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
+
 #include <vector>
 
 #include "engine/vehicles/DriveInput.h"
@@ -50,20 +51,20 @@ struct CarTuning {
   float topSpeedKmh = 220.0f;        // the cap: never driven past, bled off when exceeded
   float referenceSpeedKmh = 220.0f;  // the engine's own top end: power falls off towards it
   float reverseSpeedKmh = 40.0f;
-  float brakeDeceleration = 14.0f;   // m/s² at full brake
-  float coastDeceleration = 0.6f;    // rolling resistance and engine braking, m/s²
+  float brakeDeceleration = 14.0f;      // m/s² at full brake
+  float coastDeceleration = 0.6f;       // rolling resistance and engine braking, m/s²
   float dragPerSpeedSquared = 0.0003f;  // aerodynamic drag, m/s² per (m/s)²
   float maxSteerDegrees = 34.0f;
-  float steerFalloffSpeed = 22.0f;   // m/s at which the lock has halved
+  float steerFalloffSpeed = 22.0f;  // m/s at which the lock has halved
   float minSteerDegrees = 3.0f;
-  float steerRate = 4.0f;            // full lock per 0.25 s
-  float grip = 1.6f;                 // friction coefficient of the tyres
-  float rearGrip = 1.1f;             // rear tyres grip this much more: the car understeers
-  float rollInfluence = 0.15f;       // side forces act this far up towards the centre of mass
-  float nitroAcceleration = 9.0f;    // extra m/s² while boosting
-  float nitroCapacity = 4.0f;        // seconds of boost in a full reserve
-  float nitroRecharge = 0.35f;       // reserve seconds regained per second without boost
-  float airUpright = 6.0f;           // in the air the car turns back upright (1/s²)
+  float steerRate = 4.0f;          // full lock per 0.25 s
+  float grip = 1.6f;               // friction coefficient of the tyres
+  float rearGrip = 1.1f;           // rear tyres grip this much more: the car understeers
+  float rollInfluence = 0.15f;     // side forces act this far up towards the centre of mass
+  float nitroAcceleration = 9.0f;  // extra m/s² while boosting
+  float nitroCapacity = 4.0f;      // seconds of boost in a full reserve
+  float nitroRecharge = 0.35f;     // reserve seconds regained per second without boost
+  float airUpright = 6.0f;         // in the air the car turns back upright (1/s²)
   float airDamping = 2.0f;
   // Two-wheelers: the body is held at the lean that the steering and speed call for.
   bool holdUpright = false;

@@ -54,7 +54,8 @@ void ChaseCamera::lateUpdate() {
   const float dt = float(world().time().deltaTime);
   glm::vec3 velocity(0.0f);
   const bool moving = velocityOf(*t, velocity);
-  const FollowRig::Pose p = rig_.step(t->transform().position(), t->transform().forward(), settings(), dt, moving ? &velocity : nullptr);
+  const FollowRig::Pose p =
+      rig_.step(t->transform().position(), t->transform().forward(), settings(), dt, moving ? &velocity : nullptr);
   transform().setPositionAndRotation(p.position, p.rotation);
   const CarController* car = t->getComponent<CarController>();
   const float wanted = 12.0f * p.speedShare + (car && car->boosting() ? 8.0f : 0.0f);

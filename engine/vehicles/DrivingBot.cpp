@@ -52,13 +52,14 @@ void DrivingBot::planIfNeeded(CarController& car) {
   const btCollisionWorld& cw = pw->dynamics();
   const btCollisionObject* self = car.rigidBody() ? car.rigidBody()->body() : nullptr;
   auto probe = [&](const glm::vec3& top, float depth) -> std::optional<float> {
-    const RayHit hit = SolidRaycaster::cast(cw, bullet::toBt(top), bullet::toBt(top - glm::vec3(0, depth, 0)), self, true);
+    const RayHit hit =
+        SolidRaycaster::cast(cw, bullet::toBt(top), bullet::toBt(top - glm::vec3(0, depth, 0)), self, true);
     if (!hit.hit) return std::nullopt;
     return hit.point.y();
   };
   const float grip = car.grip * 9.81f * 0.6f;
-  const float cruise = (cruiseSpeed > 0.0f ? std::min(cruiseSpeed, car.GetTopSpeed()) : car.GetTopSpeed()) /
-                       kKmhPerMetrePerSecond;
+  const float cruise =
+      (cruiseSpeed > 0.0f ? std::min(cruiseSpeed, car.GetTopSpeed()) : car.GetTopSpeed()) / kKmhPerMetrePerSecond;
   path_.plan(probe, grip, cruise);
   // Start from wherever along the path the car stands.
   progress_ = path_.project(transform().position(), segment_, true);

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 constexpr float kIdle = 0.12f;
-constexpr float kShiftRevs = 0.45f;    // where a gear above the first starts
+constexpr float kShiftRevs = 0.45f;     // where a gear above the first starts
 constexpr float kDownShiftGap = 0.04f;  // of the top speed, so a car at a gear's edge does not hunt
 constexpr float kStandingKmh = 1.0f;
 

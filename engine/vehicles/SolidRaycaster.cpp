@@ -101,7 +101,8 @@ struct RayWalk : btBroadphaseRayCallback {
     cb.m_closestHitFraction = best_.fraction;
     cb.m_flags |= kRayFlags;
     btCollisionWorld::rayTestSingle(a, b, obj, shape, t, cb);
-    if (cb.hasHit() && cb.m_closestHitFraction < best_.fraction) take(obj, cb.m_closestHitFraction, cb.m_hitNormalWorld);
+    if (cb.hasHit() && cb.m_closestHitFraction < best_.fraction)
+      take(obj, cb.m_closestHitFraction, cb.m_hitNormalWorld);
   }
 
   void take(const btCollisionObject* obj, float f, const btVector3& n) {

@@ -1,6 +1,7 @@
 // Rays against the solid world for wheels and drivers: exact on boxes of any size, triggers skipped.
 #pragma once
 #include <LinearMath/btVector3.h>
+
 #include <functional>
 
 class btCollisionObject;

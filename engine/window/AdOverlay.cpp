@@ -1,9 +1,10 @@
 // Ad overlay layout, clicks and drawing.
 #include "engine/window/AdOverlay.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
-#include <imgui.h>
 
 namespace engine {
 
@@ -35,20 +36,33 @@ AdOverlay::Box AdOverlay::bannerBox(const AdsClient::Banner& banner, const AdsCl
   const glm::vec2 scale = windowSize / dp;
   // One scale for both axes, so a rectangle stays a rectangle in a window of another shape.
   const float k = std::min(scale.x, scale.y);
-  const glm::vec2 size = glm::min(glm::vec2(static_cast<float>(banner.size().width),
-                                            static_cast<float>(banner.size().height)) * k,
-                                  windowSize);
+  const glm::vec2 size = glm::min(
+      glm::vec2(static_cast<float>(banner.size().width), static_cast<float>(banner.size().height)) * k, windowSize);
   const glm::vec2 room = windowSize - size;
   glm::vec2 at(room.x * 0.5f, 0.0f);
   using P = AdsClient::Position;
   switch (banner.position()) {
-    case P::Top: at = {room.x * 0.5f, 0.0f}; break;
-    case P::Bottom: at = {room.x * 0.5f, room.y}; break;
-    case P::TopLeft: at = {0.0f, 0.0f}; break;
-    case P::TopRight: at = {room.x, 0.0f}; break;
-    case P::BottomLeft: at = {0.0f, room.y}; break;
-    case P::BottomRight: at = room; break;
-    case P::Center: at = room * 0.5f; break;
+    case P::Top:
+      at = {room.x * 0.5f, 0.0f};
+      break;
+    case P::Bottom:
+      at = {room.x * 0.5f, room.y};
+      break;
+    case P::TopLeft:
+      at = {0.0f, 0.0f};
+      break;
+    case P::TopRight:
+      at = {room.x, 0.0f};
+      break;
+    case P::BottomLeft:
+      at = {0.0f, room.y};
+      break;
+    case P::BottomRight:
+      at = room;
+      break;
+    case P::Center:
+      at = room * 0.5f;
+      break;
   }
   return Box{at, at + size};
 }

@@ -30,17 +30,23 @@ InputMapper::~InputMapper() {
 const char* InputMapper::drivingInputFor(SDL_Keycode key) {
   switch (key) {
     case SDLK_w:
-    case SDLK_UP: return "accelerate";
+    case SDLK_UP:
+      return "accelerate";
     case SDLK_s:
     case SDLK_DOWN:
-    case SDLK_SPACE: return "brake";
+    case SDLK_SPACE:
+      return "brake";
     case SDLK_a:
-    case SDLK_LEFT: return "left";
+    case SDLK_LEFT:
+      return "left";
     case SDLK_d:
-    case SDLK_RIGHT: return "right";
+    case SDLK_RIGHT:
+      return "right";
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return "nitro";
-    default: return nullptr;
+    case SDLK_RSHIFT:
+      return "nitro";
+    default:
+      return nullptr;
   }
 }
 
@@ -68,23 +74,32 @@ void InputMapper::setSource(World& world, const std::string& input, int source, 
 void InputMapper::handle(const SDL_Event& e, World& world, const UiFrame& ui, const glm::vec2& windowSize,
                          bool textEditing) {
   switch (e.type) {
-    case SDL_QUIT: quit_ = true; break;
+    case SDL_QUIT:
+      quit_ = true;
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: handleKey(e.key, world, textEditing); break;
+    case SDL_KEYUP:
+      handleKey(e.key, world, textEditing);
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION: handleMouse(e, world, ui, windowSize); break;
+    case SDL_MOUSEMOTION:
+      handleMouse(e, world, ui, windowSize);
+      break;
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-    case SDL_CONTROLLERAXISMOTION: handlePad(e, world); break;
+    case SDL_CONTROLLERAXISMOTION:
+      handlePad(e, world);
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) world.setApplicationPaused(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED) world.setApplicationPaused(false);
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -168,18 +183,29 @@ void InputMapper::handlePad(const SDL_Event& e, World& world) {
       case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
         setSource(world, "brake", kPadAxisSource + e.caxis.axis, v > kTriggerThreshold);
         break;
-      default: break;
+      default:
+        break;
     }
     return;
   }
   const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
   const int source = kPadButtonSource + e.cbutton.button;
   switch (e.cbutton.button) {
-    case SDL_CONTROLLER_BUTTON_A: setSource(world, "accelerate", source, down); break;
-    case SDL_CONTROLLER_BUTTON_X: setSource(world, "brake", source, down); break;
-    case SDL_CONTROLLER_BUTTON_B: setSource(world, "nitro", source, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: setSource(world, "left", source, down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: setSource(world, "right", source, down); break;
+    case SDL_CONTROLLER_BUTTON_A:
+      setSource(world, "accelerate", source, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_X:
+      setSource(world, "brake", source, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_B:
+      setSource(world, "nitro", source, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      setSource(world, "left", source, down);
+      break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      setSource(world, "right", source, down);
+      break;
     case SDL_CONTROLLER_BUTTON_BACK:
     case SDL_CONTROLLER_BUTTON_START:
       if (down)
@@ -187,7 +213,8 @@ void InputMapper::handlePad(const SDL_Event& e, World& world) {
       else
         world.input().releaseKey("Escape");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

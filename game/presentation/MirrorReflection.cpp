@@ -27,9 +27,7 @@ glm::vec4 cameraSpacePlane(const glm::mat4& view, const glm::vec3& pos, const gl
 
 }  // namespace
 
-std::string MirrorReflection::instanceId() const {
-  return std::to_string(reinterpret_cast<std::uintptr_t>(this));
-}
+std::string MirrorReflection::instanceId() const { return std::to_string(reinterpret_cast<std::uintptr_t>(this)); }
 
 MirrorReflection::ReflectionCamera& MirrorReflection::reflectionCameraFor(const engine::Camera& camera) {
   // A camera that has gone may have left its address to a new one: forget it first.
@@ -37,8 +35,8 @@ MirrorReflection::ReflectionCamera& MirrorReflection::reflectionCameraFor(const 
     it = it->second.source ? std::next(it) : m_ReflectionCameras.erase(it);
   auto [it, created] = m_ReflectionCameras.try_emplace(&camera);
   if (created) {
-    it->second.name = "Mirror Refl Camera id" + instanceId() + " for " +
-                      std::to_string(reinterpret_cast<std::uintptr_t>(&camera));
+    it->second.name =
+        "Mirror Refl Camera id" + instanceId() + " for " + std::to_string(reinterpret_cast<std::uintptr_t>(&camera));
     it->second.source = engine::refTo(const_cast<engine::Camera*>(&camera));
     it->second.enabled = false;
   }
@@ -53,8 +51,8 @@ void MirrorReflection::createMirrorObjects(const engine::Camera& camera) {
   reflectionCameraFor(camera);
 }
 
-bool MirrorReflection::beginReflection(const engine::Camera& camera, const glm::mat4& view,
-                                       const glm::mat4& projection, float aspect, engine::ReflectionPass& pass) {
+bool MirrorReflection::beginReflection(const engine::Camera& camera, const glm::mat4& view, const glm::mat4& projection,
+                                       float aspect, engine::ReflectionPass& pass) {
   auto* renderer = gameObject().getComponent<engine::MeshRenderer>();
   if (!isActiveAndEnabled() || !renderer || !renderer->enabled() || s_InsideRendering) return false;
   engine::Material* material = renderer->sharedMaterial();

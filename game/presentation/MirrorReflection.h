@@ -44,8 +44,8 @@ class MirrorReflection : public engine::ReflectionSource {
   // Set while any mirror's reflection is being drawn, so a mirror seen in a mirror is skipped.
   static bool s_InsideRendering;
 
-  bool beginReflection(const engine::Camera& camera, const glm::mat4& view, const glm::mat4& projection,
-                       float aspect, engine::ReflectionPass& pass) override;
+  bool beginReflection(const engine::Camera& camera, const glm::mat4& view, const glm::mat4& projection, float aspect,
+                       engine::ReflectionPass& pass) override;
   void endReflection() override;
   void onDisable() override;
 

@@ -15,7 +15,8 @@ void anchorTree(engine::GameObject& obj, const engine::UiBox& canvasRoot) {
   auto* rect = obj.getComponent<engine::UiRect>();
   engine::GameObject* parent = obj.parent();
   // The canvas is the outermost rectangle.
-  const bool parentIsRect = parent && (parent->getComponent<engine::UiRect>() || parent->getComponent<engine::Canvas>());
+  const bool parentIsRect =
+      parent && (parent->getComponent<engine::UiRect>() || parent->getComponent<engine::Canvas>());
   if (rect && parentIsRect) {
     const glm::vec2 parentSize = engine::UiLayout::boxOf(*parent, canvasRoot).size();
     for (int axis = 0; axis < 2; ++axis) {

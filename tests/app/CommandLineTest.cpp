@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--frame-dt", "inf"}, "--frame-dt: must be a finite"},
         BadCase{{"--frame-dt", "0"}, "--frame-dt: must be a finite"},
         BadCase{{"--ad-fill", "nan"}, "--ad-fill: must be a finite number from 0 to 1"},
-        BadCase{{"--ad-fill", "1.5"}, "--ad-fill: must be"},
-        BadCase{{"--ad-latency", "-inf"}, "--ad-latency: must be"},
+        BadCase{{"--ad-fill", "1.5"}, "--ad-fill: must be"}, BadCase{{"--ad-latency", "-inf"}, "--ad-latency: must be"},
         BadCase{{"--seconds", "inf"}, "--seconds: must be a finite number from 0 to 86400"},
         BadCase{{"--seconds", "1e300"}, "--seconds: must be"}, BadCase{{"--seconds", "nan"}, "--seconds: must be"},
         BadCase{{"--seconds", "-5"}, "--seconds: must be"}, BadCase{{"--seconds", "3 s"}, "--seconds: must be"},
@@ -81,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, GoodValuesReachTheOptions) {
   testing_support::TempDir dir;
   const auto script = dir.write("a.script", "quit\n");
-  const Parsed p = parse({"--seed", "18446744073709551615", "--frame-dt", "0.02", "--seconds", "0", "--ad-fill", "1",
-                          "--data-dir", (dir / "data").string(), "--script", script.string(), "--device-memory",
-                          "1048576", "--offline"});
+  const Parsed p =
+      parse({"--seed", "18446744073709551615", "--frame-dt", "0.02", "--seconds", "0", "--ad-fill", "1", "--data-dir",
+             (dir / "data").string(), "--script", script.string(), "--device-memory", "1048576", "--offline"});
   ASSERT_FALSE(p.status.has_value()) << p.err;
   EXPECT_EQ(p.options.host.seed, 18446744073709551615ull);
   EXPECT_DOUBLE_EQ(p.options.host.frameDt, 0.02);

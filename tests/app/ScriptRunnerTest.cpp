@@ -41,7 +41,12 @@ class ScriptRunnerTest : public ::testing::Test {
     aerotrack::HostOptions opts;
     opts.contentDir = content.path();
     host = std::make_unique<GameHost>(opts);
-    host->world().registry().add<Counter>("Counter").op("Hit", &Counter::Hit).op("Add", &Counter::Add).op("GoNext", &Counter::GoNext)
+    host->world()
+        .registry()
+        .add<Counter>("Counter")
+        .op("Hit", &Counter::Hit)
+        .op("Add", &Counter::Add)
+        .op("GoNext", &Counter::GoNext)
         .op("Scale", &Counter::Scale);
     std::string err;
     ASSERT_TRUE(host->boot(&err)) << err;
@@ -98,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Numbers that are not finite, or so large that a run would never end, are script errors.
 INSTANTIATE_TEST_SUITE_P(
     BadNumbers, ScriptRunnerCases,
-    ::testing::Values(Case{"wait-scene Menu nan\n", ScriptRunner::ScriptError, "t.script:1: usage: wait-scene NAME SECONDS"},
+    ::testing::Values(Case{"wait-scene Menu nan\n", ScriptRunner::ScriptError,
+                           "t.script:1: usage: wait-scene NAME SECONDS"},
                       Case{"wait-active Label nan\n", ScriptRunner::ScriptError, "usage: wait-active PATH SECONDS"},
                       Case{"wait-active Label inf\n", ScriptRunner::ScriptError, "usage: wait-active"},
                       Case{"wait nan\n", ScriptRunner::ScriptError, "usage: wait SECONDS"},
@@ -184,9 +190,8 @@ TEST(ScriptCommandTable, TheReadmeListsExactlyTheTablesCommands) {
     }
     if (inBlock) block += line + "\n";
   }
-  EXPECT_EQ(block, aerotrack::scriptCommandList())
-      << "the block under \"## Scripts\" in README.md should read:\n"
-      << aerotrack::scriptCommandList();
+  EXPECT_EQ(block, aerotrack::scriptCommandList()) << "the block under \"## Scripts\" in README.md should read:\n"
+                                                   << aerotrack::scriptCommandList();
   for (const auto& c : aerotrack::scriptCommands()) {
     EXPECT_NE(c.run, nullptr) << c.name;
     EXPECT_EQ(std::string(c.form).substr(0, std::string(c.name).size()), c.name) << "a form starts with its name";

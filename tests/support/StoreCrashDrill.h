@@ -140,7 +140,8 @@ class StoreCrashDrill {
       sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
       int rc = SQLITE_OK;
       while ((rc = sqlite3_step(check)) == SQLITE_ROW)
-        result += (result.empty() ? "" : "; ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+        result +=
+            (result.empty() ? "" : "; ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
       if (rc != SQLITE_DONE) result += std::string(" (") + sqlite3_errmsg(db) + ")";
       sqlite3_finalize(check);
     } else {

@@ -1,8 +1,9 @@
 // PNG writing through stb_image_write (Debian's libstb).
 #include "engine/render/gl/PngWriter.h"
 
-#include <cstring>
 #include <stb_image_write.h>
+
+#include <cstring>
 
 namespace engine {
 
@@ -15,7 +16,8 @@ bool PngWriter::write(const std::filesystem::path& file, int width, int height, 
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::vector<std::uint8_t> rows(rgba.begin(), rgba.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<size_t>(height)));
+  std::vector<std::uint8_t> rows(rgba.begin(),
+                                 rgba.begin() + static_cast<std::ptrdiff_t>(stride * static_cast<size_t>(height)));
   if (bottomUp)
     for (int y = 0; y < height / 2; ++y) {
       std::uint8_t* a = rows.data() + stride * static_cast<size_t>(y);

@@ -1,10 +1,11 @@
 // Sprite looks and their glyphs.
 #include "engine/render/gl/SpriteLook.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <imgui.h>
 #include <utility>
 
 namespace engine {
@@ -38,25 +39,45 @@ SpriteLook SpriteLook::of(const std::string& name) {
   // Order matters: "unselected" before "selected", "soundoff" before "sound", "restart" before
   // "star", "message" (plain plates that carry their own text) before any other word.
   static const std::pair<const char*, std::pair<G, glm::vec4>> kWords[] = {
-      {"message", {G::None, {0.85f, 0.88f, 0.95f, 1}}},     {"brake", {G::Brake, {0.9f, 0.3f, 0.25f, 1}}},
-      {"accel", {G::Accelerate, {0.3f, 0.8f, 0.35f, 1}}},   {"camera", {G::Camera, {0.45f, 0.5f, 0.65f, 1}}},
-      {"reset", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},     {"loading", {G::Loading, {0.1f, 0.14f, 0.25f, 1}}},   {"soundoff", {G::SoundOff, {0.55f, 0.55f, 0.6f, 1}}},
-      {"sound", {G::SoundOn, {0.25f, 0.65f, 0.95f, 1}}},     {"unselected", {G::None, {0.5f, 0.5f, 0.55f, 1}}},
-      {"selected", {G::Check, {0.3f, 0.8f, 0.35f, 1}}},      {"lock", {G::Lock, {0.45f, 0.45f, 0.5f, 1}}},
-      {"coin", {G::Coin, {1.0f, 0.8f, 0.2f, 1}}},            {"point", {G::Coin, {1.0f, 0.8f, 0.2f, 1}}},
-      {"restart", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},    {"retry", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},
-      {"star", {G::Star, {1.0f, 0.85f, 0.25f, 1}}},          {"pause", {G::Pause, {0.95f, 0.6f, 0.15f, 1}}},
-      {"play", {G::Play, {0.3f, 0.8f, 0.35f, 1}}},           {"next", {G::Play, {0.3f, 0.75f, 0.95f, 1}}},
-      {"right", {G::Play, {0.3f, 0.75f, 0.95f, 1}}},         {"back", {G::Back, {0.9f, 0.45f, 0.3f, 1}}},
-      {"prev", {G::Back, {0.3f, 0.75f, 0.95f, 1}}},          {"left", {G::Back, {0.3f, 0.75f, 0.95f, 1}}},
-      {"close", {G::Close, {0.9f, 0.3f, 0.3f, 1}}},          {"exit", {G::Close, {0.9f, 0.3f, 0.3f, 1}}},
-      {"setting", {G::Settings, {0.6f, 0.6f, 0.7f, 1}}},     {"home", {G::Home, {0.3f, 0.7f, 0.9f, 1}}},
-      {"menu", {G::Home, {0.3f, 0.7f, 0.9f, 1}}},            {"car", {G::Car, {0.85f, 0.25f, 0.25f, 1}}},
-      {"vehicle", {G::Car, {0.85f, 0.25f, 0.25f, 1}}},       {"steering", {G::Wheel, {0.35f, 0.4f, 0.5f, 1}}},
-      {"tilt", {G::Tilt, {0.35f, 0.4f, 0.5f, 1}}},           {"buttons", {G::Buttons, {0.35f, 0.4f, 0.5f, 1}}},
-      {"video", {G::Video, {0.8f, 0.3f, 0.8f, 1}}},          {"reward", {G::Video, {0.8f, 0.3f, 0.8f, 1}}},
-      {"fuel", {G::Fuel, {1.0f, 0.6f, 0.1f, 1}}},            {"health", {G::Health, {0.9f, 0.2f, 0.2f, 1}}},
-      {"nitro", {G::Nitro, {0.2f, 0.6f, 1.0f, 1}}},          {"nos", {G::Nitro, {0.2f, 0.6f, 1.0f, 1}}}};
+      {"message", {G::None, {0.85f, 0.88f, 0.95f, 1}}},
+      {"brake", {G::Brake, {0.9f, 0.3f, 0.25f, 1}}},
+      {"accel", {G::Accelerate, {0.3f, 0.8f, 0.35f, 1}}},
+      {"camera", {G::Camera, {0.45f, 0.5f, 0.65f, 1}}},
+      {"reset", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},
+      {"loading", {G::Loading, {0.1f, 0.14f, 0.25f, 1}}},
+      {"soundoff", {G::SoundOff, {0.55f, 0.55f, 0.6f, 1}}},
+      {"sound", {G::SoundOn, {0.25f, 0.65f, 0.95f, 1}}},
+      {"unselected", {G::None, {0.5f, 0.5f, 0.55f, 1}}},
+      {"selected", {G::Check, {0.3f, 0.8f, 0.35f, 1}}},
+      {"lock", {G::Lock, {0.45f, 0.45f, 0.5f, 1}}},
+      {"coin", {G::Coin, {1.0f, 0.8f, 0.2f, 1}}},
+      {"point", {G::Coin, {1.0f, 0.8f, 0.2f, 1}}},
+      {"restart", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},
+      {"retry", {G::Restart, {0.95f, 0.65f, 0.2f, 1}}},
+      {"star", {G::Star, {1.0f, 0.85f, 0.25f, 1}}},
+      {"pause", {G::Pause, {0.95f, 0.6f, 0.15f, 1}}},
+      {"play", {G::Play, {0.3f, 0.8f, 0.35f, 1}}},
+      {"next", {G::Play, {0.3f, 0.75f, 0.95f, 1}}},
+      {"right", {G::Play, {0.3f, 0.75f, 0.95f, 1}}},
+      {"back", {G::Back, {0.9f, 0.45f, 0.3f, 1}}},
+      {"prev", {G::Back, {0.3f, 0.75f, 0.95f, 1}}},
+      {"left", {G::Back, {0.3f, 0.75f, 0.95f, 1}}},
+      {"close", {G::Close, {0.9f, 0.3f, 0.3f, 1}}},
+      {"exit", {G::Close, {0.9f, 0.3f, 0.3f, 1}}},
+      {"setting", {G::Settings, {0.6f, 0.6f, 0.7f, 1}}},
+      {"home", {G::Home, {0.3f, 0.7f, 0.9f, 1}}},
+      {"menu", {G::Home, {0.3f, 0.7f, 0.9f, 1}}},
+      {"car", {G::Car, {0.85f, 0.25f, 0.25f, 1}}},
+      {"vehicle", {G::Car, {0.85f, 0.25f, 0.25f, 1}}},
+      {"steering", {G::Wheel, {0.35f, 0.4f, 0.5f, 1}}},
+      {"tilt", {G::Tilt, {0.35f, 0.4f, 0.5f, 1}}},
+      {"buttons", {G::Buttons, {0.35f, 0.4f, 0.5f, 1}}},
+      {"video", {G::Video, {0.8f, 0.3f, 0.8f, 1}}},
+      {"reward", {G::Video, {0.8f, 0.3f, 0.8f, 1}}},
+      {"fuel", {G::Fuel, {1.0f, 0.6f, 0.1f, 1}}},
+      {"health", {G::Health, {0.9f, 0.2f, 0.2f, 1}}},
+      {"nitro", {G::Nitro, {0.2f, 0.6f, 1.0f, 1}}},
+      {"nos", {G::Nitro, {0.2f, 0.6f, 1.0f, 1}}}};
   for (const auto& [word, lookOf] : kWords)
     if (has(s, word)) {
       look.glyph = lookOf.first;
@@ -76,7 +97,8 @@ void SpriteLook::drawGlyph(ImDrawList& dl, Glyph g, const glm::vec2& min, const 
   const float w = std::max(1.5f, r * 0.14f);
   const unsigned dark = IM_COL32(20, 24, 36, 200);
   switch (g) {
-    case Glyph::None: break;
+    case Glyph::None:
+      break;
     case Glyph::SoundOn:
     case Glyph::SoundOff:
       dl.AddRectFilled(at(c, r, -0.8f, -0.3f), at(c, r, -0.4f, 0.3f), col);
@@ -169,7 +191,7 @@ void SpriteLook::drawGlyph(ImDrawList& dl, Glyph g, const glm::vec2& min, const 
       dl.AddRect(at(c, r, -0.9f, -0.6f), at(c, r, 0.9f, 0.6f), col, r * 0.1f, 0, w * 1.2f);
       dl.AddTriangleFilled(at(c, r, -0.3f, -0.35f), at(c, r, 0.45f, 0), at(c, r, -0.3f, 0.35f), col);
       break;
-    case Glyph::Brake:  // a wide pedal with a bar across
+    case Glyph::Brake:       // a wide pedal with a bar across
     case Glyph::Accelerate:  // a tall pedal with chevrons pointing on
       if (g == Glyph::Brake) {
         dl.AddRect(at(c, r, -0.75f, -0.55f), at(c, r, 0.75f, 0.65f), col, r * 0.15f, 0, w * 1.3f);

@@ -9,13 +9,37 @@ namespace engine {
 
 struct SpriteLook {
   enum class Glyph {
-    None, SoundOn, SoundOff, Check, Lock, Coin, Star, Play, Back, Pause, Close, Settings, Home, Restart,
-    Car, Wheel, Tilt, Buttons, Video, Fuel, Health, Nitro, Loading, Brake, Accelerate, Camera
+    None,
+    SoundOn,
+    SoundOff,
+    Check,
+    Lock,
+    Coin,
+    Star,
+    Play,
+    Back,
+    Pause,
+    Close,
+    Settings,
+    Home,
+    Restart,
+    Car,
+    Wheel,
+    Tilt,
+    Buttons,
+    Video,
+    Fuel,
+    Health,
+    Nitro,
+    Loading,
+    Brake,
+    Accelerate,
+    Camera
   };
   glm::vec4 tint{1.0f};  // multiplied with the image colour
   Glyph glyph = Glyph::None;
   bool rounded = true;
-  bool round = false;  // a disc (a lamp) rather than a rounded rectangle
+  bool round = false;       // a disc (a lamp) rather than a rounded rectangle
   bool dimsScreen = false;  // a dialog ("…dim…"): the whole window darkens behind it
 
   // Words in the name choose the look ("SoundOn", "LockImg", "NextBtn", "FuelBar"…); an

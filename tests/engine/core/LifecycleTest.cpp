@@ -214,7 +214,7 @@ TEST_F(WorldTest, ObjectsAddedMovedOrReactivatedLaterStillGetTheirFrames) {
   Recorder& a = make("A");
   frames(2);
   log.clear();
-  Recorder& b = make("B");          // added after the frame list was gathered
+  Recorder& b = make("B");  // added after the frame list was gathered
   GameObject& holder = world.createObject("Holder");
   holder.setActive(false);
   a.gameObject().setParent(&holder);  // moved under an inactive parent: no more frames

@@ -352,9 +352,9 @@ const DamagedFile kDamagedFiles[] = {
                            "INSERT INTO spare VALUES('UnlockedLevels', 0), ('TotalPoints', 0);");
        const auto ours = queryInt(f, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_settings_1'");
        const auto theirs = queryInt(f, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_spare_1'");
-       makeDatabase(f, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = " +
-                           std::to_string(ours + theirs) +
-                           " - rootpage WHERE name IN ('sqlite_autoindex_settings_1', 'sqlite_autoindex_spare_1');");
+       makeDatabase(
+           f, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET rootpage = " + std::to_string(ours + theirs) +
+                  " - rootpage WHERE name IN ('sqlite_autoindex_settings_1', 'sqlite_autoindex_spare_1');");
        EXPECT_EQ(queryInt(f, "SELECT count(*) FROM pragma_quick_check WHERE quick_check = 'ok'"), 1);
        return Snapshot{{"TotalPoints", 900}, {"UnlockedLevels", 3}};
      }},
@@ -364,12 +364,13 @@ const DamagedFile kDamagedFiles[] = {
        makeDatabase(f, manyRows());
        const auto page = queryInt(
            f, "SELECT pageno FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path LIMIT 1 OFFSET 1");
-       const auto before = queryInt(
-           f, "SELECT sum(ncell) FROM (SELECT ncell FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' "
-              "ORDER BY path LIMIT 1)");
+       const auto before =
+           queryInt(f,
+                    "SELECT sum(ncell) FROM (SELECT ncell FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' "
+                    "ORDER BY path LIMIT 1)");
        const auto on = queryInt(f, "SELECT ncell FROM dbstat WHERE pageno = " + std::to_string(page));
-       const Snapshot rows = rowsOf(f, "WHERE rowid NOT BETWEEN " + std::to_string(before + 1) + " AND " +
-                                           std::to_string(before + on));
+       const Snapshot rows =
+           rowsOf(f, "WHERE rowid NOT BETWEEN " + std::to_string(before + 1) + " AND " + std::to_string(before + on));
        const auto pageSize = static_cast<std::size_t>(queryInt(f, "PRAGMA page_size"));
        std::string bytes = readBytes(f);
        bytes.replace(static_cast<std::size_t>(page - 1) * pageSize, pageSize, pageSize, '\0');
@@ -470,8 +471,9 @@ TEST_F(SettingsStoreTest, ARecoveryCutShortBetweenItsRenamesIsFinishedOnTheNextR
   // Killed while the recovered store was being written: the damaged file is still there and is
   // recovered again; the unfinished store goes.
   fs::remove(file_);
-  makeDatabase(file_, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INT NOT NULL);"
-                      "INSERT INTO settings VALUES('UnlockedLevels', 4);");
+  makeDatabase(file_,
+               "CREATE TABLE settings(key TEXT PRIMARY KEY, value INT NOT NULL);"
+               "INSERT INTO settings VALUES('UnlockedLevels', 4);");
   writeBytes(built, "half a store");
   writeBytes(built.string() + "-journal", "its journal");
   SettingsStore again(file_);
@@ -487,8 +489,9 @@ TEST_F(SettingsStoreTest, RecoveredSettingsReachTheFreshStoreEvenWhenTheyCannotB
   const fs::path built = file_.string() + ".recovered";
   fs::create_directories(built);
   writeBytes(built / "inside.txt", "not ours");
-  makeDatabase(file_, "CREATE TABLE settings(key TEXT PRIMARY KEY, value INT NOT NULL);"
-                      "INSERT INTO settings VALUES('UnlockedLevels', 4), ('TotalPoints', 900);");
+  makeDatabase(file_,
+               "CREATE TABLE settings(key TEXT PRIMARY KEY, value INT NOT NULL);"
+               "INSERT INTO settings VALUES('UnlockedLevels', 4), ('TotalPoints', 900);");
   {
     SettingsStore store(file_);
     ASSERT_TRUE(store.ok()) << store.lastError();
@@ -543,17 +546,23 @@ struct NoPermission {
 void PrintTo(const NoPermission& p, std::ostream* os) { *os << p.name; }
 
 const NoPermission kNoPermissions[] = {
-    {"UnreadableFile", [](const fs::path& f) { fs::permissions(f, fs::perms::none); },
-     [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); }, {}},
-    {"ReadOnlyFile", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); },
+    {"UnreadableFile",
+     [](const fs::path& f) { fs::permissions(f, fs::perms::none); },
+     [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); },
+     {}},
+    {"ReadOnlyFile",
+     [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); },
      [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); },
      {{"TotalPoints", 5}}},
     {"FolderWithoutWritePermission",
      [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec); },
-     [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); }, {}},
+     [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); },
+     {}},
     {"RollbackJournalStoreInAFolderWithoutWritePermission",
      [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec); },
-     [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); }, {{"TotalPoints", 5}}, true},
+     [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); },
+     {{"TotalPoints", 5}},
+     true},
 };
 
 class SettingsStoreNoPermission : public SettingsStoreTest, public ::testing::WithParamInterface<NoPermission> {};

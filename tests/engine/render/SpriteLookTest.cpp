@@ -8,12 +8,21 @@ using engine::SpriteLook;
 using G = SpriteLook::Glyph;
 
 TEST(SpriteLookTest, NamesGetTheGlyphOfTheWordTheyMean) {
-  const std::pair<const char*, G> cases[] = {
-      {"brake", G::Brake},          {"accelerate", G::Accelerate},   {"camera", G::Camera},
-      {"reset", G::Restart},        {"button_restartbtn", G::Restart}, {"SoundOff", G::SoundOff},
-      {"SoundOn", G::SoundOn},      {"controls_tilt_off", G::Tilt},  {"unselected_frame", G::None},
-      {"message_checkpoint", G::None}, {"message_fuel_full", G::None}, {"fuel_bar", G::Fuel},
-      {"nitro", G::Nitro},          {"timer_plate", G::None},        {"star_gold", G::Star}};
+  const std::pair<const char*, G> cases[] = {{"brake", G::Brake},
+                                             {"accelerate", G::Accelerate},
+                                             {"camera", G::Camera},
+                                             {"reset", G::Restart},
+                                             {"button_restartbtn", G::Restart},
+                                             {"SoundOff", G::SoundOff},
+                                             {"SoundOn", G::SoundOn},
+                                             {"controls_tilt_off", G::Tilt},
+                                             {"unselected_frame", G::None},
+                                             {"message_checkpoint", G::None},
+                                             {"message_fuel_full", G::None},
+                                             {"fuel_bar", G::Fuel},
+                                             {"nitro", G::Nitro},
+                                             {"timer_plate", G::None},
+                                             {"star_gold", G::Star}};
   for (const auto& [name, glyph] : cases) EXPECT_EQ(SpriteLook::of(name).glyph, glyph) << name;
 }
 

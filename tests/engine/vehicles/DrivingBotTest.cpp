@@ -95,11 +95,12 @@ TEST(BotPathTest, FindsGapsAndPlansSlowerForTighterCorners) {
   // Straight 100 m, then a right angle.
   path.setPoints({{0, 0, 0}, {0, 0, 50}, {0, 0, 100}, {20, 0, 100}, {60, 0, 100}});
   // The road is missing between z = 60 and z = 75.
-  path.plan([](const glm::vec3& top, float) -> std::optional<float> {
-    if (top.x < 1.0f && top.z > 60.0f && top.z < 75.0f) return std::nullopt;
-    return 0.0f;
-  },
-            10.0f, 60.0f);
+  path.plan(
+      [](const glm::vec3& top, float) -> std::optional<float> {
+        if (top.x < 1.0f && top.z > 60.0f && top.z < 75.0f) return std::nullopt;
+        return 0.0f;
+      },
+      10.0f, 60.0f);
   ASSERT_EQ(path.jumps().size(), 1u);
   EXPECT_NEAR(path.jumps()[0].lipAt, 60.0f, 1.01f);
   EXPECT_NEAR(path.jumps()[0].landAt, 76.0f, 1.01f);
@@ -121,8 +122,7 @@ TEST(BotPathTest, TheCornerHardestToSlowForSetsTheSpeed) {
   path.setPoints({{0, 0, 0}, {0, 0, 100}, {3, 0, 200}, {6, 0, 300}, {26, 0, 300}, {26, 0, 100}, {26, 0, -400}});
   path.plan([](const glm::vec3&, float) -> std::optional<float> { return 0.0f; }, 10.0f, 80.0f);
   const float brake = 7.0f;
-  const float atBend = path.speedLimit(100.0f, brake),
-              atHairpin = path.speedLimit(300.1f, brake);
+  const float atBend = path.speedLimit(100.0f, brake), atHairpin = path.speedLimit(300.1f, brake);
   ASSERT_LT(atHairpin, 20.0f);
   // From the start the hairpin 300 m on asks for less than the bend 100 m on.
   const float hairpinFrom0 = std::sqrt(atHairpin * atHairpin + 2.0f * brake * 300.0f);

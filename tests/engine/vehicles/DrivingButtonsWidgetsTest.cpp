@@ -19,7 +19,8 @@ TEST(DrivingButtonsWidgets, ShowTheWheelOrTheButtonsOfTheChosenSteering) {
   struct Case {
     bool wheelOn, tiltOn, wheelShown, buttonsShown;
   };
-  for (const Case& c : {Case{false, false, false, true}, Case{true, false, true, false}, Case{false, true, false, false}}) {
+  for (const Case& c :
+       {Case{false, false, false, true}, Case{true, false, true, false}, Case{false, true, false, false}}) {
     steering.SetWheelSteering(c.wheelOn);
     steering.SetTiltSteering(c.tiltOn);
     world.frame(1.0 / 60.0);

@@ -40,7 +40,9 @@ struct WallCase {
   float yaw;  // the car's heading; the wall stands across +z
 };
 
-void PrintTo(const WallCase& c, std::ostream* os) { *os << c.car << ", wall " << c.thickness << " m, heading " << c.yaw; }
+void PrintTo(const WallCase& c, std::ostream* os) {
+  *os << c.car << ", wall " << c.thickness << " m, heading " << c.yaw;
+}
 
 class WallTest : public ::testing::TestWithParam<WallCase> {};
 
@@ -107,7 +109,8 @@ TEST_P(BumpTest, OnABumpyDeckItNeitherFlipsNorSinks) {
   rig.deck(6000.0f, 40.0f, -50.0f, 0.3f);
   // Bumps across the road: 15 cm high, every 3 m, some of them skewed.
   for (int i = 0; i < 1500; ++i)
-    rig.box("Bump", {0.0f, 0.0f, 20.0f + 3.0f * float(i)}, {40.0f, 0.3f, 0.6f}, {0.0f, float((i % 5) - 2) * 4.0f, 0.0f});
+    rig.box("Bump", {0.0f, 0.0f, 20.0f + 3.0f * float(i)}, {40.0f, 0.3f, 0.6f},
+            {0.0f, float((i % 5) - 2) * 4.0f, 0.0f});
   GameObject* o = launch(rig, "vehicles/Vehicle9", kmh);
   CarController& car = VehicleRig::car(o);
   car.SetTopSpeed(kmh);

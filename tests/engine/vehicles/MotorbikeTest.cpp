@@ -60,7 +60,8 @@ TEST_P(BikeTest, WithTheRidersControlOffItIgnoresInputAndStaysUp) {
   EXPECT_EQ(controller->currentInput().steer, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bikes, BikeTest, ::testing::Values("bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"));
+INSTANTIATE_TEST_SUITE_P(Bikes, BikeTest,
+                         ::testing::Values("bikes/Bike0", "bikes/Bike1", "bikes/Bike2", "bikes/Bike3"));
 
 TEST(BikeFollowCameraTest, FollowsItsTargetAndLeavesTheObjectAloneWhenOff) {
   VehicleRig rig;

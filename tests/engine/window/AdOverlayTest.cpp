@@ -76,19 +76,19 @@ TEST_P(AdOverlayBanner, SitsAtItsPositionScaledToTheWindow) {
   EXPECT_FALSE(l.fullScreen) << "a banner is no full-screen ad";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, AdOverlayBanner,
-    ::testing::Values(BannerCase{Position::Top, {320, 50}, kWindow, {480, 0}, {800, 50}},
-                      BannerCase{Position::Bottom, {320, 50}, kWindow, {480, 670}, {800, 720}},
-                      BannerCase{Position::BottomLeft, {300, 250}, kWindow, {0, 470}, {300, 720}},
-                      BannerCase{Position::TopRight, {300, 250}, kWindow, {980, 0}, {1280, 250}},
-                      BannerCase{Position::Center, {300, 250}, kWindow, {490, 235}, {790, 485}},
-                      // Half the screen: half the size, still in its corner.
-                      BannerCase{Position::BottomRight, {300, 250}, {640, 360}, {490, 235}, {640, 360}},
-                      // A window of another shape keeps the banner's proportions.
-                      BannerCase{Position::TopLeft, {300, 250}, {640, 720}, {0, 0}, {150, 125}},
-                      // Wider than the window: clipped to it.
-                      BannerCase{Position::Top, {2000, 50}, kWindow, {0, 0}, {1280, 50}}));
+INSTANTIATE_TEST_SUITE_P(Positions, AdOverlayBanner,
+                         ::testing::Values(BannerCase{Position::Top, {320, 50}, kWindow, {480, 0}, {800, 50}},
+                                           BannerCase{Position::Bottom, {320, 50}, kWindow, {480, 670}, {800, 720}},
+                                           BannerCase{Position::BottomLeft, {300, 250}, kWindow, {0, 470}, {300, 720}},
+                                           BannerCase{Position::TopRight, {300, 250}, kWindow, {980, 0}, {1280, 250}},
+                                           BannerCase{Position::Center, {300, 250}, kWindow, {490, 235}, {790, 485}},
+                                           // Half the screen: half the size, still in its corner.
+                                           BannerCase{
+                                               Position::BottomRight, {300, 250}, {640, 360}, {490, 235}, {640, 360}},
+                                           // A window of another shape keeps the banner's proportions.
+                                           BannerCase{Position::TopLeft, {300, 250}, {640, 720}, {0, 0}, {150, 125}},
+                                           // Wider than the window: clipped to it.
+                                           BannerCase{Position::Top, {2000, 50}, kWindow, {0, 0}, {1280, 50}}));
 
 TEST_F(AdOverlayTest, OnlyDisplayedBannersAreDrawn) {
   auto waiting = client->createBanner("waiting", {320, 50}, Position::Top);  // never loaded

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/window/InputMapper.h"
 #include "engine/render/gl/UiFrame.h"
+#include "engine/window/InputMapper.h"
 
 using namespace engine;
 
@@ -55,9 +55,10 @@ TEST_F(InputMapperTest, KeysMapToTheDrivingInputs) {
     SDL_Keycode key;
     const char* input;
   };
-  for (Case c : {Case{SDLK_w, "accelerate"}, Case{SDLK_UP, "accelerate"}, Case{SDLK_s, "brake"}, Case{SDLK_DOWN, "brake"},
-                 Case{SDLK_SPACE, "brake"}, Case{SDLK_a, "left"}, Case{SDLK_LEFT, "left"}, Case{SDLK_d, "right"},
-                 Case{SDLK_RIGHT, "right"}, Case{SDLK_LSHIFT, "nitro"}, Case{SDLK_RSHIFT, "nitro"}}) {
+  for (Case c :
+       {Case{SDLK_w, "accelerate"}, Case{SDLK_UP, "accelerate"}, Case{SDLK_s, "brake"}, Case{SDLK_DOWN, "brake"},
+        Case{SDLK_SPACE, "brake"}, Case{SDLK_a, "left"}, Case{SDLK_LEFT, "left"}, Case{SDLK_d, "right"},
+        Case{SDLK_RIGHT, "right"}, Case{SDLK_LSHIFT, "nitro"}, Case{SDLK_RSHIFT, "nitro"}}) {
     EXPECT_STREQ(InputMapper::drivingInputFor(c.key), c.input);
     key(SDL_KEYDOWN, c.key);
     EXPECT_TRUE(world.input().held(c.input)) << c.input;

@@ -82,24 +82,38 @@ INSTANTIATE_TEST_SUITE_P(
     Rotators, RotatorTest,
     ::testing::Values(
         // −RotationSpeed × frame time about z: 10 frames of 0.02 s at 10°/s = −2°.
-        RotatorCase{"RoateObjectDefault", "Badge", [](GameObject& o) { o.addComponent<game::RoateObject>(); },
-                    {0, 0, -2}},
-        RotatorCase{"RoateObjectFast", "Badge",
-                    [](GameObject& o) { o.addComponent<game::RoateObject>().RotationSpeed = 90; }, {0, 0, -18}},
+        RotatorCase{
+            "RoateObjectDefault", "Badge", [](GameObject& o) { o.addComponent<game::RoateObject>(); }, {0, 0, -2}},
+        RotatorCase{"RoateObjectFast",
+                    "Badge",
+                    [](GameObject& o) { o.addComponent<game::RoateObject>().RotationSpeed = 90; },
+                    {0, 0, -18}},
         // Per-frame angles, whatever the frame time.
-        RotatorCase{"AroundY", "Turntable",
-                    [](GameObject& o) { o.addComponent<game::RotatingAroundYAxis>().Speed = 1.5f; }, {0, 15, 0}},
-        RotatorCase{"SawBladeAboutX", "SawBlade",
-                    [](GameObject& o) { o.addComponent<game::RotatingPropeller>().speed = 3.0f; }, {30, 0, 0}},
-        RotatorCase{"PropellerAboutY", "Propeller",
-                    [](GameObject& o) { o.addComponent<game::RotatingPropeller>().speed = 3.0f; }, {0, 30, 0}},
-        RotatorCase{"NameIsExact", "SawBlade2",
-                    [](GameObject& o) { o.addComponent<game::RotatingPropeller>().speed = 3.0f; }, {0, 30, 0}},
-        RotatorCase{"TyresIgnoreDirection", "Tyre",
-                    [](GameObject& o) { o.addComponent<game::RotatingTyres>().Direction = -1; }, {0, 0, 5}},
+        RotatorCase{"AroundY",
+                    "Turntable",
+                    [](GameObject& o) { o.addComponent<game::RotatingAroundYAxis>().Speed = 1.5f; },
+                    {0, 15, 0}},
+        RotatorCase{"SawBladeAboutX",
+                    "SawBlade",
+                    [](GameObject& o) { o.addComponent<game::RotatingPropeller>().speed = 3.0f; },
+                    {30, 0, 0}},
+        RotatorCase{"PropellerAboutY",
+                    "Propeller",
+                    [](GameObject& o) { o.addComponent<game::RotatingPropeller>().speed = 3.0f; },
+                    {0, 30, 0}},
+        RotatorCase{"NameIsExact",
+                    "SawBlade2",
+                    [](GameObject& o) { o.addComponent<game::RotatingPropeller>().speed = 3.0f; },
+                    {0, 30, 0}},
+        RotatorCase{"TyresIgnoreDirection",
+                    "Tyre",
+                    [](GameObject& o) { o.addComponent<game::RotatingTyres>().Direction = -1; },
+                    {0, 0, 5}},
         RotatorCase{"UiSpinner", "Spinner", [](GameObject& o) { o.addComponent<game::UIrotate>(); }, {0, 0, 24}},
-        RotatorCase{"UiSpinnerSwitchedOff", "Spinner",
-                    [](GameObject& o) { o.addComponent<game::UIrotate>().rotate = false; }, {0, 0, 0}}),
+        RotatorCase{"UiSpinnerSwitchedOff",
+                    "Spinner",
+                    [](GameObject& o) { o.addComponent<game::UIrotate>().rotate = false; },
+                    {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresentationTest, TimeScaledRotatorsStandStillWhilePausedAndPerFrameOnesDoNot) {
@@ -168,8 +182,11 @@ TEST_F(PresentationTest, RotatingTexturesWritesFrameTimeTimesSpeedWithoutAccumul
 }
 
 std::vector<UiVertex> quad(float bottom, float top) {
-  return {{{0, bottom}, glm::vec4(0.3f)}, {{10, bottom}, glm::vec4(0.3f)}, {{10, top}, glm::vec4(0.3f)},
-          {{0, top}, glm::vec4(0.3f)},    {{5, (bottom + top) / 2}, glm::vec4(0.3f)}};
+  return {{{0, bottom}, glm::vec4(0.3f)},
+          {{10, bottom}, glm::vec4(0.3f)},
+          {{10, top}, glm::vec4(0.3f)},
+          {{0, top}, glm::vec4(0.3f)},
+          {{5, (bottom + top) / 2}, glm::vec4(0.3f)}};
 }
 
 TEST(GradientTest, DefaultColoursMakeTheTopWhiteAndTheBottomBlack) {

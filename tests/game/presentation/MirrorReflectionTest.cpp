@@ -37,7 +37,9 @@ class MirrorTest : public ::testing::Test {
     return ok;
   }
   // Clip-space position of a world point through the pass.
-  glm::vec4 clip(const ReflectionPass& pass, const glm::vec3& p) { return pass.projection * pass.view * glm::vec4(p, 1); }
+  glm::vec4 clip(const ReflectionPass& pass, const glm::vec3& p) {
+    return pass.projection * pass.view * glm::vec4(p, 1);
+  }
 
   World world{WorldConfig{"", 1}};
   MeshRenderer* renderer;
