@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -209,20 +208,16 @@ void SceneryScatter::build() {
 }
 
 MeshRenderer* SceneryScatter::addPart(const char* name, SkinSurface& part, const glm::vec4& color) {
-  if (part.vertices.size() < 3) return nullptr;
-  // The parts lie in world space, under an object at the origin of the scene.
-  auto obj = std::make_unique<GameObject>(world(), name);
-  obj->setLayer(gameObject().layer());
-  auto& mesh = obj->addComponent<MeshRenderer>();
-  mesh.shape = MeshShape::Custom;
+  // Plain colour laid out in world space across the level: no texture coordinates, and the view
+  // fits a box round the triangles instead of a sphere round the scene's origin.
   triangles_ += part.triangles();
-  mesh.vertices = std::move(part.vertices);
-  mesh.normals = std::move(part.normals);
-  mesh.color = color;
-  mesh.castShadows = false;  // far below the decks, out of the shadowed slice of the view
-  mesh.groundHaze = true;
-  world().adopt(std::move(obj), nullptr, gameObject().scene());
-  return &mesh;
+  part.uvs.clear();
+  MeshRenderer* mesh = TrackSkin::adoptPart(gameObject(), nullptr, name, part, "", color);
+  if (!mesh) return nullptr;
+  mesh->boundingRadius = 0.0f;
+  mesh->castShadows = false;  // far below the decks, out of the shadowed slice of the view
+  mesh->groundHaze = true;
+  return mesh;
 }
 
 }  // namespace engine

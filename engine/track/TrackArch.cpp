@@ -127,20 +127,7 @@ void TrackArch::build() {
 
 void TrackArch::addPart(GameObject& arch, const char* name, SkinSurface& part, const std::string& material,
                         const glm::vec4& colour) {
-  if (part.vertices.size() < 3) return;
-  auto obj = std::make_unique<GameObject>(world(), name);
-  obj->setLayer(gameObject().layer());
-  auto& mesh = obj->addComponent<MeshRenderer>();
-  mesh.shape = MeshShape::Custom;
-  mesh.boundingRadius = part.reach();
-  mesh.vertices = std::move(part.vertices);
-  mesh.normals = std::move(part.normals);
-  mesh.uvs = std::move(part.uvs);
-  if (!material.empty())
-    mesh.setSharedMaterial(material);
-  else
-    mesh.color = colour;
-  world().adopt(std::move(obj), &arch);
+  TrackSkin::adoptPart(gameObject(), &arch, name, part, material, colour);
 }
 
 }  // namespace engine

@@ -135,21 +135,10 @@ void TrackBuilder::splitEndWalls() {
 
 GameObject* TrackBuilder::addSkinPart(const std::string& name, SkinSurface& part, const std::string& materialName,
                                       const glm::vec4& color, bool shadows) {
-  if (part.vertices.size() < 3) return nullptr;
-  auto obj = std::make_unique<GameObject>(world(), name);
-  obj->setLayer(gameObject().layer());
-  auto& mesh = obj->addComponent<MeshRenderer>();
-  mesh.shape = MeshShape::Custom;
-  mesh.boundingRadius = part.reach();
-  mesh.vertices = std::move(part.vertices);
-  mesh.normals = std::move(part.normals);
-  mesh.uvs = std::move(part.uvs);
-  mesh.castShadows = shadows;
-  if (!materialName.empty())
-    mesh.setSharedMaterial(materialName);
-  else
-    mesh.color = color;
-  return &world().adopt(std::move(obj), &gameObject());
+  MeshRenderer* mesh = TrackSkin::adoptPart(gameObject(), &gameObject(), name, part, materialName, color);
+  if (!mesh) return nullptr;
+  mesh->castShadows = shadows;
+  return &mesh->gameObject();
 }
 
 void TrackBuilder::buildPieces() {

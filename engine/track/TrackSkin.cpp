@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -167,6 +172,25 @@ TrackSkinParts TrackSkin::build(const TrackLayout& layout, const TrackSkinStyle&
         addPillar(layout.frameAt(static_cast<int>(i), (nextPillar - before) / length), w, style, parts.pillars);
   }
   return parts;
+}
+
+MeshRenderer* TrackSkin::adoptPart(GameObject& owner, GameObject* parent, const std::string& name, SkinSurface& part,
+                                   const std::string& material, const glm::vec4& color) {
+  if (part.vertices.size() < 3) return nullptr;
+  auto obj = std::make_unique<GameObject>(owner.world(), name);
+  obj->setLayer(owner.layer());
+  auto& mesh = obj->addComponent<MeshRenderer>();
+  mesh.shape = MeshShape::Custom;
+  mesh.boundingRadius = part.reach();
+  mesh.vertices = std::move(part.vertices);
+  mesh.normals = std::move(part.normals);
+  mesh.uvs = std::move(part.uvs);
+  if (!material.empty())
+    mesh.setSharedMaterial(material);
+  else
+    mesh.color = color;
+  owner.world().adopt(std::move(obj), parent, parent ? nullptr : owner.scene());
+  return &mesh;
 }
 
 }  // namespace engine

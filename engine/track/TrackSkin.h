@@ -1,11 +1,15 @@
 // The drawn skin of a track: a smooth road laid along the centre line, concrete deck edges, kerbs and pillars.
 #pragma once
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/track/TrackLayout.h"
 
 namespace engine {
+
+class GameObject;
+class MeshRenderer;
 
 // Triangles with a normal and a texture coordinate for each corner.
 struct SkinSurface {
@@ -43,6 +47,12 @@ struct TrackSkinParts {
 class TrackSkin {
  public:
   static TrackSkinParts build(const TrackLayout& layout, const TrackSkinStyle& style);
+  // Draws `part` (its triangles are taken from it) as a new object `name` on `owner`'s layer, under
+  // `parent`, or at the root of `owner`'s scene when there is none; the sphere round its corners
+  // bounds it for the view, and it wears the shared `material`, or `color` when that is empty.
+  // A part of fewer than three corners makes nothing.
+  static MeshRenderer* adoptPart(GameObject& owner, GameObject* parent, const std::string& name, SkinSurface& part,
+                                 const std::string& material, const glm::vec4& color);
 };
 
 }  // namespace engine
