@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsServices.h"
+#include "game/ads/Banners.h"
 #include "game/foundation/Points.h"
 #include "game/foundation/RewardOccasion.h"
 
@@ -136,13 +137,7 @@ void AdsCallerManager::InitBanner() {
   if (!services.networkReachable() || !client) return;
   if (bannerView) bannerView->destroy();
   bannerView = client->createBanner(bannerUnitId, client->fullWidthAdaptiveSize(), engine::AdsClient::Position::Top);
-  auto& b = *bannerView;
-  b.loaded.subscribe(AdsServices::guard(this, &AdsCallerManager::HandleAdLoaded));
-  b.failedToLoad.subscribe(AdsServices::guard(this, &AdsCallerManager::HandleFailedToReceiveAd));
-  b.opening.subscribe(AdsServices::logLine("HandleAdOpened event received"));
-  b.closed.subscribe(AdsServices::logLine("HandleAdClosed event received"));
-  b.leftApplication.subscribe(AdsServices::logLine("HandleAdLeftApplication event received"));
-  b.load(CreateAdRequest());
+  Banners::listenAndLoad(*bannerView, *this, BannerAdCounter);
 }
 
 // --- Each frame --------------------------------------------------------------------------------
@@ -165,12 +160,7 @@ void AdsCallerManager::update() {
   }
 }
 
-void AdsCallerManager::lateUpdate() {
-  // A freshly loaded banner shows by itself; it stays hidden until a scene asks for it.
-  if (BannerAdCounter != 1) return;
-  if (bannerView) bannerView->hide();
-  BannerAdCounter = 2;
-}
+void AdsCallerManager::lateUpdate() { Banners::hideWhenFresh(bannerView.get(), BannerAdCounter); }
 
 // --- Requests ------------------------------------------------------------------------------------
 
@@ -195,27 +185,11 @@ void AdsCallerManager::RewardedAdShowMultiple() {
   AdsServices(world()).set(kRewardWacthed, 2);
 }
 
-void AdsCallerManager::RequestBanner() {
-  if (AdsServices(world()).get(kPServicesDB) == 1 || !bannerView) return;
-  bannerView->show();
-}
+void AdsCallerManager::RequestBanner() { Banners::show(world(), bannerView.get(), true); }
 
-void AdsCallerManager::HideBanner() {
-  if (AdsServices(world()).get(kPServicesDB) == 1 || !bannerView) return;
-  bannerView->hide();
-}
+void AdsCallerManager::HideBanner() { Banners::show(world(), bannerView.get(), false); }
 
 // --- Notifications ---------------------------------------------------------------------------------
-
-void AdsCallerManager::HandleAdLoaded() {
-  spdlog::info("HandleAdLoaded event received");
-  BannerAdCounter = 1;
-}
-
-void AdsCallerManager::HandleFailedToReceiveAd(const std::string& message) {
-  spdlog::info("HandleFailedToReceiveAd event received with message: {}", message);
-  BannerAdCounter = 0;
-}
 
 void AdsCallerManager::HandleInterstitialLoaded() {
   spdlog::info("HandleInterstitialLoaded event received");

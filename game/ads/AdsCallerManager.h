@@ -72,8 +72,6 @@ class AdsCallerManager : public engine::Component {
   void subscribeRewardedVideo();
   void hideLoadingAd();
 
-  void HandleAdLoaded();
-  void HandleFailedToReceiveAd(const std::string& message);
   void HandleInterstitialLoaded();
   void HandleInterstitialFailedToLoad(const std::string& message);
   void HandleInterstitialClosed();

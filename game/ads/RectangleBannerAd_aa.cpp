@@ -1,16 +1,14 @@
 // Rectangle banner: ids, creation on devices with enough memory, showing and hiding.
 #include "game/ads/RectangleBannerAd_aa.h"
 
-#include <spdlog/spdlog.h>
-
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/AdsServices.h"
+#include "game/ads/Banners.h"
 
 namespace game {
 
 namespace {
 
-constexpr const char* kPServicesDB = "PServicesDB";
 // Devices with this much memory or less get no rectangle banner.
 constexpr int kMinMemoryMB = 1024;
 
@@ -35,45 +33,18 @@ void RectangleBannerAd_aa::InitBanner() {
   if (bannerView) bannerView->destroy();
   bannerView = client->createBanner(bannerUnitId, engine::AdsClient::Size::mediumRectangle(),
                                     engine::AdsClient::Position::BottomLeft);
-  auto& b = *bannerView;
-  b.loaded.subscribe(AdsServices::guard(this, &RectangleBannerAd_aa::HandleAdLoaded));
-  b.failedToLoad.subscribe(AdsServices::guard(this, &RectangleBannerAd_aa::HandleFailedToReceiveAd));
-  b.opening.subscribe(AdsServices::logLine("HandleAdOpened event received"));
-  b.closed.subscribe(AdsServices::logLine("HandleAdClosed event received"));
-  b.leftApplication.subscribe(AdsServices::logLine("HandleAdLeftApplication event received"));
-  b.load(AdsCallerManager::CreateAdRequest());
+  Banners::listenAndLoad(*bannerView, *this, BannerAdCounter);
 }
 
-void RectangleBannerAd_aa::lateUpdate() {
-  // A freshly loaded banner shows by itself; it stays hidden until a scene asks for it.
-  if (BannerAdCounter != 1) return;
-  if (bannerView) bannerView->hide();
-  BannerAdCounter = 2;
-}
+void RectangleBannerAd_aa::lateUpdate() { Banners::hideWhenFresh(bannerView.get(), BannerAdCounter); }
 
 void RectangleBannerAd_aa::onDestroy() {
   // The banner belongs to its scene: it leaves the screen with it.
   if (bannerView) bannerView->destroy();
 }
 
-void RectangleBannerAd_aa::RequestBanner() {
-  if (AdsServices(world()).get(kPServicesDB) == 1 || !bannerView) return;
-  bannerView->show();
-}
+void RectangleBannerAd_aa::RequestBanner() { Banners::show(world(), bannerView.get(), true); }
 
-void RectangleBannerAd_aa::HideBanner() {
-  if (AdsServices(world()).get(kPServicesDB) == 1 || !bannerView) return;
-  bannerView->hide();
-}
-
-void RectangleBannerAd_aa::HandleAdLoaded() {
-  spdlog::info("HandleAdLoaded event received");
-  BannerAdCounter = 1;
-}
-
-void RectangleBannerAd_aa::HandleFailedToReceiveAd(const std::string& message) {
-  spdlog::info("HandleFailedToReceiveAd event received with message: {}", message);
-  BannerAdCounter = 0;
-}
+void RectangleBannerAd_aa::HideBanner() { Banners::show(world(), bannerView.get(), false); }
 
 }  // namespace game

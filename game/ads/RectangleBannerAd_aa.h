@@ -31,10 +31,6 @@ class RectangleBannerAd_aa : public engine::Component {
   void start() override;
   void lateUpdate() override;
   void onDestroy() override;
-
- private:
-  void HandleAdLoaded();
-  void HandleFailedToReceiveAd(const std::string& message);
 };
 
 }  // namespace game

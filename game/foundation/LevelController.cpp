@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Saturating.h"
@@ -16,8 +15,6 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/SteeringSettings.h"
-#include "game/ads/AdsCallerManager.h"
-#include "game/ads/RectangleBannerAd_aa.h"
 #include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/DeviceInfo.h"
 #include "game/foundation/Keys.h"
@@ -32,8 +29,6 @@
 namespace game {
 
 namespace {
-
-constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
 
 void setVolume(const engine::Ref<engine::AudioSource>& a, float v) {
   if (engine::AudioSource* s = a.get()) s->volume = v;
@@ -120,12 +115,6 @@ void LevelController::sendFailEvents(const std::string& markerKey, const std::st
     CustomAnalytics::sendFirstOrOverall(world(), markerKey, levelEvent(firstSuffix), levelEvent(overallSuffix));
 }
 
-void LevelController::setMasterVolume(float v) {
-  if (auto* m = world().service<engine::AudioMixer>()) m->setGlobalVolume(v);
-}
-
-void LevelController::setTimeScale(double scale) { world().time().timeScale = scale; }
-
 void LevelController::setWheelSteering(bool on) { engine::SteeringSettings::of(world()).SetWheelSteering(on); }
 void LevelController::setTiltSteering(bool on) { engine::SteeringSettings::of(world()).SetTiltSteering(on); }
 
@@ -156,21 +145,11 @@ void LevelController::setFarClip(engine::GameObject* cameraRoot) {
 
 // --- Lifecycle ------------------------------------------------------------------------------------
 
-void LevelController::onEnable() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
-}
+void LevelController::onEnable() { runClock(); }
 
 void LevelController::lateUpdate() {
   if (IsAlreadyPaused) setTimeScale(0.0);
 }
-
-void LevelController::onDisable() {
-  cancelInvoke();
-  stopAllRoutines();
-}
-
-void LevelController::onApplicationPause(bool paused) { setTimeScale(paused || IsAlreadyPaused ? 0.0 : 1.0); }
 
 // --- Driving controls ------------------------------------------------------------------------------
 
@@ -241,11 +220,6 @@ void LevelController::raiseProgress(const std::string& progressKey, int levelCou
 
 // --- Advertisements ---------------------------------------------------------------------------------------------
 
-void LevelController::findAdControllers() {
-  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
-  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
-}
-
 void LevelController::requestRewardedVideo(bool forFuel) {
   // Every request names its own occasion and clears the others, so the reward routing of the
   // ad controller answers this one with the level's own result key.
@@ -274,32 +248,6 @@ void LevelController::showlevelcompletead() {
   if (flow_.levelCompleteAd) *flow_.levelCompleteAd = false;
 }
 
-engine::Routine LevelController::bannerHideRectanlgeRepeat() {
-  for (;;) {
-    bannerHideRect();
-    co_await engine::seconds(3.0);
-  }
-}
-
-void LevelController::startBannerHiding() {
-  // At most one hiding loop runs at a time.
-  stopRoutine(kBannerHiding);
-  startRoutine(bannerHideRectanlgeRepeat(), kBannerHiding);
-}
-
-void LevelController::stopBannerHiding() { stopRoutine(kBannerHiding); }
-
-void LevelController::bannerShowRectangle() {
-  if (bannersBlocked()) return;
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
-}
-
-void LevelController::bannerHideRect() {
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
-}
-
 // --- Pause -------------------------------------------------------------------------------------------------------
 
 void LevelController::requestPauseAd() { setKey(keys::loadAdCallDB, 1); }
@@ -318,8 +266,7 @@ void LevelController::PauseButton(engine::GameObject* panel) {
 }
 
 void LevelController::ResumeButton(engine::GameObject* panel) {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  runClock();
   setMasterVolume(1.0f);
   sendEvent("_resume");
   if (panel) panel->setActive(false);
@@ -330,17 +277,6 @@ void LevelController::ResumeButton(engine::GameObject* panel) {
 }
 
 // --- Leaving ---------------------------------------------------------------------------------------------------------
-
-void LevelController::leave() { leave(Leaving{}); }
-
-void LevelController::leave(const Leaving& how) {
-  if (how.resumeTime) {
-    setTimeScale(1.0);
-    IsAlreadyPaused = false;
-  }
-  SceneObjects::show(loadingScreen, true);
-  if (how.hideBanners) bannerHideRect();
-}
 
 void LevelController::reloadLevel() {
   if (const engine::Scene* active = world().activeScene()) world().loadScene(active->buildIndex());
@@ -378,14 +314,6 @@ const char* LevelController::runOutcome() const {
   if (SceneObjects::showing(MissionCompletePanel)) return "complete";
   if (SceneObjects::showing(MissionFailPanel)) return "fail";
   return nullptr;
-}
-
-void LevelController::ActivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(true);
-}
-
-void LevelController::DeactivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(false);
 }
 
 }  // namespace game

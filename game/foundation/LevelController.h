@@ -1,13 +1,13 @@
 // The flow every level controller shares: settings and device, analytics with its memory gate,
-// pause, resume and suspend, the banners and their hiding loop, the driving controls, leaving.
+// pause and resume, the driving controls, spawning, timer and points, the ways out.
 #pragma once
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/LevelScene.h"
 
 namespace engine {
 class AudioSource;
@@ -20,17 +20,8 @@ class TypeRegistry;
 
 namespace game {
 
-class AdsCallerManager;
-class RectangleBannerAd_aa;
-
-class LevelController : public engine::Component {
+class LevelController : public LevelScene {
  public:
-  // How one way out of the level treats the clock and the banners; the loading screen always shows.
-  struct Leaving {
-    bool resumeTime = true;   // time scale back to 1 and the pause flag cleared
-    bool hideBanners = true;  // both banners hidden
-  };
-
   // What tells one mode's flow from another's.
   struct Flow {
     const char* eventPrefix = "";         // "stunt", "race", "Bike", "derby"
@@ -50,7 +41,6 @@ class LevelController : public engine::Component {
   static constexpr glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
   // --- Scene references every level scene has ---
-  engine::Ref<engine::GameObject> loadingScreen;
   std::vector<engine::Ref<engine::GameObject>> OptionalItems;
   engine::Ref<engine::GameObject> MissionCompletePanel;
   engine::Ref<engine::GameObject> MissionFailPanel;
@@ -60,10 +50,6 @@ class LevelController : public engine::Component {
   engine::Ref<engine::AudioSource> BackGroundMusic;
   engine::Ref<engine::AudioSource> ButtonClickSound;
   engine::Ref<engine::AudioSource> ButtonBackSound;
-
-  // --- Found when the scene starts ---
-  engine::Ref<AdsCallerManager> AdCallerScriptComboObj;
-  engine::Ref<RectangleBannerAd_aa> rectangleBannerAd_aa;
 
   // --- State ---
   engine::Ref<engine::GameObject> Player;
@@ -75,15 +61,12 @@ class LevelController : public engine::Component {
   int seconds = 0;
   bool useTimer = false;
   bool GameFinished = false;
-  bool IsAlreadyPaused = false;
   bool useSteeringWheel = false;
   bool camAngle = true;
 
   // --- Lifecycle ---
   void onEnable() override;
   void lateUpdate() override;
-  void onDisable() override;
-  void onApplicationPause(bool paused) override;
 
   // --- Bound to buttons ---
   void PauseButton(engine::GameObject* panel);
@@ -92,8 +75,6 @@ class LevelController : public engine::Component {
   void LoadScene(const std::string& sceneName);
   void modeSelectionClick();
   virtual void ExtraTimeBTN();
-  void ActivatePanel(engine::GameObject* panel);
-  void DeactivatePanel(engine::GameObject* panel);
   void playButtonSound() {}
   void playButtonBackSound() {}
 
@@ -103,11 +84,6 @@ class LevelController : public engine::Component {
   void CheckSound();
   void ShowLevelLoadAd();
   void showlevelcompletead();
-
-  // --- Banners ---
-  engine::Routine bannerHideRectanlgeRepeat();
-  void bannerShowRectangle();
-  void bannerHideRect();
 
   // The mode's event name for a level: prefix + level + suffix.
   std::string levelEvent(int level, const std::string& suffix) const;
@@ -133,8 +109,6 @@ class LevelController : public engine::Component {
   virtual void requestPauseAd();
   // The events and ad calls of a restart, before the scene reloads.
   virtual void onRestart();
-  // Whether a panel of the level keeps the banners down (the rate-us panel does).
-  virtual bool bannersBlocked() const { return false; }
 
   // --- Helpers ---
   // The garage's occasions are cleared (and the fuel one set or cleared) and a rewarded video asked for.
@@ -149,16 +123,10 @@ class LevelController : public engine::Component {
   // derby failure (one or the other), both behind the mode's memory gate.
   void sendClearEvents(const std::string& markerKey, const std::string& firstSuffix, const std::string& overallSuffix);
   void sendFailEvents(const std::string& markerKey, const std::string& firstSuffix, const std::string& overallSuffix);
-  void setMasterVolume(float v);
-  void setTimeScale(double scale);
   void setWheelSteering(bool on);
   void setTiltSteering(bool on);
   // "Controls": 1 steering wheel, 2 tilt, anything else the buttons.
   void applyControls(int controls);
-  void startBannerHiding();
-  void stopBannerHiding();
-  // The ad controller and the rectangle banner, found by type.
-  void findAdControllers();
   void scheduleLevelLoadAd();
   void scheduleLevelCompleteAd();
   void stopBusyIndicator();
@@ -175,9 +143,6 @@ class LevelController : public engine::Component {
   // points += amount; "TotalPoints" += points; both texts updated.
   void payPoints(int amount);
   void raiseProgress(const std::string& progressKey, int levelCount);
-  // The loading screen, then the clock and the banners as the way out says.
-  void leave();
-  void leave(const Leaving& how);
   void reloadLevel();
   // Loads the next mode's scene; when it cannot be loaded the loading screen and the spinner go
   // away again, so the result panel stays usable.

@@ -1,8 +1,10 @@
 // Rate-us counting.
 #include "game/foundation/RateUs.h"
 
+#include "game/foundation/AppLinks.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/Prefs.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace game {
 
@@ -16,6 +18,18 @@ bool RateUs::countOccasion(Prefs& prefs) {
   return false;
 }
 
+bool RateUs::countOccasion(Prefs& prefs, const engine::Ref<engine::GameObject>& panel) {
+  const bool due = countOccasion(prefs);
+  SceneObjects::show(panel, due);
+  return due;
+}
+
 void RateUs::rated(Prefs& prefs) { prefs.set(keys::rateusdone, 1); }
+
+void RateUs::rate(engine::World& world) {
+  Prefs prefs(world);
+  rated(prefs);
+  AppLinks::open(world, AppLinks::gameStore);
+}
 
 }  // namespace game

@@ -200,9 +200,7 @@ void BikeModeManager::ShowLevelComplete() {
 
 void BikeModeManager::countRateUs() {
   Prefs prefs(world());
-  if (RateUs::countOccasion(prefs)) return SceneObjects::show(rateUs, true);
-  SceneObjects::show(rateUs, false);
-  bannerShowRectangle();
+  if (!RateUs::countOccasion(prefs, rateUs)) bannerShowRectangle();
 }
 
 // --- Volumes on the course --------------------------------------------------------------------------
@@ -285,11 +283,7 @@ void BikeModeManager::NextLevel() {
 
 // --- Other buttons ---------------------------------------------------------------------------------------------
 
-void BikeModeManager::rateUS() {
-  Prefs prefs(world());
-  RateUs::rated(prefs);
-  AppLinks::open(world(), AppLinks::gameStore);
-}
+void BikeModeManager::rateUS() { RateUs::rate(world()); }
 
 void BikeModeManager::ownadClick() {
   SceneObjects::show(ownAd, false);

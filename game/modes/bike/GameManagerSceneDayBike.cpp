@@ -3,12 +3,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/ads/AdsCallerManager.h"
-#include "game/ads/RectangleBannerAd_aa.h"
-#include "game/foundation/AppLinks.h"
 #include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/Prefs.h"
@@ -18,7 +14,6 @@
 namespace game {
 
 namespace {
-constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
 constexpr int kAnalyticsMemoryMB = 1024;  // free-ride events need more than this
 }  // namespace
 
@@ -26,17 +21,12 @@ void GameManagerSceneDayBike::sendEvent(const std::string& name) {
   if (CustomAnalytics::memoryAbove(world(), kAnalyticsMemoryMB)) CustomAnalytics::eventMessage(world(), name);
 }
 
-void GameManagerSceneDayBike::setMasterVolume(float v) {
-  if (auto* m = world().service<engine::AudioMixer>()) m->setGlobalVolume(v);
-}
-
-void GameManagerSceneDayBike::setTimeScale(double scale) { world().time().timeScale = scale; }
+bool GameManagerSceneDayBike::bannersBlocked() const { return SceneObjects::showing(rateUs); }
 
 // --- Lifecycle ---------------------------------------------------------------------------------
 
 void GameManagerSceneDayBike::start() {
-  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
-  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
+  findAdControllers();
   SceneObjects::show(loadingScreen, false);
   startBannerHiding();
   sendEvent("Bike_Free_Mode_Start");
@@ -66,19 +56,12 @@ void GameManagerSceneDayBike::ShowAd() {
   SceneObjects::show(ShowAdAfter3Sec, false);
 }
 
-void GameManagerSceneDayBike::onApplicationPause(bool paused) { setTimeScale(paused || IsAlreadyPaused ? 0.0 : 1.0); }
-
-void GameManagerSceneDayBike::onDisable() {
-  cancelInvoke();
-  stopAllRoutines();
-}
-
 // --- Pause ----------------------------------------------------------------------------------------
 
 void GameManagerSceneDayBike::PauseButton(engine::GameObject* panel) {
   sendEvent("Bike_Free_Mode_pause");
   if (panel) panel->setActive(true);
-  stopRoutine(kBannerHiding);
+  stopBannerHiding();
   Prefs(world()).set(keys::loadAdCallDB, 1);
   countRateUs();
   setMasterVolume(0.0f);
@@ -89,14 +72,11 @@ void GameManagerSceneDayBike::PauseButton(engine::GameObject* panel) {
 void GameManagerSceneDayBike::countRateUs() {
   Prefs prefs(world());
   // The counter is shared with the stunt and bike level completions.
-  if (RateUs::countOccasion(prefs)) return SceneObjects::show(rateUs, true);
-  SceneObjects::show(rateUs, false);
-  bannerShowRectangle();
+  if (!RateUs::countOccasion(prefs, rateUs)) bannerShowRectangle();
 }
 
 void GameManagerSceneDayBike::ResumeButton(engine::GameObject* panel) {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  runClock();
   setMasterVolume(1.0f);
   sendEvent("Bike_Free_Mode_Resume");
   if (panel) panel->setActive(false);
@@ -106,13 +86,6 @@ void GameManagerSceneDayBike::ResumeButton(engine::GameObject* panel) {
 }
 
 // --- Leaving -------------------------------------------------------------------------------------------
-
-void GameManagerSceneDayBike::leave() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
-  SceneObjects::show(loadingScreen, true);
-  bannerHideRect();
-}
 
 // A scene that cannot be loaded leaves the ride as it was: no loading screen in the way, and
 // the pause panel (if it was open) still holding the game. A file that is there but does not
@@ -152,43 +125,6 @@ void GameManagerSceneDayBike::LoadScene(const std::string& sceneName) {
   loadOrStay(loaded, wasPaused);
 }
 
-void GameManagerSceneDayBike::rateUS() {
-  Prefs prefs(world());
-  RateUs::rated(prefs);
-  AppLinks::open(world(), AppLinks::gameStore);
-}
-
-void GameManagerSceneDayBike::ActivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(true);
-}
-
-void GameManagerSceneDayBike::DeactivatePanel(engine::GameObject* panel) {
-  if (panel) panel->setActive(false);
-}
-
-// --- Banners ------------------------------------------------------------------------------------------
-
-engine::Routine GameManagerSceneDayBike::bannerHideRectanlgeRepeat() {
-  for (;;) {
-    bannerHideRect();
-    co_await engine::seconds(3.0);
-  }
-}
-
-void GameManagerSceneDayBike::startBannerHiding() {
-  stopRoutine(kBannerHiding);
-  startRoutine(bannerHideRectanlgeRepeat(), kBannerHiding);
-}
-
-void GameManagerSceneDayBike::bannerShowRectangle() {
-  if (SceneObjects::showing(rateUs)) return;
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
-}
-
-void GameManagerSceneDayBike::bannerHideRect() {
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
-}
+void GameManagerSceneDayBike::rateUS() { RateUs::rate(world()); }
 
 }  // namespace game

@@ -306,9 +306,7 @@ void IngameManager::UnlockNextLevel() {
 
 void IngameManager::countRateUs() {
   Prefs prefs(world());
-  if (RateUs::countOccasion(prefs)) return SceneObjects::show(rateUs, true);
-  SceneObjects::show(rateUs, false);
-  bannerShowRectangle();
+  if (!RateUs::countOccasion(prefs, rateUs)) bannerShowRectangle();
 }
 
 // --- Leaving --------------------------------------------------------------------------------
@@ -489,11 +487,7 @@ void IngameManager::camAngleChange() {
 
 // --- Rate, cross-promotion and small panels -------------------------------------------------------------
 
-void IngameManager::rateUS() {
-  Prefs prefs(world());
-  RateUs::rated(prefs);
-  AppLinks::open(world(), AppLinks::gameStore);
-}
+void IngameManager::rateUS() { RateUs::rate(world()); }
 
 void IngameManager::ownadClick() {
   SceneObjects::show(ownAd, false);
