@@ -13,7 +13,6 @@
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/LevelDataScript.h"
-#include "game/foundation/PathPoints.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/multiplayer/MultiplayerManager.h"
 
@@ -40,9 +39,7 @@ void MultiPlayerRaceScript::start() {
   if (!LevelDataScript) LevelDataScript = engine::refTo(world().findObjectOfType<game::LevelDataScript>());
   manager();
   if (game::LevelDataScript* track = LevelDataScript.get(); track && !PathGroup) PathGroup = track->checkpoints;
-  path = PathPoints::of(PathGroup.get());
-  counter = 0;
-  Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
+  buildPath();
   SecondCam = SceneObjects::byName(world(), "SecondCam");
   SceneObjects::show(SecondCam, false);
   MainCamera = SceneObjects::byName(world(), "MainCamera");
@@ -51,10 +48,7 @@ void MultiPlayerRaceScript::start() {
 }
 
 void MultiPlayerRaceScript::update() {
-  engine::GameObject* target = Target.get();
-  if (!target || counter >= static_cast<int>(path.size()) - 1) return;
-  if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
-  reachPoint();
+  if (targetReached()) reachPoint();
 }
 
 void MultiPlayerRaceScript::reachPoint() {
@@ -66,8 +60,7 @@ void MultiPlayerRaceScript::reachPoint() {
       if (marker < track->CheckPointsArea.size()) SceneObjects::show(track->CheckPointsArea[marker], false);
     }
   }
-  ++counter;
-  Target = path[static_cast<std::size_t>(counter)];
+  moveOn();
 }
 
 void MultiPlayerRaceScript::HidingCHeckPointImage() { SceneObjects::show(CHeckPointImage, false); }
@@ -107,13 +100,9 @@ void MultiPlayerRaceScript::crossFinish() {
 }
 
 void MultiPlayerRaceScript::Respawn() {
-  if (engine::RigidBody* body = gameObject().getComponent<engine::RigidBody>()) {
-    body->setVelocity(glm::vec3(0.0f));
-    body->setAngularVelocity(glm::vec3(0.0f));
-  }
+  halt(gameObject().getComponent<engine::RigidBody>());
   // Before the first path point is passed there is no earlier one: the car only stops.
-  if (counter < 1 || counter - 1 >= static_cast<int>(path.size())) return;
-  engine::GameObject* back = path[static_cast<std::size_t>(counter - 1)].get();
+  engine::GameObject* back = lastPointReached();
   if (!back) return;
   transform().setPositionAndRotation(back->transform().position(), back->transform().rotation());
   if (engine::GameObject* target = Target.get()) {

@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/foundation/PathProgress.h"
 
 namespace engine {
 class CarController;
@@ -19,16 +19,11 @@ class MultiplayerManager;
 
 // The copy of the other player only follows its owner's states: its controller is off here, and
 // the volumes it passes through mean nothing on this client.
-class MultiPlayerRaceScript : public engine::Component {
+class MultiPlayerRaceScript : public PathProgress {
  public:
   engine::Ref<engine::CarController> carController;
   engine::Ref<game::LevelDataScript> LevelDataScript;  // the track's data, found when the car starts
   engine::Ref<MultiplayerManager> multiplayercontroller;
-  std::vector<engine::Ref<engine::GameObject>> path;  // every active descendant of PathGroup
-  engine::Ref<engine::GameObject> PathGroup;
-  engine::Ref<engine::GameObject> Target;
-  int counter = 0;
-  float DstanceFromPoint = 1.0f;
   engine::Ref<engine::GameObject> SecondCam;
   engine::Ref<engine::GameObject> MainCamera;  // the scene's chase-camera object
   engine::Ref<engine::GameObject> Window;
@@ -47,8 +42,6 @@ class MultiPlayerRaceScript : public engine::Component {
   void Respawn();
 
   bool isOwn() const;
-  // Every path point but the last has been passed in order: the car has been round the track.
-  bool lapComplete() const { return path.empty() || counter >= static_cast<int>(path.size()) - 1; }
 
  private:
   engine::NetworkView* view() const;

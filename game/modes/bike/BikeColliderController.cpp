@@ -8,7 +8,6 @@
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "engine/vehicles/MotorbikeController.h"
 #include "game/foundation/LevelDataScript.h"
-#include "game/foundation/PathPoints.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/modes/bike/BikeModeManager.h"
 
@@ -30,30 +29,20 @@ void BikeColliderController::start() {
   RB = engine::refTo(gameObject().getComponent<engine::RigidBody>());
 }
 
-void BikeColliderController::buildPath() {
-  path = PathPoints::of(PathGroup.get());
-  counter = 0;
-  Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
-}
-
 // --- Each frame --------------------------------------------------------------------------------
 
 void BikeColliderController::update() { passPoint(); }
 
 void BikeColliderController::passPoint() {
-  engine::GameObject* target = Target.get();
-  if (!target) return;
-  if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
   // The last point is never passed.
-  if (counter >= static_cast<int>(path.size()) - 1) return;
+  if (!targetReached()) return;
   const LevelDataScript* level = levelData();
   // The message says a gate was passed: a path point between gates goes by silently.
   if (const engine::Ref<engine::GameObject>* gate = level ? level->gateAt(counter) : nullptr) {
     showCheckPoint();
     SceneObjects::show(*gate, false);
   }
-  ++counter;
-  Target = path[static_cast<size_t>(counter)];
+  moveOn();
 }
 
 void BikeColliderController::showCheckPoint() {
@@ -88,12 +77,8 @@ void BikeColliderController::onTriggerEnter(const engine::Collision& c) {
 }
 
 void BikeColliderController::Respawn() {
-  if (engine::RigidBody* body = RB.get()) {
-    body->setVelocity(glm::vec3(0.0f));
-    body->setAngularVelocity(glm::vec3(0.0f));
-  }
-  engine::GameObject* p = nullptr;
-  if (counter >= 1 && counter - 1 < static_cast<int>(path.size())) p = path[static_cast<size_t>(counter - 1)].get();
+  halt(RB.get());
+  engine::GameObject* p = lastPointReached();
   // A fall before the first point was reached goes back to the start of the level.
   if (!p)
     if (LevelDataScript* level = levelData()) p = level->spawnPoint.get();

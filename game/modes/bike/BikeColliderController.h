@@ -2,9 +2,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/OncePerStep.h"
+#include "game/foundation/PathProgress.h"
 
 namespace engine {
 class GameObject;
@@ -17,16 +17,11 @@ namespace game {
 class BikeModeManager;
 class LevelDataScript;
 
-class BikeColliderController : public engine::Component {
+class BikeColliderController : public PathProgress {
  public:
   engine::Ref<engine::MotorbikeController> rideController;
   engine::Ref<BikeModeManager> managerScript;
   engine::Ref<engine::RigidBody> RB;
-  std::vector<engine::Ref<engine::GameObject>> path;
-  engine::Ref<engine::GameObject> PathGroup;
-  engine::Ref<engine::GameObject> Target;
-  int counter = 0;  // index of Target; counter - 1 is the last point reached
-  float DstanceFromPoint = 1.0f;
   engine::Ref<engine::GameObject> CHeckPointImage;
 
   void start() override;
@@ -39,7 +34,6 @@ class BikeColliderController : public engine::Component {
 
  private:
   LevelDataScript* levelData() const;
-  void buildPath();
   void passPoint();
   void showCheckPoint();
   // The bike's colliders may all touch one volume in the same physics step; it counts once.

@@ -10,7 +10,6 @@
 #include "engine/effects/BreakableWindow.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/vehicles/ChaseCamera.h"
-#include "game/foundation/PathPoints.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/RaceModeIGM.h"
@@ -21,9 +20,7 @@ void PlayerRaceScript::start() {
   if (!managerScript) managerScript = engine::refTo(world().findObjectOfType<RaceModeIGM>());
   if (RaceModeIGM* m = managerScript.get())
     if (LevelDataRaceModeScript* level = m->level(); level && level->checkpoints) PathGroup = level->checkpoints;
-  path = PathPoints::of(PathGroup.get());
-  counter = 0;
-  Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
+  buildPath();
   RB = engine::refTo(gameObject().getComponent<engine::RigidBody>());
   CarRespawn = 0;
   SecondCam = SceneObjects::byName(world(), "SecondCam");
@@ -32,24 +29,16 @@ void PlayerRaceScript::start() {
 }
 
 void PlayerRaceScript::update() {
-  engine::GameObject* target = Target.get();
-  if (!target || counter >= static_cast<int>(path.size()) - 1) return;
-  if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
-  ++counter;
-  Target = path[static_cast<size_t>(counter)];
+  if (targetReached()) moveOn();
 }
 
 void PlayerRaceScript::Respawn() {
   RaceModeIGM* m = managerScript.get();
   if (m && m->GameFinished) return;
   ++CarRespawn;
-  if (engine::RigidBody* body = RB.get()) {
-    body->setVelocity(glm::vec3(0.0f));
-    body->setAngularVelocity(glm::vec3(0.0f));
-  }
+  halt(RB.get());
   // Before the first path point is reached there is no earlier one: the car only stops.
-  if (counter < 1 || counter - 1 >= static_cast<int>(path.size())) return;
-  engine::GameObject* back = path[static_cast<size_t>(counter - 1)].get();
+  engine::GameObject* back = lastPointReached();
   if (!back) return;
   const glm::vec3 at = back->transform().position();
   transform().setPosition(at);

@@ -15,7 +15,6 @@
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/LevelDataScript.h"
-#include "game/foundation/PathPoints.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/modes/stunt/CameraShake.h"
@@ -49,12 +48,6 @@ void PlayerScript::start() {
   SceneObjects::show(CHeckPointImage, false);
 }
 
-void PlayerScript::buildPath() {
-  path = PathPoints::of(PathGroup.get());
-  counter = 0;
-  Target = path.empty() ? engine::Ref<engine::GameObject>() : path.front();
-}
-
 void PlayerScript::findSceneObjects() {
   SecondCam = SceneObjects::byName(world(), "SecondCam");
   ActionCam = SceneObjects::byName(world(), "ActionCam");
@@ -72,9 +65,7 @@ void PlayerScript::update() {
 }
 
 void PlayerScript::NextPoint() {
-  engine::GameObject* target = Target.get();
-  if (!target || counter >= static_cast<int>(path.size()) - 1) return;
-  if (glm::distance(transform().position(), target->transform().position()) > DstanceFromPoint) return;
+  if (!targetReached()) return;
   IngameManager* m = managerScript.get();
   const LevelDataScript* level = m ? m->levelscript.get() : nullptr;
   // The banner says a gate was passed: a path point between gates goes by silently.
@@ -82,8 +73,7 @@ void PlayerScript::NextPoint() {
     ShowingCheckPoint();
     SceneObjects::show(*gate, false);
   }
-  ++counter;
-  Target = path[static_cast<size_t>(counter)];
+  moveOn();
 }
 
 void PlayerScript::ShowingCheckPoint() {
@@ -206,12 +196,8 @@ void PlayerScript::removeWaypoint() {
 void PlayerScript::Respawn() {
   IngameManager* m = managerScript.get();
   if (m && activeScene(world(), "Game")) m->ReactivateMoveUpwards();
-  if (engine::RigidBody* body = RB.get()) {
-    body->setVelocity(glm::vec3(0.0f));
-    body->setAngularVelocity(glm::vec3(0.0f));
-  }
-  if (counter < 1 || counter - 1 >= static_cast<int>(path.size())) return;
-  engine::GameObject* p = path[static_cast<size_t>(counter - 1)].get();
+  halt(RB.get());
+  engine::GameObject* p = lastPointReached();
   if (!p) return;
   transform().setPositionAndRotation(p->transform().position(), p->transform().rotation());
   if (engine::GameObject* cam = mainCamera.get()) cam->transform().setPosition(p->transform().position());

@@ -2,10 +2,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
 #include "game/foundation/OncePerStep.h"
+#include "game/foundation/PathProgress.h"
 #include "game/foundation/Respawnable.h"
 
 namespace engine {
@@ -18,16 +18,11 @@ namespace game {
 
 class IngameManager;
 
-class PlayerScript : public engine::Component, public Respawnable {
+class PlayerScript : public PathProgress, public Respawnable {
  public:
   engine::Ref<engine::CarController> carController;
   engine::Ref<IngameManager> managerScript;
   engine::Ref<engine::RigidBody> RB;
-  std::vector<engine::Ref<engine::GameObject>> path;
-  engine::Ref<engine::GameObject> PathGroup;
-  engine::Ref<engine::GameObject> Target;
-  int counter = 0;
-  float DstanceFromPoint = 1.0f;
   bool ExplodeDrumsbool = false;
   engine::Ref<engine::GameObject> SecondCam;
   engine::Ref<engine::GameObject> ActionCam;
@@ -57,7 +52,6 @@ class PlayerScript : public engine::Component, public Respawnable {
   void ExplodeDrums();
 
  private:
-  void buildPath();
   void findSceneObjects();
   void launch(engine::GameObject& launcher);
   void breakWindow();
