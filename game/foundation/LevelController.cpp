@@ -14,12 +14,14 @@
 #include "engine/platform/BusyIndicator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicles/CarController.h"
 #include "engine/vehicles/SteeringSettings.h"
 #include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/DeviceInfo.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/LevelLoadAd.h"
 #include "game/foundation/LevelProgress.h"
+#include "game/foundation/PathProgress.h"
 #include "game/foundation/Points.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/RewardOccasion.h"
@@ -186,6 +188,21 @@ engine::GameObject* LevelController::spawnPlayerVehicle(const std::vector<engine
 engine::RigidBody* LevelController::playerBody() const {
   engine::GameObject* p = Player.get();
   return p ? p->getComponent<engine::RigidBody>() : nullptr;
+}
+
+engine::CarController* LevelController::playerCar() const {
+  engine::GameObject* p = Player.get();
+  return p ? p->getComponent<engine::CarController>() : nullptr;
+}
+
+int LevelController::pathCounter(const std::function<PathProgress*()>& scriptOfPlayer) const {
+  engine::GameObject* p = Player.get();
+  if (p != pathCounterOf_.get()) {
+    pathCounterOf_ = p ? p->ref() : engine::Ref<engine::GameObject>();
+    pathScript_ = engine::refTo(scriptOfPlayer());
+  }
+  const PathProgress* s = pathScript_.get();
+  return s ? s->counter : 0;
 }
 
 void LevelController::freezePlayer(bool frozen) {

@@ -1,6 +1,7 @@
 // The flow every level controller shares: settings and device, analytics with its memory gate,
 // pause and resume, the driving controls, spawning, timer and points, the ways out.
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace engine {
 class AudioSource;
+class CarController;
 class GameObject;
 class RigidBody;
 class Text;
@@ -19,6 +21,8 @@ class TypeRegistry;
 }  // namespace engine
 
 namespace game {
+
+class PathProgress;
 
 class LevelController : public LevelScene {
  public:
@@ -95,6 +99,9 @@ class LevelController : public LevelScene {
   // Checkpoints the player has passed (-1 for a mode without them).
   virtual int checkpointsPassed() const { return -1; }
 
+  // The player's car controller; null before the spawn or for a vehicle without one.
+  engine::CarController* playerCar() const;
+
   // The shared fields and operations, registered once; every controller's type inherits them.
   static const engine::TypeInfo& registerType(engine::TypeRegistry& registry);
 
@@ -136,6 +143,9 @@ class LevelController : public LevelScene {
   // The vehicle of "SelectedVehicle" at spawnPoint, kept as Player.
   engine::GameObject* spawnPlayerVehicle(const std::vector<engine::TemplateRef>& templates);
   engine::RigidBody* playerBody() const;
+  // The counter of the player's path script (0 without one). A recording asks every frame, so
+  // the script is looked up again only for another vehicle.
+  int pathCounter(const std::function<PathProgress*()>& scriptOfPlayer) const;
   void freezePlayer(bool frozen);
   // minutes, seconds and TimeShow ("00:00") from timer.
   void showTime();
@@ -149,6 +159,10 @@ class LevelController : public LevelScene {
   bool chainTo(const std::string& sceneName);
 
   const Flow flow_;
+
+ private:
+  mutable engine::Ref<engine::GameObject> pathCounterOf_;
+  mutable engine::Ref<PathProgress> pathScript_;
 };
 
 }  // namespace game

@@ -66,25 +66,13 @@ LevelDataRaceModeScript* RaceModeIGM::level() const {
   return LevlesScript[static_cast<size_t>(currentLevel)].get();
 }
 
-engine::CarController* RaceModeIGM::playerCar() const {
-  engine::GameObject* p = Player.get();
-  return p ? p->getComponent<engine::CarController>() : nullptr;
-}
-
 PlayerRaceScript* RaceModeIGM::playerScript() const {
   engine::GameObject* p = Player.get();
   return p ? p->getComponent<PlayerRaceScript>() : nullptr;
 }
 
 int RaceModeIGM::checkpointsPassed() const {
-  // Asked every frame by a recording: the script is looked up again only for another vehicle.
-  engine::GameObject* p = Player.get();
-  if (p != checkpointsOf_.get()) {
-    checkpointsOf_ = p ? p->ref() : engine::Ref<engine::GameObject>();
-    checkpointScript_ = engine::refTo(playerScript());
-  }
-  const PlayerRaceScript* s = checkpointScript_.get();
-  return s ? s->counter : 0;
+  return pathCounter([this]() -> PathProgress* { return playerScript(); });
 }
 
 void RaceModeIGM::showChaseCamera(bool on) {

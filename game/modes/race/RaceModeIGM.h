@@ -11,7 +11,6 @@
 
 namespace engine {
 class AudioSource;
-class CarController;
 class ChaseCamera;
 class DrivingButtons;
 class GameObject;
@@ -105,7 +104,6 @@ class RaceModeIGM : public LevelController {
   // The last level: the table length minus 1.
   int levelCount() const { return static_cast<int>(LevlesScript.size()) - 1; }
   LevelDataRaceModeScript* level() const;
-  engine::CarController* playerCar() const;
   PlayerRaceScript* playerScript() const;
   int checkpointsPassed() const override;
   // The additive scene with the opponents' navigation data of a level ("" for none).
@@ -134,8 +132,6 @@ class RaceModeIGM : public LevelController {
   bool levelWon_ = false;       // the reward of this race was paid
   int finishPlace_ = 0;
   double finishTime_ = 0.0;
-  mutable engine::Ref<engine::GameObject> checkpointsOf_;
-  mutable engine::Ref<PlayerRaceScript> checkpointScript_;
 };
 
 }  // namespace game

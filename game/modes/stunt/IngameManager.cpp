@@ -45,25 +45,13 @@ IngameManager::IngameManager()
 
 bool IngameManager::bannersBlocked() const { return SceneObjects::showing(rateUs); }
 
-engine::CarController* IngameManager::playerCar() const {
-  engine::GameObject* p = Player.get();
-  return p ? p->getComponent<engine::CarController>() : nullptr;
-}
-
 PlayerScript* IngameManager::playerScript() const {
   engine::GameObject* p = Player.get();
   return p ? p->getComponent<PlayerScript>() : nullptr;
 }
 
 int IngameManager::checkpointsPassed() const {
-  // Asked every frame by a recording: the script is looked up again only for another vehicle.
-  engine::GameObject* p = Player.get();
-  if (p != checkpointsOf_.get()) {
-    checkpointsOf_ = p ? p->ref() : engine::Ref<engine::GameObject>();
-    checkpointScript_ = engine::refTo(playerScript());
-  }
-  const PlayerScript* s = checkpointScript_.get();
-  return s ? s->counter : 0;
+  return pathCounter([this]() -> PathProgress* { return playerScript(); });
 }
 
 engine::Image* IngameManager::fuelGauge() const {

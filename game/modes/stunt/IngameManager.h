@@ -11,7 +11,6 @@
 namespace engine {
 class AttentionAnimation;
 class AudioSource;
-class CarController;
 class ChaseCamera;
 class DrivingButtons;
 class GameObject;
@@ -124,7 +123,6 @@ class IngameManager : public LevelController {
 
   // The level count L.
   int levelCount() const { return static_cast<int>(LevlesScript.size()) - 1; }
-  engine::CarController* playerCar() const;
   PlayerScript* playerScript() const;
   int checkpointsPassed() const override;
 
@@ -147,8 +145,6 @@ class IngameManager : public LevelController {
 
   bool nitroHeld_ = false;
   bool heldForControls_ = false;
-  mutable engine::Ref<engine::GameObject> checkpointsOf_;
-  mutable engine::Ref<PlayerScript> checkpointScript_;
 };
 
 }  // namespace game
