@@ -8,6 +8,7 @@
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/foundation/FollowTarget.h"
 #include "tests/game/derby/DerbyTestHost.h"
+#include "tests/support/StoredChoiceCase.h"
 
 using derby_test::DerbyHost;
 
@@ -67,16 +68,10 @@ TEST(DerbyStart, SmallDevicesSendNoEventsAndSoundOnPlaysTheMusicSoftly) {
 
 // A stored arena or vehicle that does not exist plays the first arena or the first free
 // vehicle instead of a level without a car, and the stored progress stays as it was.
-struct DerbyStoredCase {
-  const char* name;
-  int level, vehicle;        // stored
-  int playedLevel, spawned;  // what the derby plays
-};
-
-class DerbyStoredChoice : public ::testing::TestWithParam<DerbyStoredCase> {};
+class DerbyStoredChoice : public ::testing::TestWithParam<testing_support::StoredChoiceCase> {};
 
 TEST_P(DerbyStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
-  const DerbyStoredCase c = GetParam();
+  const testing_support::StoredChoiceCase c = GetParam();
   DerbyHost h;
   h.settings().setInt("UnlockedDerbyLevels", 3);
   game::DerbyModeIGM& m = h.start(c.level, c.vehicle);
@@ -91,13 +86,8 @@ TEST_P(DerbyStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
   EXPECT_TRUE(h.sent("derby" + std::to_string(c.playedLevel) + "_start"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, DerbyStoredChoice,
-                         ::testing::Values(DerbyStoredCase{"LevelZero", 0, 1, 1, 1},
-                                           DerbyStoredCase{"LevelEleven", 11, 1, 1, 1},
-                                           DerbyStoredCase{"LevelMinusThree", -3, 0, 1, 0},
-                                           DerbyStoredCase{"VehicleEleven", 2, 11, 2, 0},
-                                           DerbyStoredCase{"VehicleMinusOne", 2, -1, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, DerbyStoredChoice, testing_support::outOfRangeChoices(1, 2),
+                         testing_support::storedChoiceName);
 
 TEST(DerbyCountdown, CountsThreeTwoOneThenDrivesAndThenRunsTheClock) {
   DerbyHost h;

@@ -17,6 +17,8 @@
 #include "engine/vehicles/SteeringSettings.h"
 #include "game/presentation/RandomSkyScript.h"
 #include "tests/game/race/RaceTestHost.h"
+#include "tests/support/LevelPastTheIntro.h"
+#include "tests/support/StoredChoiceCase.h"
 
 using race_test::RaceHost;
 
@@ -53,15 +55,7 @@ bool optionalItemsHidden(game::RaceModeIGM& m) {
   return true;
 }
 
-class RaceLevel : public ::testing::Test {
- protected:
-  RaceHost h;
-  game::RaceModeIGM& racing(int level = 1) {
-    game::RaceModeIGM& m = h.start(level);
-    m.SkipBtn();
-    return m;
-  }
-};
+using RaceLevel = testing_support::LevelPastTheIntro<RaceHost>;
 
 }  // namespace
 
@@ -211,11 +205,7 @@ TEST(RaceStart, MissingLevelDataIsLoggedAndNothingIsSpawned) {
 
 // A stored level or vehicle that does not exist plays the first level or the first free vehicle
 // instead of a race without a car, and the stored progress stays as it was.
-struct StoredChoiceCase {
-  const char* name;
-  int level, vehicle;        // stored
-  int playedLevel, spawned;  // what the race plays
-};
+using testing_support::StoredChoiceCase;
 
 class RaceStoredChoice : public ::testing::TestWithParam<StoredChoiceCase> {};
 
@@ -236,13 +226,8 @@ TEST_P(RaceStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
   EXPECT_TRUE(h.sent("race" + std::to_string(c.playedLevel) + "_start"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, RaceStoredChoice,
-                         ::testing::Values(StoredChoiceCase{"LevelZero", 0, 1, 1, 1},
-                                           StoredChoiceCase{"LevelEleven", 11, 1, 1, 1},
-                                           StoredChoiceCase{"LevelMinusThree", -3, 0, 1, 0},
-                                           StoredChoiceCase{"VehicleEleven", 3, 11, 3, 0},
-                                           StoredChoiceCase{"VehicleMinusOne", 3, -1, 3, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, RaceStoredChoice, testing_support::outOfRangeChoices(1, 3),
+                         testing_support::storedChoiceName);
 
 struct SoundCase {
   int stored;
@@ -405,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Clock, RaceTimerColour,
                                            ColourCase{119.9f, "01:59", kGreen}));
 
 TEST_F(RaceLevel, TimeOverFreezesTheCarAndShowsItsPanel) {
-  game::RaceModeIGM& m = racing(2);
+  game::RaceModeIGM& m = playing(2);
   h.advance(11.0);
   m.timer = 0.05f;
   h.advance(0.2);
@@ -502,7 +487,7 @@ TEST(RaceModeDialogue, TheBikeModeDialogueComesWithTheFirstWinAboveLevelFive) {
 
 TEST_F(RaceLevel, AnOpponentFirstLosesTheRaceWithoutPointsAndTheCountdownRunsOnIntoTimeOver) {
   h.settings().setInt("TotalPoints", 700);
-  game::RaceModeIGM& m = racing(2);
+  game::RaceModeIGM& m = playing(2);
   h.advance(11.0);
   m.CheckPosition(0, 1, m.AICar[0].get());
   EXPECT_FALSE(h.car(m.AICar[0]).drivingEnabled());
@@ -542,7 +527,7 @@ TEST_F(RaceLevel, AnOpponentFirstLosesTheRaceWithoutPointsAndTheCountdownRunsOnI
 
 TEST_F(RaceLevel, LevelFinishedSendsTheFirstAttemptOnceMovesTheCameraAndCompletesThreeSecondsLater) {
   h.settings().setInt("TotalPoints", 0);
-  game::RaceModeIGM& m = racing(3);
+  game::RaceModeIGM& m = playing(3);
   h.advance(11.0);
   m.MissionFailPanel->setActive(true);
   m.LevelFinished();
@@ -571,7 +556,7 @@ TEST_F(RaceLevel, LevelFinishedSendsTheFirstAttemptOnceMovesTheCameraAndComplete
 // --- Next level, restart and leaving ---------------------------------------------------------------------
 
 TEST_F(RaceLevel, NextPlaysTheFollowingLevelWhichAsksForAnInterstitialOneSecondIn) {
-  game::RaceModeIGM& m = racing(2);
+  game::RaceModeIGM& m = playing(2);
   m.ShowLevelComplete();
   h.advance(4.0);
   ASSERT_EQ(h.world().time().timeScale, 0.0);
@@ -595,7 +580,7 @@ TEST_F(RaceLevel, NextPlaysTheFollowingLevelWhichAsksForAnInterstitialOneSecondI
 }
 
 TEST_F(RaceLevel, NextAfterTheLastLevelOpensTheBikeModeAtItsFirstLevel) {
-  game::RaceModeIGM& m = racing(7);
+  game::RaceModeIGM& m = playing(7);
   m.ShowLevelComplete();
   m.NextLevel();
   EXPECT_TRUE(h.sent("race8_load"));
@@ -607,7 +592,7 @@ TEST_F(RaceLevel, NextAfterTheLastLevelOpensTheBikeModeAtItsFirstLevel) {
 }
 
 TEST_F(RaceLevel, RestartReloadsTheSameLevelWithTheClockRunning) {
-  game::RaceModeIGM& m = racing(2);
+  game::RaceModeIGM& m = playing(2);
   m.PauseButton(h.world().findAnywhere("PausePanel"));
   m.RestartLevel();
   EXPECT_TRUE(h.sent("race2_restart"));
@@ -640,7 +625,7 @@ TEST(RaceLeaving, HomeAndModeSelectionGoToTheMenuWithTheClockRunning) {
 // --- Pause, background, nitro, cameras ----------------------------------------------------------------------
 
 TEST_F(RaceLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   h.advance(11.0);
   engine::GameObject* panel = h.world().findAnywhere("PausePanel");
   m.PauseButton(panel);
@@ -673,7 +658,7 @@ TEST_F(RaceLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack)
 }
 
 TEST_F(RaceLevel, TheBackgroundAloneStopsTheClockOnlyWhileAway) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   h.world().setApplicationPaused(true);
   EXPECT_EQ(h.world().time().timeScale, 0.0);
   const float timer = m.timer;
@@ -703,7 +688,7 @@ TEST(RaceAds, WithTheAdControllerPauseShowsTheOverlayAndAsksForAnInterstitial) {
 }
 
 TEST_F(RaceLevel, NitroCyclesTheTopSpeedAndItsStopSetsTheRaceValues) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   h.advance(11.0);
   engine::CarController& car = h.car(m.Player);
   m.UseNitro();
@@ -748,7 +733,7 @@ TEST(RaceNitro, NoBlurAtOneGigabyte) {
 }
 
 TEST_F(RaceLevel, CamerasBackFrontAndTheAngleToggle) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   h.advance(7.0);
   m.ShowBackCamera();
   EXPECT_FALSE(m.chaseCamera->gameObject().activeSelf());
@@ -775,7 +760,7 @@ TEST_F(RaceLevel, CamerasBackFrontAndTheAngleToggle) {
 }
 
 TEST_F(RaceLevel, ResetRespawnsThePlayerOnlyBeforeTheFinish) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   h.advance(11.0);
   m.ResetCar();
   EXPECT_EQ(m.playerScript()->CarRespawn, 1);
@@ -785,7 +770,7 @@ TEST_F(RaceLevel, ResetRespawnsThePlayerOnlyBeforeTheFinish) {
 }
 
 TEST_F(RaceLevel, ExtraTimeAsksForAVideoAsAnInLevelReward) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   game::RewardOccasion::CarBuyRewardAd = true;
   game::RewardOccasion::Extra_Fuel_Video = true;
   m.ExtraTimeBTN();
@@ -797,7 +782,7 @@ TEST_F(RaceLevel, ExtraTimeAsksForAVideoAsAnInLevelReward) {
 }
 
 TEST_F(RaceLevel, PanelsOpenAndCloseByButton) {
-  game::RaceModeIGM& m = racing(1);
+  game::RaceModeIGM& m = playing(1);
   engine::GameObject* panel = h.world().findAnywhere("PausePanel");
   m.ActivatePanel(panel);
   EXPECT_TRUE(panel->activeSelf());

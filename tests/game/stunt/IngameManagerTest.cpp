@@ -13,20 +13,14 @@
 #include "engine/vehicles/DrivingButtons.h"
 #include "engine/vehicles/SteeringSettings.h"
 #include "tests/game/stunt/StuntTestHost.h"
+#include "tests/support/LevelPastTheIntro.h"
+#include "tests/support/StoredChoiceCase.h"
 
 using stunt_test::StuntHost;
 
 namespace {
 
-class StuntLevel : public ::testing::Test {
- protected:
-  StuntHost h;
-  game::IngameManager& driving(int level = 1) {
-    game::IngameManager& m = h.start(level);
-    m.SkipBtn();
-    return m;
-  }
-};
+using StuntLevel = testing_support::LevelPastTheIntro<StuntHost>;
 
 }  // namespace
 
@@ -62,11 +56,7 @@ TEST_F(StuntLevel, StartsLoadingTheLevelSceneThenSpawnsTheCarAfterThreeSeconds) 
 
 // A stored level or vehicle that does not exist plays the first level or the first free vehicle
 // instead of a level without a car, and the stored progress stays as it was.
-struct StoredChoiceCase {
-  const char* name;
-  int level, vehicle;        // stored
-  int playedLevel, spawned;  // what the scene plays
-};
+using testing_support::StoredChoiceCase;
 
 class StuntStoredChoice : public ::testing::TestWithParam<StoredChoiceCase> {};
 
@@ -85,13 +75,8 @@ TEST_P(StuntStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
   EXPECT_EQ(h.key("UnlockedLevels"), 6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, StuntStoredChoice,
-                         ::testing::Values(StoredChoiceCase{"LevelZero", 0, 2, 1, 2},
-                                           StoredChoiceCase{"LevelEleven", 11, 2, 1, 2},
-                                           StoredChoiceCase{"LevelMinusThree", -3, 0, 1, 0},
-                                           StoredChoiceCase{"VehicleEleven", 2, 11, 2, 0},
-                                           StoredChoiceCase{"VehicleMinusOne", 2, -1, 2, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, StuntStoredChoice, testing_support::outOfRangeChoices(2, 2),
+                         testing_support::storedChoiceName);
 
 TEST_F(StuntLevel, TimerAndFuelStandStillThroughTheIntroAndRunOnlyAfterIt) {
   game::IngameManager& m = h.start(1);
@@ -230,7 +215,7 @@ class TimerColour : public StuntLevel, public ::testing::WithParamInterface<Cloc
 
 TEST_P(TimerColour, RedFromFourteenSecondsInTheLastMinuteElseGreenAboveFifteen) {
   const ClockCase c = GetParam();
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   m.TimeShow->color = {0.5f, 0.5f, 0.5f, 1.0f};
   m.timer = c.left + static_cast<float>(1.0 / 60.0);
   h.frames(1);
@@ -246,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Clock, TimerColour,
                                            ClockCase{74.5f, "01:14", kGreen}, ClockCase{125.9f, "02:05", kGreen}));
 
 TEST_F(StuntLevel, FifteenSecondsExactlyKeepsTheColourItHad) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   m.TimeShow->color = kUnchanged;
   m.timer = 15.0f + static_cast<float>(1.0 / 60.0);
   h.frames(1);
@@ -260,7 +245,7 @@ struct FuelCase {
 class FuelPickup : public StuntLevel, public ::testing::WithParamInterface<FuelCase> {};
 
 TEST_P(FuelPickup, AddsTwiceTheFillPlusThreeTenthsUpToFull) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.gauge().fillAmount = GetParam().before;
   m.IncreasingFuelOfCar();
   EXPECT_NEAR(h.gauge().fillAmount, GetParam().after, 1e-5f);
@@ -284,7 +269,7 @@ TEST(StuntFuelBadge, TheFullBadgeShowsForTwoSecondsOnlyAboveGigabyte) {
 }
 
 TEST_F(StuntLevel, TimeOverFreezesTheCarAndOffersMoreTimeWhileTheFuelRunsOn) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.advance(1.0);
   m.timer = 0.05f;
   h.frames(5);
@@ -301,7 +286,7 @@ TEST_F(StuntLevel, TimeOverFreezesTheCarAndOffersMoreTimeWhileTheFuelRunsOn) {
 }
 
 TEST_F(StuntLevel, FuelEmptyFreezesTheCarAndOffersFuelWhileTheTimerRunsOn) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.gauge().fillAmount = 0.005f;
   h.frames(2);
   EXPECT_TRUE(h.showing(m.FuelFinishedPanel));
@@ -324,7 +309,7 @@ class PayForTime : public StuntLevel, public ::testing::WithParamInterface<PayCa
 
 TEST_P(PayForTime, FiveHundredPointsAreRequiredButKept) {
   const PayCase c = GetParam();
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   m.timer = 0.01f;
   h.frames(2);
   ASSERT_TRUE(h.showing(m.timeFinishedPanel));
@@ -347,7 +332,7 @@ class PayForFuel : public StuntLevel, public ::testing::WithParamInterface<PayCa
 
 TEST_P(PayForFuel, FiveHundredPointsAreTakenForAFill) {
   const PayCase c = GetParam();
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.gauge().fillAmount = 0.0f;
   h.frames(1);
   ASSERT_TRUE(h.showing(m.FuelFinishedPanel));
@@ -364,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Points, PayForFuel,
                          ::testing::Values(PayCase{500, true}, PayCase{499, false}, PayCase{900, true}));
 
 TEST_F(StuntLevel, AVideoForTimeAddsTimeAndPutsTheCarBackAtItsCheckpoint) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.autopilot();
   h.advanceUntil([&] { return h.player().counter >= 4; }, 30.0);
   m.timer = 0.01f;
@@ -384,7 +369,7 @@ TEST_F(StuntLevel, AVideoForTimeAddsTimeAndPutsTheCarBackAtItsCheckpoint) {
 }
 
 TEST_F(StuntLevel, AVideoForFuelFillsTheTankWithoutMovingTheCar) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   game::RewardOccasion::CarBuyRewardAd = true;
   h.gauge().fillAmount = 0.0f;
   h.frames(1);
@@ -404,7 +389,7 @@ TEST_F(StuntLevel, AVideoForFuelFillsTheTankWithoutMovingTheCar) {
 }
 
 TEST_F(StuntLevel, NoVideoAvailableShowsTheNoticeForTimeAndForFuelAlike) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.gauge().fillAmount = 0.0f;
   m.timer = 0.01f;
   h.frames(2);
@@ -476,7 +461,7 @@ TEST(StuntReward, ANearlyFullTotalSaturates) {
 }
 
 TEST_F(StuntLevel, TheFinishSendsTheFirstAttemptEventOnlyOnceAndMovesTheCameraToTheFinishPose) {
-  game::IngameManager& m = driving(3);
+  game::IngameManager& m = playing(3);
   m.LevelFinished();
   EXPECT_TRUE(h.sent("stunt3_clear_1stattempt"));
   EXPECT_TRUE(h.sent("stunt3_clear_overall"));
@@ -532,7 +517,7 @@ TEST(StuntRateUs, ThePanelComesOnTheSixthAndTwelfthCompletionAndNeverAfterRating
 }
 
 TEST_F(StuntLevel, RestartSendsItsEventOnlyBeforeTheFinish) {
-  game::IngameManager& m = driving(2);
+  game::IngameManager& m = playing(2);
   m.RestartLevel();
   EXPECT_TRUE(h.sent("stunt2_restart"));
   h.frames(2);
@@ -594,7 +579,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModeChain,
 // --- Next level and the mode chain --------------------------------------------------------
 
 TEST_F(StuntLevel, NextPlaysTheFollowingLevelWhichAsksForAnInterstitialOneSecondIn) {
-  game::IngameManager& m = driving(1);
+  game::IngameManager& m = playing(1);
   m.LevelFinished();
   h.advance(3.1);
   m.NextLevel();
@@ -625,7 +610,7 @@ TEST(StuntLevelLoadAd, TheFirstLevelAfterLaunchAsksForAnInterstitialOnBigDevices
 // --- Pause, background, controls and camera -------------------------------------------------
 
 TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.advance(1.0);
   engine::GameObject* panel = h.world().findAnywhere("PausePanel");
   EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
@@ -653,7 +638,7 @@ TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack
 }
 
 TEST_F(StuntLevel, TheBackgroundAloneStopsTheClockOnlyWhileAway) {
-  driving();
+  playing();
   h.world().setApplicationPaused(true);
   EXPECT_EQ(h.world().time().timeScale, 0.0);
   h.world().setApplicationPaused(false);
@@ -661,7 +646,7 @@ TEST_F(StuntLevel, TheBackgroundAloneStopsTheClockOnlyWhileAway) {
 }
 
 TEST_F(StuntLevel, HeldNitroCyclesTheTopSpeedAndReleaseDropsIt) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   h.advance(5.0);  // the nitro button is up after 5 s
   engine::CarController* car = m.playerCar();
   h.world().input().setHeld("nitro", true);
@@ -703,7 +688,7 @@ TEST(StuntNitroBlur, NoBlurAtOneGigabyte) {
 }
 
 TEST_F(StuntLevel, TheThreeControlChoicesAreStoredAndApplied) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   engine::SteeringSettings& s = engine::SteeringSettings::of(h.world());
   m.SetSteeringControls();
   EXPECT_EQ(h.key("Controls"), 1);
@@ -725,7 +710,7 @@ TEST_F(StuntLevel, TheThreeControlChoicesAreStoredAndApplied) {
 }
 
 TEST_F(StuntLevel, TheCameraToggleAlternatesTheFollowDistance) {
-  game::IngameManager& m = driving();
+  game::IngameManager& m = playing();
   m.camAngleChange();
   EXPECT_EQ(m.CarCamera->GetFollowDistance(), 8.5f);
   EXPECT_EQ(m.CarCamera->GetFollowHeight(), 4.0f);
