@@ -1,11 +1,14 @@
 // What the level controllers' test games share: the scene-file pieces of their small scenes, the content folder round a
 // scene, and the headless game on it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "apps/aerotrack/GameHost.h"
@@ -31,6 +34,21 @@ inline nlohmann::json sound(const std::string& name) {
   return object(name, {{"components", nlohmann::json::array({component("AudioSource", {{"volume", 0.25f}})})}});
 }
 
+// The scene references every level controller has, where our small level scenes put them: the
+// panels and texts under "Canvas", the sounds at the top. `optionalItems`: the buttons the intro hides.
+inline nlohmann::json levelSceneFields(nlohmann::json optionalItems) {
+  return {{"loadingScreen", "@Canvas/loadingScreen"},
+          {"OptionalItems", std::move(optionalItems)},
+          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
+          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
+          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
+          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
+          {"TimeShow", "@Canvas/TimeShow"},
+          {"BackGroundMusic", "@BackGroundMusic"},
+          {"ButtonClickSound", "@ButtonClickSound"},
+          {"ButtonBackSound", "@ButtonBackSound"}};
+}
+
 // --- The content folder ---------------------------------------------------------------------------------
 
 // A scratch content folder: the build list given, an empty app.json, and the game's real templates
@@ -47,6 +65,10 @@ class ContentFolder {
       fs::create_directory_symlink(real / "templates" / folder, dir_.path() / "templates" / folder);
   }
   void write(const std::string& relative, const std::string& text) const { dir_.write(relative, text); }
+  // A template of the test's own, "templates/<name>.json", holding that object.
+  void writeTemplate(const std::string& name, const nlohmann::json& object) const {
+    write("templates/" + name + ".json", nlohmann::json{{"template", name}, {"object", object}}.dump(1));
+  }
   // A scene with one object (named `objectName`, or after the scene with "Data" when empty), standing
   // in for a scene a level leads to.
   void standIn(const std::string& scene, const std::string& objectName = "") const {
@@ -86,6 +108,16 @@ class ContentGame {
   }
   bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
   bool showing(const engine::GameObject* o) { return o && o->activeSelf(); }
+
+  // Boots a mode's scene on the stored level (and vehicle, when given), as the menus leave them.
+  bool bootLevel(const std::string& scene, int level, std::optional<int> vehicle = std::nullopt) {
+    settings().setInt("CurrentLevel", level);
+    if (vehicle) settings().setInt("SelectedVehicle", *vehicle);
+    std::string err;
+    const bool ok = host.bootInto(scene, &err);
+    EXPECT_TRUE(ok) << err;
+    return ok;
+  }
 
   void frames(int n) {
     for (int i = 0; i < n; ++i) host.frame();

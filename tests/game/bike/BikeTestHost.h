@@ -81,29 +81,21 @@ inline json controllerFields(int levels) {
     table.push_back("@Level" + std::to_string(n));
     bikes.push_back("bike/TestBike" + std::to_string(n % 2));
   }
-  return {{"rateUs", "@Canvas/rateUs"},
-          {"loadingScreen", "@Canvas/loadingScreen"},
-          {"tutoObjects", "@Canvas/tutoObjects"},
-          {"modeDialogue", "@Canvas/modeDialogue"},
-          {"ownAd", "@Canvas/ownAd"},
-          {"ShowAdAfter3Sec", "@Canvas/ShowAdAfter3Sec"},
-          {"SkipButton", "@Canvas/SkipButton"},
-          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
-          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
-          {"noRewardPanel", "@Canvas/noRewardPanel"},
-          {"RewardAdPanel", "@Canvas/RewardAdPanel"},
-          {"SetControls1stTime", "@Canvas/SetControls1stTime"},
-          {"cameraObject", "@FollowCamera"},
-          {"followCamera", "@FollowCamera"},
-          {"LevlesScript", table},
-          {"PlayerBikes", bikes},
-          {"OptionalItems", {"@Canvas/PauseBtn", "@Canvas/ResetBtn"}},
-          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
-          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
-          {"TimeShow", "@Canvas/TimeShow"},
-          {"BackGroundMusic", "@BackGroundMusic"},
-          {"ButtonClickSound", "@ButtonClickSound"},
-          {"ButtonBackSound", "@ButtonBackSound"}};
+  json fields = testing_support::levelSceneFields({"@Canvas/PauseBtn", "@Canvas/ResetBtn"});
+  fields.update({{"rateUs", "@Canvas/rateUs"},
+                 {"tutoObjects", "@Canvas/tutoObjects"},
+                 {"modeDialogue", "@Canvas/modeDialogue"},
+                 {"ownAd", "@Canvas/ownAd"},
+                 {"ShowAdAfter3Sec", "@Canvas/ShowAdAfter3Sec"},
+                 {"SkipButton", "@Canvas/SkipButton"},
+                 {"noRewardPanel", "@Canvas/noRewardPanel"},
+                 {"RewardAdPanel", "@Canvas/RewardAdPanel"},
+                 {"SetControls1stTime", "@Canvas/SetControls1stTime"},
+                 {"cameraObject", "@FollowCamera"},
+                 {"followCamera", "@FollowCamera"},
+                 {"LevlesScript", table},
+                 {"PlayerBikes", bikes}});
+  return fields;
 }
 
 inline json bikeScene(int levels, bool rectangleBanner) {
@@ -137,14 +129,10 @@ inline json bikeScene(int levels, bool rectangleBanner) {
   return {{"scene", "BikeMode"}, {"objects", objects}};
 }
 
-inline std::string bikeTemplate(int index) {
-  const std::string name = "TestBike" + std::to_string(index);
-  json bike = {{"template", "bike/" + name},
-               {"object",
-                {{"name", name},
-                 {"template", "bikes/Bike" + std::to_string(index)},
-                 {"components", json::array({component("BikeColliderController", {{"DstanceFromPoint", 2.0f}})})}}}};
-  return bike.dump(1);
+inline json testBike(int index) {
+  return object("TestBike" + std::to_string(index),
+                {{"template", "bikes/Bike" + std::to_string(index)},
+                 {"components", json::array({component("BikeColliderController", {{"DstanceFromPoint", 2.0f}})})}});
 }
 
 struct ContentOptions {
@@ -164,8 +152,8 @@ class BikeContent : public testing_support::ContentFolder {
             R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
             R"( "BikeFreeMode", "Scene Day Bike"]})",
             {"bikes"}) {
-    write("templates/bike/TestBike0.json", bikeTemplate(0));
-    write("templates/bike/TestBike1.json", bikeTemplate(1));
+    writeTemplate("bike/TestBike0", testBike(0));
+    writeTemplate("bike/TestBike1", testBike(1));
     write("scenes/BikeMode.json", bikeScene(o.levels, o.rectangleBanner).dump(1));
     std::vector<std::string> stubs = {"Splash", "MainMenu"};
     if (o.city == ContentOptions::City::StandIn) stubs.push_back("Scene Day Bike");
@@ -187,13 +175,7 @@ class BikeHost : public testing_support::ContentGame<BikeContent> {
     return s ? s->name() : "";
   }
 
-  bool boot(int level) {
-    settings().setInt("CurrentLevel", level);
-    std::string err;
-    const bool ok = host.bootInto("BikeMode", &err);
-    EXPECT_TRUE(ok) << err;
-    return ok;
-  }
+  bool boot(int level) { return bootLevel("BikeMode", level); }
   // Boots the bike scene with level n; returns the controller once its scene and the bike have started.
   game::BikeModeManager& start(int level) {
     boot(level);

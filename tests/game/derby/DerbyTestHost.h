@@ -84,33 +84,25 @@ inline json arena(int level) {
 inline json controllerFields(int levels) {
   json table = json::array({nullptr});
   for (int n = 1; n <= levels; ++n) table.push_back("@Arena" + std::to_string(n));
-  return {{"chaseCamera", "@MainCamera"},
-          {"LevlesScript", table},
-          {"PlayerVehicles", {"derby/TestCar", "derby/TestCar"}},
-          {"OpponentPlayers", {"derby/TestOpponent", "derby/TestOpponent", "derby/TestOpponent"}},
-          {"position", "derby/TestPanel"},
-          {"healthobject", "derby/TestPickup"},
-          {"positionCanvas", "@PositionCanvas"},
-          {"loadingScreen", "@Canvas/loadingScreen"},
-          {"OptionalItems", {"@Canvas/PauseBtn", "@Canvas/CamAngleBtn"}},
-          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
-          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
-          {"timeFinishedPanel", "@Canvas/timeFinishedPanel"},
-          {"noRewardPanel", "@Canvas/noRewardPanel"},
-          {"CrackPanel", "@Canvas/CrackPanel"},
-          {"StartRaceText", "@Canvas/StartRaceText"},
-          {"TimeShow", "@Canvas/TimeShow"},
-          {"CarsLeftText", "@Canvas/CarsLeftText"},
-          {"ChancesLeftText", "@Canvas/ChancesLeftText"},
-          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
-          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
-          {"HealthImage", "@Canvas/HealthBar"},
-          {"BackGroundMusic", "@BackGroundMusic"},
-          {"ButtonClickSound", "@ButtonClickSound"},
-          {"ButtonBackSound", "@ButtonBackSound"},
-          {"enviornmentMeshRenderer", {"@Ground"}},
-          {"enviornmentMaterial", {"ArenaA", "ArenaB"}},
-          {"useTimer", true}};
+  json fields = testing_support::levelSceneFields({"@Canvas/PauseBtn", "@Canvas/CamAngleBtn"});
+  fields.update({{"chaseCamera", "@MainCamera"},
+                 {"LevlesScript", table},
+                 {"PlayerVehicles", {"derby/TestCar", "derby/TestCar"}},
+                 {"OpponentPlayers", {"derby/TestOpponent", "derby/TestOpponent", "derby/TestOpponent"}},
+                 {"position", "derby/TestPanel"},
+                 {"healthobject", "derby/TestPickup"},
+                 {"positionCanvas", "@PositionCanvas"},
+                 {"timeFinishedPanel", "@Canvas/timeFinishedPanel"},
+                 {"noRewardPanel", "@Canvas/noRewardPanel"},
+                 {"CrackPanel", "@Canvas/CrackPanel"},
+                 {"StartRaceText", "@Canvas/StartRaceText"},
+                 {"CarsLeftText", "@Canvas/CarsLeftText"},
+                 {"ChancesLeftText", "@Canvas/ChancesLeftText"},
+                 {"HealthImage", "@Canvas/HealthBar"},
+                 {"enviornmentMeshRenderer", {"@Ground"}},
+                 {"enviornmentMaterial", {"ArenaA", "ArenaB"}},
+                 {"useTimer", true}});
+  return fields;
 }
 
 inline json derbyScene(int levels, const json& overrides) {
@@ -146,53 +138,28 @@ inline json effects() {
                       object("SmokeBlast", {{"active", false}})});
 }
 
-inline std::string playerTemplate() {
-  json car = {{"template", "derby/TestCar"},
-              {"object",
-               {{"name", "TestCar"},
-                {"template", "vehicles/Vehicle0"},
-                {"components", json::array({component("PlayerDerbyScript", {{"Health", 100},
-                                                                            {"Smoke", "@TestCar/Smoke"},
-                                                                            {"fireSmoke", "@TestCar/fireSmoke"},
-                                                                            {"SmokeBlast", "@TestCar/SmokeBlast"}})})},
-                {"children", effects()}}}};
-  return car.dump(1);
+// A derby car: a vehicle of the game with a derby script on it (its own fields and the car's
+// smoke and fire) and the smoke and fire themselves.
+inline json derbyCar(const std::string& name, const std::string& vehicle, const std::string& script, json fields) {
+  fields.update({{"Smoke", "@" + name + "/Smoke"},
+                 {"fireSmoke", "@" + name + "/fireSmoke"},
+                 {"SmokeBlast", "@" + name + "/SmokeBlast"}});
+  return object(
+      name, {{"template", vehicle}, {"components", json::array({component(script, fields)})}, {"children", effects()}});
 }
 
-inline std::string opponentTemplate() {
-  json car = {{"template", "derby/TestOpponent"},
-              {"object",
-               {{"name", "TestOpponent"},
-                {"template", "opponents/Opponent0"},
-                {"components", json::array({component("aiDerbyScript", {{"Smoke", "@TestOpponent/Smoke"},
-                                                                        {"fireSmoke", "@TestOpponent/fireSmoke"},
-                                                                        {"SmokeBlast", "@TestOpponent/SmokeBlast"}})})},
-                {"children", effects()}}}};
-  return car.dump(1);
+inline json healthPanel() {
+  return object("TestPanel",
+                {{"components", json::array({component("Canvas", {{"worldSpace", true}}),
+                                             component("FollowTarget", {{"distance", {0.0f, -2.5f, 0.0f}},
+                                                                        {"HealthImage", "@TestPanel/Fill"}})})},
+                 {"children", json::array({object("Fill", {{"components", json::array({component("Image")})}})})}});
 }
 
-inline std::string panelTemplate() {
-  json p = {{"template", "derby/TestPanel"},
-            {"object",
-             {{"name", "TestPanel"},
-              {"components", json::array({component("Canvas", {{"worldSpace", true}}),
-                                          component("FollowTarget", {{"distance", {0.0f, -2.5f, 0.0f}},
-                                                                     {"HealthImage", "@TestPanel/Fill"}})})},
-              {"children", json::array({object("Fill", {{"components", json::array({component("Image")})}})})}}}};
-  return p.dump(1);
-}
-
-inline std::string pickupTemplate() {
-  json p = {{"template", "derby/TestPickup"},
-            {"object",
-             {{"name", "TestPickup"},
-              {"tag", "life"},
-              {"components", json::array({component("BoxCollider", {{"isTrigger", true}, {"size", {2, 2, 2}}})})}}}};
-  return p.dump(1);
-}
-
-inline std::string shatterTemplate() {
-  return json{{"template", "derby/TestShatter"}, {"object", object("TestShatter")}}.dump();
+inline json healthPickup() {
+  return object("TestPickup",
+                {{"tag", "life"},
+                 {"components", json::array({component("BoxCollider", {{"isTrigger", true}, {"size", {2, 2, 2}}})})}});
 }
 
 struct ContentOptions {
@@ -208,11 +175,12 @@ class DerbyContent : public testing_support::ContentFolder {
             R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode",)"
             R"( "BikeFreeMode"]})",
             {"vehicles", "opponents"}) {
-    write("templates/derby/TestCar.json", playerTemplate());
-    write("templates/derby/TestOpponent.json", opponentTemplate());
-    write("templates/derby/TestPanel.json", panelTemplate());
-    write("templates/derby/TestPickup.json", pickupTemplate());
-    write("templates/derby/TestShatter.json", shatterTemplate());
+    writeTemplate("derby/TestCar", derbyCar("TestCar", "vehicles/Vehicle0", "PlayerDerbyScript", {{"Health", 100}}));
+    writeTemplate("derby/TestOpponent",
+                  derbyCar("TestOpponent", "opponents/Opponent0", "aiDerbyScript", json::object()));
+    writeTemplate("derby/TestPanel", healthPanel());
+    writeTemplate("derby/TestPickup", healthPickup());
+    writeTemplate("derby/TestShatter", object("TestShatter"));
     write("scenes/DerbyMode.json", derbyScene(o.levels, o.fields).dump(1));
     for (const char* stub : {"Splash", "MainMenu", "BikeFreeMode"}) standIn(stub);
   }
@@ -223,10 +191,7 @@ class DerbyHost : public testing_support::ContentGame<DerbyContent> {
   explicit DerbyHost(int memoryMB = 4096, const ContentOptions& content = {}) : ContentGame(memoryMB, content) {}
 
   game::DerbyModeIGM& start(int level, int vehicle = 0) {
-    settings().setInt("CurrentLevel", level);
-    settings().setInt("SelectedVehicle", vehicle);
-    std::string err;
-    EXPECT_TRUE(host.bootInto("DerbyMode", &err)) << err;
+    bootLevel("DerbyMode", level, vehicle);
     manager = world().findObjectOfType<game::DerbyModeIGM>();
     EXPECT_NE(manager, nullptr);
     frames(2);  // the cars' own scripts start

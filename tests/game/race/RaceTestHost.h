@@ -78,34 +78,26 @@ inline json levelObject(int level) {
 inline json controllerFields(int levels) {
   json table = json::array({nullptr});
   for (int n = 1; n <= levels; ++n) table.push_back("@Level" + std::to_string(n));
-  return {{"chaseCamera", "@MainCamera"},
-          {"LevlesScript", table},
-          {"PlayerVehicles", {"race/TestCar0", "race/TestCar1"}},
-          {"OpponentPlayers", {"opponents/Opponent0", "opponents/Opponent1", "opponents/Opponent2"}},
-          {"loadingScreen", "@Canvas/loadingScreen"},
-          {"OptionalItems", {"@Canvas/PauseBtn", "@Canvas/CamAngleBtn", "@Canvas/ResetBtn"}},
-          {"MissionCompletePanel", "@Canvas/MissionCompletePanel"},
-          {"MissionFailPanel", "@Canvas/MissionFailPanel"},
-          {"timeFinishedPanel", "@Canvas/timeFinishedPanel"},
-          {"SkipButton", "@Canvas/SkipButton"},
-          {"controlButtons", "@Canvas/controlButtons"},
-          {"modeDialogue", "@Canvas/modeDialogue"},
-          {"currentPoints", "@Canvas/MissionCompletePanel/currentPoints"},
-          {"TotalPoints", "@Canvas/MissionCompletePanel/TotalPoints"},
-          {"LevelFailInfo", "@Canvas/MissionFailPanel/LevelFailInfo"},
-          {"TimeShow", "@Canvas/TimeShow"},
-          {"BackGroundMusic", "@BackGroundMusic"},
-          {"ButtonClickSound", "@ButtonClickSound"},
-          {"ButtonBackSound", "@ButtonBackSound"},
-          {"Lights",
-           {"@Canvas/LightsPanel/Light0", "@Canvas/LightsPanel/Light1", "@Canvas/LightsPanel/Light2",
-            "@Canvas/LightsPanel/Light3"}},
-          {"GreenLight", "LightGreen"},
-          {"RedLight", "LightRed"},
-          {"LightsPanel", "@Canvas/LightsPanel"},
-          {"blurradial", "@MainCamera/Eye"},
-          {"mobilebuttons", "@DrivingButtons"},
-          {"randomscript", "@SkyController"}};
+  json fields = testing_support::levelSceneFields({"@Canvas/PauseBtn", "@Canvas/CamAngleBtn", "@Canvas/ResetBtn"});
+  fields.update({{"chaseCamera", "@MainCamera"},
+                 {"LevlesScript", table},
+                 {"PlayerVehicles", {"race/TestCar0", "race/TestCar1"}},
+                 {"OpponentPlayers", {"opponents/Opponent0", "opponents/Opponent1", "opponents/Opponent2"}},
+                 {"timeFinishedPanel", "@Canvas/timeFinishedPanel"},
+                 {"SkipButton", "@Canvas/SkipButton"},
+                 {"controlButtons", "@Canvas/controlButtons"},
+                 {"modeDialogue", "@Canvas/modeDialogue"},
+                 {"LevelFailInfo", "@Canvas/MissionFailPanel/LevelFailInfo"},
+                 {"Lights",
+                  {"@Canvas/LightsPanel/Light0", "@Canvas/LightsPanel/Light1", "@Canvas/LightsPanel/Light2",
+                   "@Canvas/LightsPanel/Light3"}},
+                 {"GreenLight", "LightGreen"},
+                 {"RedLight", "LightRed"},
+                 {"LightsPanel", "@Canvas/LightsPanel"},
+                 {"blurradial", "@MainCamera/Eye"},
+                 {"mobilebuttons", "@DrivingButtons"},
+                 {"randomscript", "@SkyController"}});
+  return fields;
 }
 
 inline json raceScene(int levels, const json& fieldOverrides, bool rectangleBanner) {
@@ -152,15 +144,11 @@ inline json raceScene(int levels, const json& fieldOverrides, bool rectangleBann
   return {{"scene", "SecondMode"}, {"objects", objects}};
 }
 
-inline std::string carTemplate(int index) {
+inline json testCar(int index) {
   const std::string name = "TestCar" + std::to_string(index);
-  json car = {{"template", "race/" + name},
-              {"object",
-               {{"name", name},
-                {"template", "vehicles/Vehicle" + std::to_string(index)},
-                {"components", json::array({component("PlayerRaceScript", {{"NOS", "@" + name + "/NOS"}})})},
-                {"children", json::array({object("NOS", {{"active", false}})})}}}};
-  return car.dump(1);
+  return object(name, {{"template", "vehicles/Vehicle" + std::to_string(index)},
+                       {"components", json::array({component("PlayerRaceScript", {{"NOS", "@" + name + "/NOS"}})})},
+                       {"children", json::array({object("NOS", {{"active", false}})})}});
 }
 
 struct ContentOptions {
@@ -178,8 +166,8 @@ class RaceContent : public testing_support::ContentFolder {
       : ContentFolder(
             R"({"scenes": ["Splash", "MainMenu", "Game", "HurdelMode", "SecondMode", "DerbyMode", "BikeMode"]})",
             {"vehicles", "opponents"}) {
-    write("templates/race/TestCar0.json", carTemplate(0));
-    write("templates/race/TestCar1.json", carTemplate(1));
+    writeTemplate("race/TestCar0", testCar(0));
+    writeTemplate("race/TestCar1", testCar(1));
     write("scenes/SecondMode.json", raceScene(o.levels, o.fields, o.rectangleBanner).dump(1));
     for (const char* stub : {"Splash", "MainMenu", "Game", "BikeMode", "Level1NavMeshNew", "Level1NavMesh",
                              "Level2NavMesh", "Level3NavMesh", "Level4NavMesh", "Level7NavMesh"})
@@ -206,14 +194,7 @@ class RaceHost : public testing_support::ContentGame<RaceContent> {
   }
 
   // Boots the race scene with level n; returns the controller once its scene has started.
-  bool boot(int level, int vehicle = 0) {
-    settings().setInt("CurrentLevel", level);
-    settings().setInt("SelectedVehicle", vehicle);
-    std::string err;
-    const bool ok = host.bootInto("SecondMode", &err);
-    EXPECT_TRUE(ok) << err;
-    return ok;
-  }
+  bool boot(int level, int vehicle = 0) { return bootLevel("SecondMode", level, vehicle); }
   game::RaceModeIGM& start(int level, int vehicle = 0) {
     boot(level, vehicle);
     manager = current();
