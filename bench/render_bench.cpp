@@ -26,6 +26,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/window/GameWindow.h"
+#include "tests/support/UiChild.h"
 
 using namespace engine;
 
@@ -125,13 +126,7 @@ class StuntScene {
     return o;
   }
   GameObject& ui(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
-    GameObject& o = w_.adopt(std::make_unique<GameObject>(w_, name), &parent);
-    auto& r = o.addComponent<UiRect>();
-    r.anchor = anchor;
-    r.pivot = anchor;
-    r.offset = offset;
-    r.size = size;
-    return o;
+    return testing_support::uiChild(w_, parent, name, anchor, anchor, offset, size);
   }
   void hud() {
     GameObject& canvas = w_.createObject("Canvas");

@@ -35,9 +35,9 @@
 #include "game/modes/derby/aiDerbyScript.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/stunt/IngameManager.h"
-#include "support/Sanitizers.h"
 #include "support/TempDir.h"
 #include "tests/support/LaunchValues.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -232,17 +232,8 @@ class GameScreenshotTest : public ::testing::Test {
     // Class-wide values outlive scenes: start as an app launch that is not the first, so no
     // interstitial covers a level as it loads.
     testing_support::startALaterLaunch();
-    if (testing_support::kUnderAddressSanitizer) {
-      // As for the other window tests: the GL and sound drivers leave memory behind at exit.
-      GTEST_SKIP() << "window tests run in the normal build";
-    }
-    std::string why;
-    engine::WindowOptions o;
-    o.vsync = false;
-    o.width = 960;
-    o.height = 540;
-    window_ = engine::GameWindow::open(o, &why);
-    if (!window_) GTEST_SKIP() << "no window: " << why;
+    testing_support::openTestWindow(window_, 960, 540);
+    if (!window_) return;
     aerotrack::HostOptions options;
     options.adFillRate = 0.0;   // no full-screen ad covers a picture
     options.recordRuns = true;  // as the game runs: the result panels offer the replay
@@ -262,6 +253,17 @@ class GameScreenshotTest : public ::testing::Test {
     ASSERT_TRUE(host_->advanceUntil([this] { return scene() == "MainMenu"; }, 6.0)) << "still in " << scene();
     host_->advance(0.5);  // the menu's loading panel goes
   }
+  // From the menu into stunt level 1 as a first play: the controls panel answered with the
+  // driving buttons, then the intro skipped once it shows (within introSeconds).
+  void playStuntLevelOne(double introSeconds) {
+    press("MenuPlayBtn");
+    press("StuntModeBtn");
+    press("StuntLevel1");
+    ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 6.0)) << "no first-run controls panel";
+    press("ButtonsBtn");
+    ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, introSeconds)) << "no intro to skip";
+    press("SkipButton");
+  }
   void press(const std::string& name) {
     engine::GameObject* o = world().findAnywhere(name);
     ASSERT_NE(o, nullptr) << "no " << name;
@@ -277,16 +279,12 @@ class GameScreenshotTest : public ::testing::Test {
   }
   // Windowed frames, as the game runs them, then the picture and its pixels.
   Pixels shoot(const std::string& name, int frames = 3) {
-    for (int i = 0; i < frames; ++i) {
-      window_->pollEvents(world());
-      host_->frame();
-      window_->draw(world());
-    }
+    drawFrames(frames);
     const std::filesystem::path file = dir_.path() / (name + ".png");
     std::string why;
     EXPECT_TRUE(window_->saveScreenshot(file, &why)) << why;
     EXPECT_GT(std::filesystem::file_size(file), 1000u) << name;
-    keep(file);
+    testing_support::keepShot(file);
     Pixels px = window_->framePixels();
     EXPECT_EQ(px.size(), 960u * 540u * 4u) << name;
     EXPECT_GT(brightnessVariance(px), 100.0) << name << " is blank";
@@ -348,16 +346,6 @@ class GameScreenshotTest : public ::testing::Test {
       window_->draw(world());
     }
   }
-  // With AEROTRACK_TEST_SHOTS set, a copy of each picture stays there for a person to look at.
-  static void keep(const std::filesystem::path& shot) {
-    const char* dir = std::getenv("AEROTRACK_TEST_SHOTS");
-    if (!dir || !*dir) return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::filesystem::copy_file(shot, std::filesystem::path(dir) / shot.filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-  }
-
   testing_support::TempDir dir_;
   std::unique_ptr<engine::GameWindow> window_;
   std::unique_ptr<aerotrack::GameHost> host_;
@@ -520,13 +508,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
 TEST_F(GameScreenshotTest, StuntTimeOverAndTooFewPointsStacked) {
   bootToMenu();
   if (visible("PolicyYesBtn")) press("PolicyYesBtn");
-  press("MenuPlayBtn");
-  press("StuntModeBtn");
-  press("StuntLevel1");
-  ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 6.0)) << "no first-run controls panel";
-  press("ButtonsBtn");
-  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 10.0)) << "no intro to skip";
-  press("SkipButton");
+  ASSERT_NO_FATAL_FAILURE(playStuntLevelOne(10.0));
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("timeFinishedPanel"); }, 60.0)) << "the time never ran out";
   checkDialog("time over", shoot("stunt_time_over"));
   host_->settings().setInt("TotalPoints", 100);
@@ -546,13 +528,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneWithTheGhostOfTheBestRunBesideTheCar) {
   host_ = std::make_unique<aerotrack::GameHost>(options);
   bootToMenu();
   if (visible("PolicyYesBtn")) press("PolicyYesBtn");
-  press("MenuPlayBtn");
-  press("StuntModeBtn");
-  press("StuntLevel1");
-  ASSERT_TRUE(host_->advanceUntil([this] { return visible("ButtonsBtn"); }, 6.0)) << "no first-run controls panel";
-  press("ButtonsBtn");
-  ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, 5.0)) << "no intro to skip";
-  press("SkipButton");
+  ASSERT_NO_FATAL_FAILURE(playStuntLevelOne(5.0));
   std::string why;
   ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("MissionCompletePanel"); }, 60.0))

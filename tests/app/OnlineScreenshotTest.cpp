@@ -18,7 +18,7 @@
 #include "support/TempDir.h"
 #include "tests/game/multiplayer/OnlineTestHost.h"
 #include "tests/support/LaunchValues.h"
-#include "tests/support/Sanitizers.h"
+#include "tests/support/TestWindow.h"
 
 namespace {
 
@@ -30,17 +30,7 @@ class OnlineScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::startALaterLaunch();
-    if (testing_support::kUnderAddressSanitizer) {
-      // As for the other window tests: the GL and sound drivers leave memory behind at exit.
-      GTEST_SKIP() << "window tests run in the normal build";
-    }
-    std::string why;
-    engine::WindowOptions o;
-    o.vsync = false;
-    o.width = 960;
-    o.height = 540;
-    window_ = engine::GameWindow::open(o, &why);
-    if (!window_) GTEST_SKIP() << "no window: " << why;
+    testing_support::openTestWindow(window_, 960, 540);
   }
   void TearDown() override {
     master_.reset();  // the worlds go before the window whose GL objects drew them
@@ -57,7 +47,7 @@ class OnlineScreenshotTest : public ::testing::Test {
     const std::filesystem::path file = dir_.path() / (name + ".png");
     std::string why;
     EXPECT_TRUE(window_->saveScreenshot(file, &why)) << why;
-    keep(file);
+    testing_support::keepShot(file);
   }
   void frameBoth() {
     master_->frame();
@@ -85,14 +75,6 @@ class OnlineScreenshotTest : public ::testing::Test {
         10));
     type(p, "PlayerNameForPlayer", name);
     ASSERT_TRUE(p.press("SetNameBtn"));
-  }
-  static void keep(const std::filesystem::path& shot) {
-    const char* dir = std::getenv("AEROTRACK_TEST_SHOTS");
-    if (!dir || !*dir) return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::filesystem::copy_file(shot, std::filesystem::path(dir) / shot.filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
   }
 
   testing_support::TempDir dir_;

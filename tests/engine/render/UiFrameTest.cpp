@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "tests/support/UiChild.h"
 
 using namespace engine;
 
@@ -24,12 +25,7 @@ class UiFrameTest : public ::testing::Test {
     canvas->addComponent<Canvas>();
   }
   GameObject& element(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
-    GameObject& o = world.adopt(std::make_unique<GameObject>(world, name), &parent);
-    auto& r = o.addComponent<UiRect>();
-    r.anchor = anchor;
-    r.pivot = anchor;
-    r.offset = offset;
-    r.size = size;
+    GameObject& o = testing_support::uiChild(world, parent, name, anchor, anchor, offset, size);
     o.addComponent<Image>();
     return o;
   }

@@ -47,7 +47,7 @@ TEST_F(WindowTest, ScreenshotShowsTheSceneAndChangesWithIt) {
   step(2);
   std::string why;
   ASSERT_TRUE(window->saveScreenshot(dir.path() / "first.png", &why)) << why;
-  keep(dir.path() / "first.png");
+  testing_support::keepShot(dir.path() / "first.png");
   Picture first(dir.path() / "first.png");
   ASSERT_EQ(first.w, 1280);
   ASSERT_EQ(first.h, 720);
@@ -201,7 +201,7 @@ TEST_F(WindowTest, QualityPresetsLookDifferent) {
     step();
     EXPECT_EQ(window->lastView().quality.level, level);
     ASSERT_TRUE(window->saveScreenshot(dir.path() / ("q" + std::to_string(level) + ".png"), &why)) << why;
-    keep(dir.path() / ("q" + std::to_string(level) + ".png"));
+    testing_support::keepShot(dir.path() / ("q" + std::to_string(level) + ".png"));
     shots.emplace_back(dir.path() / ("q" + std::to_string(level) + ".png"));
   }
   EXPECT_GT(shots[1].differenceTo(shots[0]), 0.005);

@@ -22,7 +22,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/window/GameWindow.h"
-#include "tests/support/Sanitizers.h"
+#include "tests/support/TestWindow.h"
+#include "tests/support/UiChild.h"
 
 namespace render_test {
 
@@ -83,13 +84,7 @@ class SmallScene {
   }
   GameObject& child(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 offset,
                     glm::vec2 size) {
-    GameObject& o = world_.adopt(std::make_unique<GameObject>(world_, name), &parent);
-    auto& r = o.addComponent<UiRect>();
-    r.anchor = anchor;
-    r.pivot = pivot;
-    r.offset = offset;
-    r.size = size;
-    return o;
+    return testing_support::uiChild(world_, parent, name, anchor, pivot, offset, size);
   }
 
   Camera* camera = nullptr;
@@ -106,16 +101,8 @@ class SmallScene {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testing_support::kUnderAddressSanitizer) {
-      // Mesa and ALSA leave allocations behind when SDL unloads them at exit, in code the leak
-      // checker can no longer name; the window is covered by the normal build.
-      GTEST_SKIP() << "window tests run in the normal build";
-    }
-    std::string why;
-    WindowOptions o;
-    o.vsync = false;
-    window = GameWindow::open(o, &why);
-    if (!window) GTEST_SKIP() << "no window: " << why;
+    testing_support::openTestWindow(window);
+    if (!window) return;
     scene = std::make_unique<SmallScene>(world);
     world.frame(1.0 / 60.0);
   }
@@ -126,16 +113,6 @@ class WindowTest : public ::testing::Test {
       world.input().beginFrame();
       window->draw(world);
     }
-  }
-
-  // With AEROTRACK_TEST_SHOTS set, a copy of a screenshot stays there for a person to look at.
-  static void keep(const std::filesystem::path& shot) {
-    const char* dir = std::getenv("AEROTRACK_TEST_SHOTS");
-    if (!dir || !*dir) return;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::filesystem::copy_file(shot, std::filesystem::path(dir) / shot.filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
   }
 
   World world{WorldConfig{"", 5}};

@@ -43,7 +43,7 @@ TEST_F(MirrorWindowTest, DrawsTheReflectionIntoItsTextureAtHigherQualities) {
   testing_support::TempDir dir;
   std::string why;
   ASSERT_TRUE(window->saveScreenshot(dir.path() / "mirror.png", &why)) << why;
-  keep(dir.path() / "mirror.png");
+  testing_support::keepShot(dir.path() / "mirror.png");
   // The crate's red shows in the mirror when the crate sits above it, not when it is gone.
   world.findAnywhere("Crate")->setActive(false);
   step();
