@@ -11,13 +11,6 @@ namespace aerotrack {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
 std::vector<std::string> split(const std::string& s) {
   std::vector<std::string> out;
   std::istringstream in(s);
@@ -38,6 +31,13 @@ bool ScriptParser::parseNumber(const std::string& text, double lo, double hi, do
 bool ScriptParser::parseInt(const std::string& text, int& out) {
   const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+std::string ScriptParser::trim(const std::string& text) {
+  const auto b = text.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  const auto e = text.find_last_not_of(" \t\r");
+  return text.substr(b, e - b + 1);
 }
 
 std::string ScriptParser::check(const ScriptLine& l) {

@@ -38,6 +38,8 @@ class ScriptParser {
   static bool parseSeconds(const std::string& text, double& out) { return parseNumber(text, 0.0, kMaxSeconds, out); }
   // A whole 32-bit number, the whole text.
   static bool parseInt(const std::string& text, int& out);
+  // The text without the blanks (spaces, tabs, carriage returns) at either end.
+  static std::string trim(const std::string& text);
 };
 
 }  // namespace aerotrack

@@ -21,13 +21,6 @@ namespace aerotrack {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return "";
-  const auto e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
 // A float argument of a call: well inside what a float holds.
 constexpr double kMaxCallNumber = 1e9;
 
@@ -130,7 +123,7 @@ int ScriptRunner::cmdWaitFrames(const ScriptLine& l) {
 
 int ScriptRunner::cmdWaitScene(const ScriptLine& l) {
   engine::World& w = host_.world();
-  const std::string name = trim(l.rest.substr(0, l.rest.rfind(' ')));
+  const std::string name = ScriptParser::trim(l.rest.substr(0, l.rest.rfind(' ')));
   auto isThere = [&] { return w.activeScene() && w.activeScene()->name() == name && !w.sceneLoadPending(); };
   if (!advanceUntil(isThere, seconds(l.args.back())))
     return fail(l, "scene " + name + " within " + l.args.back() + " s",
@@ -272,7 +265,7 @@ int ScriptRunner::cmdCall(const ScriptLine& l) {
   if (!info) return error(l, "unknown component type " + type);
   auto opIt = info->operations.find(op);
   if (opIt == info->operations.end()) return error(l, "type " + type + " has no operation " + op);
-  const std::string argText = trim(l.rest.substr(target.size()));
+  const std::string argText = ScriptParser::trim(l.rest.substr(target.size()));
 
   engine::OpArg arg;
   switch (opIt->second.kind) {
@@ -318,7 +311,7 @@ int ScriptRunner::cmdCall(const ScriptLine& l) {
 
 int ScriptRunner::cmdType(const ScriptLine& l) {
   const std::string path = l.args[0];
-  const std::string text = trim(l.rest.substr(path.size()));
+  const std::string text = ScriptParser::trim(l.rest.substr(path.size()));
   engine::GameObject* obj = host_.world().findAnywhere(path);
   auto* field = obj ? obj->getComponent<engine::InputField>() : nullptr;
   if (!field) return fail(l, "an input field at " + path, obj ? "no InputField" : "no such object");
@@ -337,7 +330,7 @@ int ScriptRunner::cmdExpectActive(const ScriptLine& l) {
 
 int ScriptRunner::cmdExpectText(const ScriptLine& l) {
   const std::string path = l.args[0];
-  const std::string want = trim(l.rest.substr(path.size()));
+  const std::string want = ScriptParser::trim(l.rest.substr(path.size()));
   engine::GameObject* obj = host_.world().findAnywhere(path);
   auto* text = obj ? obj->getComponent<engine::Text>() : nullptr;
   if (!text) return fail(l, "a text at " + path, obj ? "no Text" : "no such object");

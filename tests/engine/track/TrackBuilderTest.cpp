@@ -11,27 +11,20 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/track/TrackAnchor.h"
 #include "engine/track/TrackBuilder.h"
+#include "tests/support/TrackSegments.h"
 
 using namespace engine;
 
 namespace {
 
-TrackSegment seg(TrackSegment::Kind kind, float length, float rise = 0.0f, float angle = 0.0f, float radius = 30.0f) {
-  TrackSegment s;
-  s.kind = kind;
-  s.length = length;
-  s.rise = rise;
-  s.angle = angle;
-  s.radius = radius;
-  return s;
-}
-
+using testing_support::segment;
 using K = TrackSegment::Kind;
 
 // A track with one of everything that carries a car: straight, up and down ramps, both curves, a gap.
 std::vector<TrackSegment> sampleTrack() {
-  return {seg(K::Straight, 40), seg(K::Ramp, 20, 4), seg(K::Straight, 10),         seg(K::Curve, 0, 0, 90, 30),
-          seg(K::Ramp, 20, -4), seg(K::Gap, 8, -1),  seg(K::Curve, 0, 0, -45, 25), seg(K::Straight, 30)};
+  return {segment(K::Straight, 40),         segment(K::Ramp, 20, 4),  segment(K::Straight, 10),
+          segment(K::Curve, 0, 0, 90, 30),  segment(K::Ramp, 20, -4), segment(K::Gap, 8, -1),
+          segment(K::Curve, 0, 0, -45, 25), segment(K::Straight, 30)};
 }
 
 class TrackWorld : public ::testing::Test {
@@ -76,7 +69,7 @@ TEST(TrackLayoutTest, SegmentsJoinEndToEndAndTurnAsAsked) {
 }
 
 TEST(TrackLayoutTest, CurvePiecesCoverTheArcAndLoopsComeBackShifted) {
-  TrackLayout l({seg(K::Curve, 0, 0, -120, 20), seg(K::Loop, 0, 0, 0, 12)}, TrackStyle{});
+  TrackLayout l({segment(K::Curve, 0, 0, -120, 20), segment(K::Loop, 0, 0, 0, 12)}, TrackStyle{});
   int curvePieces = 0;
   for (const TrackPiece& p : l.pieces())
     if (p.segment == 0) {
@@ -117,7 +110,7 @@ TEST_F(TrackWorld, TheDeckIsSolidWhereTheCentreLineRunsAndOpenOverTheGap) {
 TEST_F(TrackWorld, RailsAndWallsStandOnTheDeckAndStopWhatDrivesIntoThem) {
   auto segments = sampleTrack();
   segments[0].rails = true;
-  TrackSegment wall = seg(K::Wall, 1.0f);
+  TrackSegment wall = segment(K::Wall, 1.0f);
   wall.height = 3.0f;
   segments.push_back(wall);
   TrackBuilder& t = build(segments, glm::vec3(5, 50, -5), 30.0f);
@@ -208,8 +201,8 @@ TEST_F(TrackWorld, TheSkinIsMadeOnlyForDrawnFramesAndLeavesTheCollidersAlone) {
 TEST_F(TrackWorld, RoadMarkingsRunAlongTheRoadThroughBendsAndOverRamps) {
   // Texture coordinates: across the road 0 … 1 from edge to edge, along it the distance
   // driven, so lane lines follow the centre line and never cross the road.
-  TrackBuilder& t =
-      build({seg(K::Straight, 20), seg(K::Curve, 0, 0, 90, 30), seg(K::Ramp, 20, 5), seg(K::Curve, 0, 0, -60, 40)});
+  TrackBuilder& t = build({segment(K::Straight, 20), segment(K::Curve, 0, 0, 90, 30), segment(K::Ramp, 20, 5),
+                           segment(K::Curve, 0, 0, -60, 40)});
   world.frame(1.0 / 60.0);
   world.service<DressingList>()->dressAll();
   MeshRenderer* road = childRenderer(t, "Road");

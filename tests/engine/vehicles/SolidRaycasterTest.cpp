@@ -8,20 +8,10 @@
 #include "engine/track/TrackBuilder.h"
 #include "engine/vehicles/SolidRaycaster.h"
 #include "tests/engine/vehicles/VehicleRig.h"
+#include "tests/support/TrackSegments.h"
 
 namespace engine::testing {
 namespace {
-
-TrackSegment piece(TrackSegment::Kind kind, float length, float rise = 0, float angle = 0, float radius = 30) {
-  TrackSegment s;
-  s.kind = kind;
-  s.length = length;
-  s.rise = rise;
-  s.angle = angle;
-  s.radius = radius;
-  s.rails = true;
-  return s;
-}
 
 // A railed track of merged meshes (straight, ramp, curve, gap), a crate on the deck, and a car.
 class RayWorld : public ::testing::Test {
@@ -31,8 +21,10 @@ class RayWorld : public ::testing::Test {
     obj->transform().setLocalPosition({0, 40, 0});
     auto& t = obj->addComponent<TrackBuilder>();
     using K = TrackSegment::Kind;
-    t.segments = {piece(K::Straight, 60), piece(K::Ramp, 20, 3), piece(K::Curve, 0, 0, 90, 25), piece(K::Gap, 6, -1),
-                  piece(K::Straight, 30)};
+    using testing_support::segment;
+    t.segments = {segment(K::Straight, 60), segment(K::Ramp, 20, 3), segment(K::Curve, 0, 0, 90, 25),
+                  segment(K::Gap, 6, -1), segment(K::Straight, 30)};
+    for (TrackSegment& s : t.segments) s.rails = true;
     track = &t;
     rig.world.adopt(std::move(obj), nullptr);
     rig.box("Crate", {2, 40.5f, 20}, {1, 1, 1}, {0, 30, 0});
