@@ -37,7 +37,8 @@ void resetClassValues(bool firstRaceEntry = false) {
 }
 
 // The game's content with level 8 of the race scene given two more opponents: an eight-car
-// field. The extra cars start two car lengths behind the grid on the lanes of two others.
+// field. The extra cars take the lanes of the first and the last opponent (and so their routes)
+// and start a row behind them.
 class EightCarContent {
  public:
   EightCarContent() {
@@ -51,22 +52,10 @@ class EightCarContent {
     nlohmann::json scene = nlohmann::json::parse(std::ifstream(real / "scenes" / "SecondMode.json"));
     for (auto& level : scene["objects"]) {
       if (level["name"] != "Level8") continue;
-      auto& fields = level["components"][0]["fields"];
-      fields["totalAICars"] = 7;
-      for (auto& child : level["children"]) {
-        if (child["name"] != "Grid") continue;
-        const nlohmann::json slot1 = child["children"][1], slot5 = child["children"][5];
-        for (const auto& [name, from] : {std::pair{"Slot6", slot1}, std::pair{"Slot7", slot5}}) {
-          nlohmann::json slot = from;
-          slot["name"] = name;
-          slot["components"][0]["fields"]["along"] = slot["components"][0]["fields"]["along"].get<double>() - 0.03;
-          child["children"].push_back(slot);
-        }
+      for (auto& component : level["components"]) {
+        if (component["type"] == "LevelDataRaceModeScript") component["fields"]["totalAICars"] = 7;
+        if (component["type"] == "RaceCircuit") component["fields"]["lanes"] = {5, 4, 3, 1, 0, 5, 0};
       }
-      fields["spawnPoint"].push_back("@Level8/Grid/Slot6");
-      fields["spawnPoint"].push_back("@Level8/Grid/Slot7");
-      fields["waypoints"].push_back(fields["waypoints"][0]);
-      fields["waypoints"].push_back(fields["waypoints"][4]);
     }
     std::ofstream(dir_.path() / "scenes" / "SecondMode.json") << scene.dump();
   }

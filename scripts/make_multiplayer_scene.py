@@ -2,8 +2,8 @@
 """Writes content/scenes/MultiplayerScene.json, the online race's track, and the networked car
 templates in content/templates/multiplayer/.
 
-The circuit is a short list of segments below, walked with the race scene's own geometry
-(scripts/make_race_scene.py), so it looks like a race circuit: the start-and-finish straight
+The circuit is a short list of segments below, walked as the game lays out the race scene's
+circuits (scripts/race_circuit.py), so it looks like a race circuit: the start-and-finish straight
 runs from (0, 150, 0) along +Z, the finish line 30 m into it and the two cars' grid 30 m beyond,
 so a race is one lap from the grid round to the line. The sky, the ground, the driving controls
 and the sounds are those of scenes/SecondMode.json; run this again after changing them there.
@@ -18,7 +18,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import make_race_scene as race  # noqa: E402
+import race_circuit as race  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 SCENES = os.path.join(ROOT, "content", "scenes")

@@ -32,7 +32,6 @@ void readKey(const nlohmann::json& j, const char* key, T& out, LoadContext& ctx)
 
 }  // namespace
 
-// {"kind": "ramp", "length": 20, "rise": 4, "rails": true}
 void readField(const nlohmann::json& j, TrackSegment& out, LoadContext& ctx) {
   if (!j.is_object() || !j.contains("kind")) ctx.fail("a segment is {\"kind\": …, …}");
   static const char* const kKeys[] = {"kind",   "length", "rise",  "angle",   "radius",

@@ -27,6 +27,7 @@
 #include "game/foundation/StoredChoice.h"
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/PlayerRaceScript.h"
+#include "game/modes/race/RaceCircuit.h"
 #include "game/presentation/RandomSkyScript.h"
 
 namespace game {
@@ -168,6 +169,8 @@ bool RaceModeIGM::setUpLevel() {
     spdlog::error("RaceModeIGM: no level data for level {} ({} levels)", currentLevel, levelCount());
     return false;
   }
+  // A circuit described by its segments is laid out before its level comes alive.
+  if (auto* circuit = data->gameObject().getComponent<RaceCircuit>()) circuit->layOut();
   data->gameObject().setActive(true);
   spawnPoint = data->spawnPoint.empty() ? engine::Ref<engine::GameObject>() : data->spawnPoint.front();
   timer = data->LevelTimer;

@@ -5,6 +5,8 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/effects/RadialBlur.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/track/TrackSegment.h"
+#include "engine/track/TrackTypes.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SlideAnimation.h"
 #include "engine/ui/Text.h"
@@ -17,6 +19,7 @@
 #include "game/modes/race/LevelDataRaceModeScript.h"
 #include "game/modes/race/OpponentFollow.h"
 #include "game/modes/race/PlayerRaceScript.h"
+#include "game/modes/race/RaceCircuit.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "game/modes/race/RacePosition.h"
 #include "game/presentation/RandomSkyScript.h"
@@ -72,7 +75,39 @@ void registerLevelData(engine::TypeRegistry& r) {
       .field("waypoints", &L::waypoints);
 }
 
-void registerTrackTypes(engine::TypeRegistry& r) {
+// The circuit's segments as the track's, but for the two straights whose "length" is "free".
+void readCircuitSegments(RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx) {
+  if (!j.is_array()) ctx.fail("expected a list of segments");
+  c.segments.clear();
+  c.freeStraights.clear();
+  for (const auto& entry : j) {
+    engine::TrackSegment s;
+    if (entry.is_object() && entry.contains("length") && entry["length"] == "free") {
+      nlohmann::json given = entry;
+      given.erase("length");
+      engine::readField(given, s, ctx);
+      if (s.kind != engine::TrackSegment::Kind::Straight) ctx.fail("only a straight can be \"free\"");
+      c.freeStraights.push_back(c.segments.size());
+    } else {
+      engine::readField(entry, s, ctx);
+    }
+    c.segments.push_back(s);
+  }
+  if (c.freeStraights.size() != 2) ctx.fail("a circuit needs exactly two straights of \"length\": \"free\"");
+}
+
+void readLanes(RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx) {
+  engine::FieldIO<std::vector<int>>::read(j, c.lanes, ctx);
+  for (int lane : c.lanes)
+    if (lane < 0 || lane >= RaceCircuit::kLanes) ctx.fail("lanes are 0 … " + std::to_string(RaceCircuit::kLanes - 1));
+}
+
+void registerTrackBehaviours(engine::TypeRegistry& r) {
+  r.add<RaceCircuit>("RaceCircuit")
+      .custom("segments", readCircuitSegments)
+      .custom("lanes", readLanes)
+      .field("windowSegment", &RaceCircuit::windowSegment)
+      .field("windowAlong", &RaceCircuit::windowAlong, engine::inRange(0.0f, 1.0f));
   using P = PlayerRaceScript;
   r.add<P>("PlayerRaceScript")
       .field("DstanceFromPoint", &P::DstanceFromPoint)
@@ -101,7 +136,7 @@ void registerRaceTypes(engine::TypeRegistry& registry) {
       .field("failResult", &RacePosition::failResult)
       .field("lapBar", &RacePosition::lapBar);
   registerLevelData(registry);
-  registerTrackTypes(registry);
+  registerTrackBehaviours(registry);
 }
 
 }  // namespace game
