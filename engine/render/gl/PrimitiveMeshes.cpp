@@ -27,6 +27,13 @@ void addQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
   addTriangle(m, a, c, d);
 }
 
+// Adds another mesh's triangles to m.
+void append(MeshData& m, const MeshData& part) {
+  const auto base = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.insert(m.vertices.end(), part.vertices.begin(), part.vertices.end());
+  for (std::uint32_t i : part.indices) m.indices.push_back(base + i);
+}
+
 void finish(MeshData& m) {
   float r = 0.0f;
   for (const auto& v : m.vertices) r = std::max(r, glm::length(v.position));
@@ -170,18 +177,13 @@ MeshData rim() {
                        28);
   const MeshData back = revolve(
       {{0.42f, -0.3f, {-1, 0}}, {0.42f, -0.44f, {-1, 0}}, {0.42f, -0.44f, {0, -1}}, {0.5f, -0.44f, {0, -1}}}, 28);
-  const auto base = static_cast<std::uint32_t>(m.vertices.size());
-  m.vertices.insert(m.vertices.end(), back.vertices.begin(), back.vertices.end());
-  for (std::uint32_t i : back.indices) m.indices.push_back(base + i);
+  append(m, back);
   for (int k = 0; k < 5; ++k) {
     const float a = glm::two_pi<float>() * static_cast<float>(k) / 5.0f;
     turnedBox(m, {0.28f, 0.37f, 0.0f}, {0.15f, 0.05f, 0.055f}, a);
     turnedBox(m, {0.28f, -0.37f, 0.0f}, {0.15f, 0.05f, 0.055f}, a + glm::pi<float>() / 5.0f);
   }
-  const MeshData hub = revolve({{0.13f, -0.46f, {1, 0}}, {0.13f, 0.46f, {1, 0}}}, 12);
-  const auto hubBase = static_cast<std::uint32_t>(m.vertices.size());
-  m.vertices.insert(m.vertices.end(), hub.vertices.begin(), hub.vertices.end());
-  for (std::uint32_t i : hub.indices) m.indices.push_back(hubBase + i);
+  append(m, revolve({{0.13f, -0.46f, {1, 0}}, {0.13f, 0.46f, {1, 0}}}, 12));
   addDisc(m, 0.46f, 0.13f, 12, true);
   addDisc(m, -0.46f, 0.13f, 12, false);
   return m;
@@ -255,18 +257,7 @@ MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t, const s
 }
 
 MeshData PrimitiveMeshes::fromTriangles(const std::vector<glm::vec3>& t, const std::vector<glm::vec2>& uvs) {
-  if (uvs.size() != t.size()) return fromTriangles(t);
-  MeshData m;
-  m.vertices.reserve(t.size());
-  m.indices.reserve(t.size());
-  for (size_t i = 0; i + 2 < t.size(); i += 3) {
-    const size_t before = m.vertices.size();
-    addTriangle(m, t[i], t[i + 1], t[i + 2]);
-    if (m.vertices.size() == before) continue;  // a degenerate triangle was dropped
-    for (size_t k = 0; k < 3; ++k) m.vertices[before + k].uv = uvs[i + k];
-  }
-  finish(m);
-  return m;
+  return fromTriangles(t, uvs, {});
 }
 
 }  // namespace engine
