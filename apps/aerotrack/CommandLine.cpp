@@ -63,15 +63,16 @@ CLI::Validator seedNumber() {
       "UINT64");
 }
 
+// "" when text names a regular file, else what is wrong with it as a `kind` file.
+std::string regularFileProblem(const std::string& text, const std::string& kind) {
+  std::error_code ec;
+  if (!fs::is_regular_file(text, ec))
+    return "\"" + text + "\" is not a " + kind + " file (missing, or not a regular file)";
+  return "";
+}
+
 CLI::Validator replayFile() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        std::error_code ec;
-        if (!fs::is_regular_file(text, ec))
-          return "\"" + text + "\" is not a replay file (missing, or not a regular file)";
-        return "";
-      },
-      "FILE");
+  return CLI::Validator([](std::string& text) -> std::string { return regularFileProblem(text, "replay"); }, "FILE");
 }
 
 CLI::Validator recordFile() {
@@ -112,9 +113,7 @@ CLI::Validator contentFolder() {
 CLI::Validator scriptFile() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
-        std::error_code ec;
-        if (!fs::is_regular_file(text, ec))
-          return "\"" + text + "\" is not a script file (missing, or not a regular file)";
+        if (std::string problem = regularFileProblem(text, "script"); !problem.empty()) return problem;
         std::ifstream in(text);
         if (!in) return "cannot read \"" + text + "\"";
         return "";

@@ -22,6 +22,16 @@ class GarageTest : public ::testing::Test {
     g.press("GarageBtn");
   }
   std::map<std::string, int> store(Game& g) { return {g.settings().snapshot().begin(), g.settings().snapshot().end()}; }
+  // The garage's customise screen on `tab` with `item` picked and `points` to spend; the store
+  // as it is before the buy button is pressed.
+  std::map<std::string, int> pickToBuy(Game& g, const std::string& tab, const std::string& item, int points) {
+    open(g);
+    g.press("CustomizeBtn");
+    g.press(tab);
+    g.press(item);
+    g.settings().setInt("TotalPoints", points);
+    return store(g);
+  }
   engine::Material& material(Game& g, const std::string& name) {
     return *g.world().service<engine::MaterialLibrary>()->get(name);
   }
@@ -212,12 +222,7 @@ TEST_F(GarageTest, ATexturedPaintShowsItsTextureOnWhiteAndAPlainOneClearsIt) {
 TEST_F(GarageTest, APaintCostsFiveHundredPoints) {
   for (const int points : {500, 499}) {
     Game g;
-    open(g);
-    g.press("CustomizeBtn");
-    g.press("PaintTabBtn");
-    g.press("Paint9");
-    g.settings().setInt("TotalPoints", points);
-    const auto before = store(g);
+    const auto before = pickToBuy(g, "PaintTabBtn", "Paint9", points);
     g.press("ColorBuyBtn");
     if (points == 500) {
       EXPECT_EQ(g.setting("vehicle0bodycolor9"), 1);
@@ -253,12 +258,7 @@ TEST_F(GarageTest, OnAFreshStoreNoWindowColourIsOwnedNotEvenTheFirst) {
 TEST_F(GarageTest, AWindowColourCostsFiveHundredPoints) {
   for (const int points : {500, 499}) {
     Game g;
-    open(g);
-    g.press("CustomizeBtn");
-    g.press("WindowTabBtn");
-    g.press("Window2");
-    g.settings().setInt("TotalPoints", points);
-    const auto before = store(g);
+    const auto before = pickToBuy(g, "WindowTabBtn", "Window2", points);
     g.press("WindowBuyBtn");
     EXPECT_FALSE(g.activeSelf("WindowBuyBtn"));
     if (points == 500) {
