@@ -15,6 +15,7 @@
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
 #include "game/presentation/pathFollow.h"
+#include "tests/support/PathLevelChecks.h"
 
 namespace {
 
@@ -56,17 +57,7 @@ TEST_P(EveryBikeLevel, HasItsCoursePathGatesVolumesPreviewAndItsOwnBike) {
   ASSERT_TRUE(m.Player);
   EXPECT_NE(m.Player->getComponent<engine::MotorbikeController>(), nullptr);
   EXPECT_TRUE(m.Player->compareTag("Player"));
-  const size_t K = g.rider().path.size();
-  EXPECT_GE(K, 6u);
-  EXPECT_EQ(level.CheckPointsArea.size(), K - 2);
-  // A few real gates along the dense path, so the checkpoint message means something.
-  const auto gates = std::count_if(level.CheckPointsArea.begin(), level.CheckPointsArea.end(),
-                                   [](const engine::Ref<engine::GameObject>& g) { return bool(g); });
-  EXPECT_GE(gates, 2);
-  EXPECT_LE(gates * 4, static_cast<long>(K));
-  EXPECT_TRUE(level.spawnPoint && level.finishCameraTargetPosition && level.CameraPosition);
-  ASSERT_NE(level.CameraPosition->getComponent<game::pathFollow>(), nullptr);
-  EXPECT_GE(level.CameraPosition->getComponent<game::pathFollow>()->path.size(), 3u);
+  ASSERT_NO_FATAL_FAILURE(testing_support::expectPathLevelLayout(level, g.rider().path.size(), 6, 2));
   EXPECT_EQ(g.host.world().findAllWithTag("finish").size(), 1u);
   EXPECT_EQ(g.host.world().findAllWithTag("collider").size(), 1u);
   EXPECT_NE(g.host.world().findAnywhere("CheckPoint"), nullptr);

@@ -32,6 +32,7 @@ namespace {
 using engine::GameObject;
 using game::MultiplayerManager;
 using game::MultiPlayerRaceScript;
+using online_test::eachSeesTheOther;
 using online_test::RacePlayer;
 using online_test::runUntil;
 using online_test::serverOptions;
@@ -113,8 +114,7 @@ TEST(MultiplayerRace, EachScreensSpeedometerShowsItsOwnCarNotTheOthersCopy) {
   testsupport::RoomTestServer server(serverOptions());
   RacePlayer master(server.address().port, 0), guest(server.address().port, 6);
   ASSERT_TRUE(startRace(master, guest));
-  ASSERT_TRUE(runUntil(
-      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10));
+  ASSERT_TRUE(eachSeesTheOther(master, guest));
   auto shown = [](RacePlayer& p) {
     auto* s = p.world().findObjectOfType<game::SpeedometerDisplay>();
     return s ? s->shownSpeed() : -1;
@@ -140,8 +140,7 @@ TEST(MultiplayerRace, FirstOverTheLineWinsOnBothScreensAndBothReturnDisconnected
   testsupport::RoomTestServer server(serverOptions());
   RacePlayer master(server.address().port, 0), guest(server.address().port, 0);
   ASSERT_TRUE(startRace(master, guest));
-  ASSERT_TRUE(runUntil(
-      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10));
+  ASSERT_TRUE(eachSeesTheOther(master, guest));
   GameObject* line = master.world().findWithTag("finish");
   ASSERT_NE(line, nullptr);
   // Backwards over the line from the grid is no finish: the lap is not done.
@@ -203,8 +202,7 @@ TEST(MultiplayerRace, PausingOneClientLeavesTheOtherRacing) {
   testsupport::RoomTestServer server(serverOptions());
   RacePlayer master(server.address().port, 6), guest(server.address().port, 7);
   ASSERT_TRUE(startRace(master, guest));
-  ASSERT_TRUE(runUntil(
-      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10));
+  ASSERT_TRUE(eachSeesTheOther(master, guest));
   guest.manager()->PausingGame();
   EXPECT_EQ(guest.world().time().timeScale, 0.0);
   EXPECT_TRUE(guest.showing(guest.manager()->Pausepanel));
@@ -256,8 +254,7 @@ TEST(MultiplayerRace, ALossyLinkStillStartsOnceAndBothAgreeOnTheWinner) {
   testsupport::LossyUdpProxy shimA(server.address().port, faults, 21), shimB(server.address().port, faults, 22);
   RacePlayer master(shimA.port(), 0), guest(shimB.port(), 8);
   ASSERT_TRUE(startRace(master, guest));
-  ASSERT_TRUE(runUntil(
-      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 15));
+  ASSERT_TRUE(eachSeesTheOther(master, guest, 15));
   Countdown onMaster, onGuest;
   Lap lap(master.ownCar());
   bool driving = false;

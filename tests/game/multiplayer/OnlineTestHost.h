@@ -123,4 +123,10 @@ inline bool startRace(RacePlayer& master, RacePlayer& guest) {
       15);
 }
 
+// Each game shows the copy of the other player's car, within `seconds` of wall time.
+inline bool eachSeesTheOther(RacePlayer& master, RacePlayer& guest, double seconds = 10) {
+  return runUntil(
+      {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, seconds);
+}
+
 }  // namespace online_test

@@ -8,6 +8,7 @@
 #include "engine/track/TrackBuilder.h"
 #include "game/presentation/pathFollow.h"
 #include "tests/game/stunt/StuntTestHost.h"
+#include "tests/support/PathLevelChecks.h"
 
 using stunt_test::StuntHost;
 
@@ -32,17 +33,7 @@ TEST_P(EveryLevel, HasItsTrackPathGatesVolumesIntroAndFinishPose) {
   game::IngameManager& m = h.start(GetParam());
   game::LevelDataScript& level = *m.levelscript;
   EXPECT_EQ(level.gameObject().scene()->name(), "FirstModeLevel" + std::to_string(GetParam()));
-  const size_t K = h.player().path.size();
-  EXPECT_GE(K, 5u);
-  EXPECT_EQ(level.CheckPointsArea.size(), K - 2);
-  // A few real gates along the dense path, so the checkpoint banner means something.
-  const auto gates = std::count_if(level.CheckPointsArea.begin(), level.CheckPointsArea.end(),
-                                   [](const engine::Ref<engine::GameObject>& g) { return bool(g); });
-  EXPECT_GE(gates, 3);
-  EXPECT_LE(gates * 4, static_cast<long>(K));
-  EXPECT_TRUE(level.spawnPoint && level.finishCameraTargetPosition && level.CameraPosition);
-  EXPECT_NE(level.CameraPosition->getComponent<game::pathFollow>(), nullptr);
-  EXPECT_GE(level.CameraPosition->getComponent<game::pathFollow>()->path.size(), 3u);
+  testing_support::expectPathLevelLayout(level, h.player().path.size(), 5, 3);
   EXPECT_GT(level.LevelTimer, 20.0f);
   EXPECT_GT(level.FuelTime, 0.0f);
   EXPECT_LT(level.FuelTime, 0.1f);
