@@ -34,6 +34,18 @@ inline nlohmann::json sound(const std::string& name) {
   return object(name, {{"components", nlohmann::json::array({component("AudioSource", {{"volume", 0.25f}})})}});
 }
 
+// The flat ground of a level scene: a box collider `size` metres square whose top is at y = 0.
+inline nlohmann::json ground(float size) {
+  return object("Ground",
+                {{"position", {0.0f, -0.5f, 0.0f}},
+                 {"components", nlohmann::json::array({component("BoxCollider", {{"size", {size, 1.0f, size}}})})}});
+}
+
+// The rectangle banner a level scene may carry, which its controller finds when it starts.
+inline nlohmann::json rectangleBanner() {
+  return object("RectangleBanner", {{"components", nlohmann::json::array({component("RectangleBannerAd_aa")})}});
+}
+
 // The scene references every level controller has, where our small level scenes put them: the
 // panels and texts under "Canvas", the sounds at the top. `optionalItems`: the buttons the intro hides.
 inline nlohmann::json levelSceneFields(nlohmann::json optionalItems) {

@@ -118,13 +118,9 @@ inline json bikeScene(int levels, bool rectangleBanner) {
               {{"position", {0.0f, 5.0f, -10.0f}},
                {"components", json::array({component("BikeFollowCamera")})},
                {"children", json::array({object("Eye", {{"components", json::array({component("Camera")})}})})}}),
-       sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
-       object("Ground",
-              {{"position", {0.0f, -0.5f, 0.0f}},
-               {"components", json::array({component("BoxCollider", {{"size", {4000.0f, 1.0f, 4000.0f}}})})}}),
+       sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"), testing_support::ground(4000.0f),
        canvas});
-  if (rectangleBanner)
-    objects.push_back(object("RectangleBanner", {{"components", json::array({component("RectangleBannerAd_aa")})}}));
+  if (rectangleBanner) objects.push_back(testing_support::rectangleBanner());
   for (int n = 0; n < levels; ++n) objects.push_back(levelObject(n));
   return {{"scene", "BikeMode"}, {"objects", objects}};
 }

@@ -118,6 +118,8 @@ inline json derbyScene(int levels, const json& overrides) {
          panel("CrackPanel", false), panel("PausePanel", false), panel("PauseBtn", true), panel("CamAngleBtn", true),
          text("StartRaceText"), text("TimeShow"), text("CarsLeftText"), text("ChancesLeftText"),
          object("HealthBar", {{"components", json::array({component("Image", {{"filled", true}})})}})}}});
+  json arenaGround = testing_support::ground(6000.0f);  // drawn in the arena's material
+  arenaGround["components"].push_back(component("MeshRenderer", {{"material", "ArenaA"}}));
   json objects = json::array(
       {object("DerbyModeIGM", {{"components", json::array({component("DerbyModeIGM", fields)})}}),
        object("MainCamera",
@@ -125,10 +127,7 @@ inline json derbyScene(int levels, const json& overrides) {
                {"components", json::array({component("ChaseCamera")})},
                {"children", json::array({object("Eye", {{"components", json::array({component("Camera")})}})})}}),
        object("PositionCanvas"), sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
-       object("Ground", {{"position", {0.0f, -0.5f, 0.0f}},
-                         {"components", json::array({component("BoxCollider", {{"size", {6000.0f, 1.0f, 6000.0f}}}),
-                                                     component("MeshRenderer", {{"material", "ArenaA"}})})}}),
-       canvas});
+       arenaGround, canvas});
   for (int n = 1; n <= levels; ++n) objects.push_back(arena(n));
   return {{"scene", "DerbyMode"}, {"objects", objects}};
 }

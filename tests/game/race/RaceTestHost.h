@@ -134,12 +134,8 @@ inline json raceScene(int levels, const json& fieldOverrides, bool rectangleBann
        object("SkyController",
               {{"components", json::array({component("RandomSkyScript", {{"loadingAd", "@loadingAd"}})})}}),
        panel("loadingAd", false), sound("BackGroundMusic"), sound("ButtonClickSound"), sound("ButtonBackSound"),
-       object("Ground",
-              {{"position", {0.0f, -0.5f, 0.0f}},
-               {"components", json::array({component("BoxCollider", {{"size", {4000.0f, 1.0f, 4000.0f}}})})}}),
-       canvas});
-  if (rectangleBanner)
-    objects.push_back(object("RectangleBanner", {{"components", json::array({component("RectangleBannerAd_aa")})}}));
+       testing_support::ground(4000.0f), canvas});
+  if (rectangleBanner) objects.push_back(testing_support::rectangleBanner());
   for (int n = 1; n <= levels; ++n) objects.push_back(levelObject(n));
   return {{"scene", "SecondMode"}, {"objects", objects}};
 }
