@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/EngineTypes.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/World.h"
-#include "engine/platform/BusyIndicator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
@@ -26,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/window/GameWindow.h"
+#include "tests/support/DrawableWorld.h"
 #include "tests/support/UiChild.h"
 
 using namespace engine;
@@ -37,11 +35,7 @@ namespace {
 class StuntScene {
  public:
   explicit StuntScene(World& w) : w_(w) {
-    w.setService(std::make_shared<MaterialLibrary>());
-    w.setService(std::make_shared<AudioMixer>());
-    w.setService(std::make_shared<BusyIndicator>());
-    registerEngineTypes(w.registry());
-    auto lib = w.service<MaterialLibrary>();
+    MaterialLibrary* lib = &testing_support::makeDrawable(w);
     lib->get("Road")->texture = "asphalt";
     lib->get("Rail")->color = {0.9f, 0.3f, 0.2f, 1};
     lib->get("Rail")->texture = "hazard";

@@ -8,10 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineTypes.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/core/World.h"
-#include "engine/platform/BusyIndicator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MaterialLibrary.h"
@@ -22,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/window/GameWindow.h"
+#include "tests/support/DrawableWorld.h"
 #include "tests/support/TestWindow.h"
 #include "tests/support/UiChild.h"
 
@@ -32,11 +30,7 @@ using namespace engine;
 class SmallScene {
  public:
   explicit SmallScene(World& world) : world_(world) {
-    world.setService(std::make_shared<MaterialLibrary>());
-    world.setService(std::make_shared<AudioMixer>());
-    world.setService(std::make_shared<BusyIndicator>());
-    registerEngineTypes(world.registry());
-    auto lib = world.service<MaterialLibrary>();
+    MaterialLibrary* lib = &testing_support::makeDrawable(world);
     lib->get("Ground")->color = {0.45f, 0.6f, 0.35f, 1};
     lib->get("Ground")->texture = "checker";
     lib->get("Paint")->color = {0.85f, 0.2f, 0.15f, 1};
