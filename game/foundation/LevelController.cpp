@@ -235,6 +235,23 @@ void LevelController::raiseProgress(const std::string& progressKey, int levelCou
   LevelProgress::raise(prefs, progressKey, currentLevel, levelCount);
 }
 
+// --- End of the run -------------------------------------------------------------------------------------------
+
+void LevelController::finishRun(std::function<void()> showLevelComplete) {
+  GameFinished = true;
+  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
+  HideObjects();
+  invoke("ShowLevelComplete", 3.0, std::move(showLevelComplete));
+}
+
+void LevelController::timeOver(const engine::Ref<engine::GameObject>& panel) {
+  SceneObjects::show(panel, true);
+  useTimer = false;
+  HideObjects();
+  freezePlayer(true);
+  sendEvent("_timeover");
+}
+
 // --- Advertisements ---------------------------------------------------------------------------------------------
 
 void LevelController::requestRewardedVideo(bool forFuel) {

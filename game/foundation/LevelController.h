@@ -153,6 +153,11 @@ class LevelController : public LevelScene {
   // points += amount; "TotalPoints" += points; both texts updated.
   void payPoints(int amount);
   void raiseProgress(const std::string& progressKey, int levelCount);
+  // The level is won: the fail panel goes, the driving controls hide, and the level's complete
+  // panel follows 3 s later.
+  void finishRun(std::function<void()> showLevelComplete);
+  // The clock ran out: that panel shows, the timer stops, the controls hide and the car stands.
+  void timeOver(const engine::Ref<engine::GameObject>& panel);
   void reloadLevel();
   // Loads the next mode's scene; when it cannot be loaded the loading screen and the spinner go
   // away again, so the result panel stays usable.

@@ -62,8 +62,7 @@ void BikeModeManager::onEnable() {
 }
 
 void BikeModeManager::start() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  runClock();
   setFarClip(cameraObject.get());
   setKey(keys::rewardWacthed, 0);
   setMasterVolume(1.0f);
@@ -174,10 +173,7 @@ void BikeModeManager::LevelFinished() {
     cam->setFollowing(false);
     if (pose) cam->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
   }
-  GameFinished = true;
-  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
-  HideObjects();
-  invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
+  finishRun([this] { ShowLevelComplete(); });
 }
 
 void BikeModeManager::ShowLevelComplete() {

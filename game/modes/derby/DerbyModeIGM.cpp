@@ -74,8 +74,7 @@ void DerbyModeIGM::onEnable() {
 }
 
 void DerbyModeIGM::start() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  runClock();
   setMasterVolume(1.0f);
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world()))
     physics->ignoreLayerCollision(kPlayerLayer, kOpponentLayer, false);
@@ -258,13 +257,7 @@ void DerbyModeIGM::CalculateTime() {
     setTimeColor(kGreen);
 }
 
-void DerbyModeIGM::TimeFinished() {
-  SceneObjects::show(timeFinishedPanel, true);
-  useTimer = false;
-  HideObjects();
-  freezePlayer(true);
-  sendEvent("_timeover");
-}
+void DerbyModeIGM::TimeFinished() { timeOver(timeFinishedPanel); }
 
 void DerbyModeIGM::ExtraTimeBTN() {
   if (memoryMB() <= kAnalyticsMemoryMB) return SceneObjects::show(noRewardPanel, true);
@@ -297,13 +290,10 @@ void DerbyModeIGM::LevelFinished() {
   if (won_) return;
   won_ = true;
   sendClearEvents(keys::derbyFirstAttempt(currentLevel), "_clear_1stAttempt", "_clear_overall");
-  GameFinished = true;
   // A win after the player's vehicle was destroyed still counts: the fail panel goes, and
   // the one still on its way does not come.
   stopRoutine("ShowMissionFail");
-  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
-  HideObjects();
-  invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
+  finishRun([this] { ShowLevelComplete(); });
 }
 
 void DerbyModeIGM::ShowLevelComplete() {

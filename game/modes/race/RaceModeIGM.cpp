@@ -94,8 +94,7 @@ void RaceModeIGM::awake() {
 
 void RaceModeIGM::start() {
   showChaseCamera(false);
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  runClock();
   setMasterVolume(1.0f);
   if (engine::PhysicsWorld* physics = engine::PhysicsWorld::of(world()))
     physics->ignoreLayerCollision(kPlayerLayer, kOpponentLayer, true);
@@ -350,10 +349,7 @@ void RaceModeIGM::LevelFinished() {
     chase->SetCameraFollowing(false);
     if (pose) chase->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
   }
-  GameFinished = true;
-  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
-  HideObjects();
-  invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
+  finishRun([this] { ShowLevelComplete(); });
 }
 
 void RaceModeIGM::LevelFail() {

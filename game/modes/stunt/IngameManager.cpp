@@ -68,8 +68,7 @@ void IngameManager::awake() {
 }
 
 void IngameManager::start() {
-  setTimeScale(1.0);
-  IsAlreadyPaused = false;
+  runClock();
   setFarClip(MainCamera.get());
   setKey(keys::rewardWacthed, 0);
   setMasterVolume(1.0f);
@@ -233,13 +232,7 @@ void IngameManager::IncreasingFuelOfCar() {
   invoke("HidingCHeckPointImage", 2.0, [this] { HidingCHeckPointImage(); });
 }
 
-void IngameManager::TimeFinished() {
-  SceneObjects::show(timeFinishedPanel, true);
-  useTimer = false;
-  HideObjects();
-  freezePlayer(true);
-  sendEvent("_timeover");
-}
+void IngameManager::TimeFinished() { timeOver(timeFinishedPanel); }
 
 void IngameManager::FuelFinished() {
   SceneObjects::show(FuelFinishedPanel, true);
@@ -258,10 +251,7 @@ void IngameManager::LevelFinished() {
   engine::GameObject* pose = level ? level->finishCameraTargetPosition.get() : nullptr;
   if (engine::GameObject* cam = MainCamera.get(); cam && pose)
     cam->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
-  GameFinished = true;
-  if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
-  HideObjects();
-  invoke("ShowLevelComplete", 3.0, [this] { ShowLevelComplete(); });
+  finishRun([this] { ShowLevelComplete(); });
 }
 
 void IngameManager::ShowLevelComplete() {
