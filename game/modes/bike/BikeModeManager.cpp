@@ -6,16 +6,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/BusyIndicator.h"
-#include "engine/ui/AttentionAnimation.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/BikeFollowCamera.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "game/ads/AdsCallerManager.h"
-#include "game/foundation/AppLinks.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/LevelDataScript.h"
 #include "game/foundation/Prefs.h"
-#include "game/foundation/RateUs.h"
 #include "game/foundation/Respawnable.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/foundation/StoredChoice.h"
@@ -49,10 +46,8 @@ BikeColliderController* BikeModeManager::rider() const {
 }
 
 BikeModeManager::BikeModeManager()
-    : LevelController(
+    : CourseLevelController(
           Flow{"Bike", kAnalyticsMemoryMB, kAdMemoryMB, 0.5f, Leaving{true, true}, false, &LevelCompleteboolad}) {}
-
-bool BikeModeManager::bannersBlocked() const { return SceneObjects::showing(rateUs); }
 
 // --- Lifecycle ---------------------------------------------------------------------------------
 
@@ -78,13 +73,8 @@ void BikeModeManager::start() {
   // The previous bike level's Next left the loading spinner running.
   stopBusyIndicator();
   startBannerHiding();
-  if (engine::GameObject* skip = SkipButton.get(); skip && currentLevel > 1)
-    if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(true);
-  const engine::Scene* active = world().activeScene();
-  if (active && active->buildIndex() == 2 && getKey(keys::setControlDB) == 0) {
-    SceneObjects::show(SetControls1stTime, true);
-    setKey(keys::setControlDB, 1);
-  }
+  pointAtSkipButton(2);
+  askForControlsOnce();
   scheduleLevelLoadAd();
 }
 
@@ -133,13 +123,10 @@ void BikeModeManager::consumeReward() {
   if (reward == 1) {
     SceneObjects::show(RewardAdPanel, false);
     respawnRider();
+    setKey(keys::rewardWacthed, 0);
   } else if (reward == 2) {
-    SceneObjects::show(noRewardPanel, true);
-    SceneObjects::show(RewardAdPanel, false);
-  } else {
-    return;
+    noReward();
   }
-  setKey(keys::rewardWacthed, 0);
 }
 
 void BikeModeManager::lateUpdate() {
@@ -160,7 +147,7 @@ void BikeModeManager::SkipBtn() {
   if (cam) cam->setFollowing(true);
   useTimer = true;
   if (LevelDataScript* data = level()) SceneObjects::show(data->CameraPosition, false);
-  if (getKey(keys::tutoshow) == 0) SceneObjects::show(tutoObjects, true);
+  showTutorialIfNew();
 }
 
 // --- Finish -----------------------------------------------------------------------------------------
@@ -192,11 +179,6 @@ void BikeModeManager::ShowLevelComplete() {
   countRateUs();
   IsAlreadyPaused = true;
   setTimeScale(0.0);
-}
-
-void BikeModeManager::countRateUs() {
-  Prefs prefs(world());
-  if (!RateUs::countOccasion(prefs, rateUs)) bannerShowRectangle();
 }
 
 // --- Volumes on the course --------------------------------------------------------------------------
@@ -243,9 +225,6 @@ void BikeModeManager::ShowAd() {
 
 // --- Advertisements ---------------------------------------------------------------------------------------
 
-void BikeModeManager::ShowRewardAd() { SceneObjects::show(RewardAdPanel, true); }
-void BikeModeManager::ShowNoRewardAd() { SceneObjects::show(noRewardPanel, true); }
-
 void BikeModeManager::LevelFail() {
   if (currentLevel >= 2) setKey(keys::lvlFailedAdCallDB, 1);
 }
@@ -278,15 +257,6 @@ void BikeModeManager::NextLevel() {
 }
 
 // --- Other buttons ---------------------------------------------------------------------------------------------
-
-void BikeModeManager::rateUS() { RateUs::rate(world()); }
-
-void BikeModeManager::ownadClick() {
-  SceneObjects::show(ownAd, false);
-  AppLinks::open(world(), AppLinks::promoted(1));
-}
-
-void BikeModeManager::ownadCloseClick() { SceneObjects::show(ownAd, false); }
 
 void BikeModeManager::camAngleChange() {
   // A car chase camera, when the scene has one; the bike's own camera keeps its framing.

@@ -5,7 +5,7 @@
 
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
-#include "game/foundation/LevelController.h"
+#include "game/foundation/CourseLevelController.h"
 
 namespace engine {
 class AudioSource;
@@ -21,7 +21,7 @@ class BikeColliderController;
 class LevelDataScript;
 class RectangleBannerAd_aa;
 
-class BikeModeManager : public LevelController {
+class BikeModeManager : public CourseLevelController {
  public:
   BikeModeManager();
 
@@ -30,15 +30,7 @@ class BikeModeManager : public LevelController {
   static inline bool LevelCompleteboolad = false;
 
   // --- Scene references ---
-  engine::Ref<engine::GameObject> rateUs;
-  engine::Ref<engine::GameObject> tutoObjects;
-  engine::Ref<engine::GameObject> modeDialogue;
-  engine::Ref<engine::GameObject> ownAd;
   engine::Ref<engine::GameObject> ShowAdAfter3Sec;
-  engine::Ref<engine::GameObject> SkipButton;
-  engine::Ref<engine::GameObject> noRewardPanel;
-  engine::Ref<engine::GameObject> RewardAdPanel;
-  engine::Ref<engine::GameObject> SetControls1stTime;
   engine::Ref<engine::GameObject> cameraObject;
   engine::Ref<engine::BikeFollowCamera> followCamera;
   std::vector<engine::Ref<LevelDataScript>> LevlesScript;  // indexed by the level number, from 0
@@ -62,12 +54,7 @@ class BikeModeManager : public LevelController {
 
   // --- Bound to buttons ---
   void NextLevel();
-  void rateUS();
-  void ownadClick();
-  void ownadCloseClick();
   void camAngleChange();
-  void ShowRewardAd();
-  void ShowNoRewardAd();
   void ResetCar();
   void LevelFail();
 
@@ -79,14 +66,10 @@ class BikeModeManager : public LevelController {
   LevelDataScript* level() const;
   BikeColliderController* rider() const;
 
- protected:
-  bool bannersBlocked() const override;
-
  private:
   void setUpLevel();
   void spawnBike();
   void startPreview();
-  void countRateUs();
   void respawnRider();
   void consumeReward();
   engine::Routine stayIfTheCityFails(int moveToCityBefore);

@@ -6,7 +6,7 @@
 #include "engine/track/CityBuilder.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/BikeFollowCamera.h"
-#include "game/foundation/LevelController.h"
+#include "game/foundation/CourseLevelController.h"
 #include "game/foundation/LevelDataScript.h"
 #include "game/modes/bike/BikeColliderController.h"
 #include "game/modes/bike/BikeModeManager.h"
@@ -20,16 +20,8 @@ namespace {
 void registerBikeModeManager(engine::TypeRegistry& r) {
   using M = BikeModeManager;
   r.add<M>("BikeModeManager")
-      .inherits(LevelController::registerType(r))
-      .field("rateUs", &M::rateUs)
-      .field("tutoObjects", &M::tutoObjects)
-      .field("modeDialogue", &M::modeDialogue)
-      .field("ownAd", &M::ownAd)
+      .inherits(CourseLevelController::registerType(r))
       .field("ShowAdAfter3Sec", &M::ShowAdAfter3Sec)
-      .field("SkipButton", &M::SkipButton)
-      .field("noRewardPanel", &M::noRewardPanel)
-      .field("RewardAdPanel", &M::RewardAdPanel)
-      .field("SetControls1stTime", &M::SetControls1stTime)
       .field("cameraObject", &M::cameraObject)
       .field("followCamera", &M::followCamera)
       .field("LevlesScript", &M::LevlesScript)
@@ -39,12 +31,7 @@ void registerBikeModeManager(engine::TypeRegistry& r) {
       .op("ShowingAdsAfter3SecMsg", &M::ShowingAdsAfter3SecMsg)
       .op("SkipBtn", &M::SkipBtn)
       .op("NextLevel", &M::NextLevel)
-      .op("rateUS", &M::rateUS)
-      .op("ownadClick", &M::ownadClick)
-      .op("ownadCloseClick", &M::ownadCloseClick)
       .op("camAngleChange", &M::camAngleChange)
-      .op("ShowRewardAd", &M::ShowRewardAd)
-      .op("ShowNoRewardAd", &M::ShowNoRewardAd)
       .op("ResetCar", &M::ResetCar)
       .op("LevelFail", &M::LevelFail)
       .op("ShowLevelComplete", &M::ShowLevelComplete)

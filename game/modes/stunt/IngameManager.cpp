@@ -19,11 +19,9 @@
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
 #include "game/ads/AdsCallerManager.h"
-#include "game/foundation/AppLinks.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/LevelDataScript.h"
 #include "game/foundation/Prefs.h"
-#include "game/foundation/RateUs.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/foundation/StoredChoice.h"
 #include "game/modes/stunt/PlayerScript.h"
@@ -41,9 +39,7 @@ constexpr int kRefillPrice = 500;
 // --- Small accessors ------------------------------------------------------------
 
 IngameManager::IngameManager()
-    : LevelController(Flow{"stunt", -1, 2048, 0.02f, Leaving{false, true}, true, &LevelCompleteboolad}) {}
-
-bool IngameManager::bannersBlocked() const { return SceneObjects::showing(rateUs); }
+    : CourseLevelController(Flow{"stunt", -1, 2048, 0.02f, Leaving{false, true}, true, &LevelCompleteboolad}) {}
 
 PlayerScript* IngameManager::playerScript() const {
   engine::GameObject* p = Player.get();
@@ -80,13 +76,9 @@ void IngameManager::start() {
   stopBusyIndicator();
   spdlog::info("Stop activity");
   startBannerHiding();
-  if (engine::GameObject* skip = SkipButton.get(); skip && currentLevel >= 2)
-    if (auto* anim = skip->getComponent<engine::AttentionAnimation>()) anim->setEnabled(true);
+  pointAtSkipButton(2);
+  askForControlsOnce();
   const engine::Scene* active = world().activeScene();
-  if (active && active->buildIndex() == 2 && getKey(keys::setControlDB) == 0) {
-    SceneObjects::show(SetControls1stTime, true);
-    setKey(keys::setControlDB, 1);
-  }
   if (engine::AttentionAnimation* nos = NOS.get(); nos && currentLevel <= 3) nos->setEnabled(true);
   if (active && active->name() == "Game") invoke("ShowNosButton", 5.0, [this] { ShowNosButton(); });
   scheduleLevelCompleteAd();
@@ -182,7 +174,7 @@ void IngameManager::SkipBtn() {
   useTimer = true;
   useFuel = true;
   if (LevelDataScript* level = levelscript.get()) SceneObjects::show(level->CameraPosition, false);
-  if (getKey(keys::tutoshow) == 0) SceneObjects::show(tutoObjects, true);
+  showTutorialIfNew();
 }
 
 void IngameManager::ReactivateMoveUpwards() {
@@ -282,11 +274,6 @@ void IngameManager::UnlockNextLevel() {
   raiseProgress(key, static_cast<int>(LevlesScript.size()));
 }
 
-void IngameManager::countRateUs() {
-  Prefs prefs(world());
-  if (!RateUs::countOccasion(prefs, rateUs)) bannerShowRectangle();
-}
-
 // --- Leaving --------------------------------------------------------------------------------
 
 void IngameManager::NextLevel() {
@@ -327,9 +314,7 @@ void IngameManager::pickUpRewardResults() {
     freezePlayer(false);
     setKey(keys::rewardWacthed, 0);
   } else if (result == 2) {
-    SceneObjects::show(noRewardPanel, true);
-    SceneObjects::show(RewardAdPanel, false);
-    setKey(keys::rewardWacthed, 0);
+    noReward();
   }
 }
 
@@ -398,8 +383,6 @@ void IngameManager::GettingExtra_Fuel_By_RewardAd() {
   useFuel = true;
 }
 
-void IngameManager::ShowRewardAd() { SceneObjects::show(RewardAdPanel, true); }
-void IngameManager::ShowNoRewardAd() { SceneObjects::show(noRewardPanel, true); }
 void IngameManager::LevelFail() { setKey(keys::lvlFailedAdCallDB, 1); }
 
 void IngameManager::ResetCar() {
@@ -465,14 +448,6 @@ void IngameManager::camAngleChange() {
 
 // --- Rate, cross-promotion and small panels -------------------------------------------------------------
 
-void IngameManager::rateUS() { RateUs::rate(world()); }
-
-void IngameManager::ownadClick() {
-  SceneObjects::show(ownAd, false);
-  AppLinks::open(world(), AppLinks::promoted(1));
-}
-
-void IngameManager::ownadCloseClick() { SceneObjects::show(ownAd, false); }
 void IngameManager::LoadSceneOldcar() { SceneObjects::show(oldCarShowDialogue, false); }
 void IngameManager::oldcarpanel_hide() { SceneObjects::show(oldCarShowDialogue, false); }
 

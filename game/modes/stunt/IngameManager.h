@@ -5,7 +5,7 @@
 
 #include "engine/core/FieldIO.h"
 #include "engine/core/Ref.h"
-#include "game/foundation/LevelController.h"
+#include "game/foundation/CourseLevelController.h"
 #include "game/foundation/RewardOccasion.h"
 
 namespace engine {
@@ -29,7 +29,7 @@ class PlayerScript;
 class RandomSkyScript;
 class RectangleBannerAd_aa;
 
-class IngameManager : public LevelController {
+class IngameManager : public CourseLevelController {
  public:
   IngameManager();
 
@@ -39,10 +39,6 @@ class IngameManager : public LevelController {
   // reads the very same value.
   static inline bool& Extra_Fuel_Video = RewardOccasion::Extra_Fuel_Video;
 
-  engine::Ref<engine::GameObject> rateUs;
-  engine::Ref<engine::GameObject> tutoObjects;
-  engine::Ref<engine::GameObject> modeDialogue;
-  engine::Ref<engine::GameObject> ownAd;
   // The chase camera object: chase camera, engine camera and camera shake.
   engine::Ref<engine::GameObject> MainCamera;
   engine::Ref<engine::ChaseCamera> CarCamera;
@@ -52,14 +48,10 @@ class IngameManager : public LevelController {
   std::vector<engine::TemplateRef> PlayerVehicles;
   engine::Ref<engine::GameObject> timeFinishedPanel;
   engine::Ref<engine::GameObject> FuelFinishedPanel;
-  engine::Ref<engine::GameObject> RewardAdPanel;
-  engine::Ref<engine::GameObject> noRewardPanel;
   engine::Ref<engine::GameObject> No_Money_For_Time;
-  engine::Ref<engine::GameObject> SkipButton;
   float Fuel = 0.0f;
   bool useFuel = false;
   engine::Ref<engine::GameObject> oldCarShowDialogue;
-  engine::Ref<engine::GameObject> SetControls1stTime;
   bool useNitro = false;
   engine::Ref<engine::GameObject> FuelFull;
   engine::Ref<engine::DrivingButtons> mobilebuttons;
@@ -104,8 +96,6 @@ class IngameManager : public LevelController {
   void GettingExtra_Time_After_PayingMoney();
   void GettingExtra_Fuel_ForCarByMoney();
   void GettingExtra_Fuel_By_RewardAd();
-  void ShowRewardAd();
-  void ShowNoRewardAd();
   void LevelFail();
   void ResetCar();
   void camAngleChange();
@@ -115,9 +105,6 @@ class IngameManager : public LevelController {
   void SettiltControls();
   void SetButtonControls();
   void SetControls();
-  void rateUS();
-  void ownadClick();
-  void ownadCloseClick();
   void LoadSceneOldcar();
   void oldcarpanel_hide();
 
@@ -126,9 +113,6 @@ class IngameManager : public LevelController {
   PlayerScript* playerScript() const;
   int checkpointsPassed() const override;
 
- protected:
-  bool bannersBlocked() const override;
-
  private:
   void pickUpRewardResults();
   void pickUpFuelReward();
@@ -136,7 +120,6 @@ class IngameManager : public LevelController {
   void nitroCameraAndSpeed();
   void countDown(float dt);
   void burnFuel(float dt);
-  void countRateUs();
   engine::Image* fuelGauge() const;
   // The first-run controls panel is answered before the level goes on: while it is up the
   // level stands still (time scale 0), so it never rides along over the driving or the result.

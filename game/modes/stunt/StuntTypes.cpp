@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
-#include "game/foundation/LevelController.h"
+#include "game/foundation/CourseLevelController.h"
 #include "game/modes/stunt/AIStuntControl.h"
 #include "game/modes/stunt/CameraAngleChange.h"
 #include "game/modes/stunt/CameraShake.h"
@@ -33,23 +33,15 @@ namespace {
 void registerIngameManager(engine::TypeRegistry& r) {
   using M = IngameManager;
   r.add<M>("IngameManager")
-      .inherits(LevelController::registerType(r))
-      .field("rateUs", &M::rateUs)
-      .field("tutoObjects", &M::tutoObjects)
-      .field("modeDialogue", &M::modeDialogue)
-      .field("ownAd", &M::ownAd)
+      .inherits(CourseLevelController::registerType(r))
       .field("MainCamera", &M::MainCamera)
       .field("CarCamera", &M::CarCamera)
       .field("LevlesScript", &M::LevlesScript)
       .field("PlayerVehicles", &M::PlayerVehicles)
       .field("timeFinishedPanel", &M::timeFinishedPanel)
       .field("FuelFinishedPanel", &M::FuelFinishedPanel)
-      .field("RewardAdPanel", &M::RewardAdPanel)
-      .field("noRewardPanel", &M::noRewardPanel)
       .field("No_Money_For_Time", &M::No_Money_For_Time)
-      .field("SkipButton", &M::SkipButton)
       .field("oldCarShowDialogue", &M::oldCarShowDialogue)
-      .field("SetControls1stTime", &M::SetControls1stTime)
       .field("FuelFull", &M::FuelFull)
       .field("mobilebuttons", &M::mobilebuttons)
       .field("blurradial", &M::blurradial)
@@ -70,8 +62,6 @@ void registerIngameManager(engine::TypeRegistry& r) {
       .op("Extra_FuelBtn", &M::Extra_FuelBtn)
       .op("GettingExtra_Time_After_PayingMoney", &M::GettingExtra_Time_After_PayingMoney)
       .op("GettingExtra_Fuel_ForCarByMoney", &M::GettingExtra_Fuel_ForCarByMoney)
-      .op("ShowRewardAd", &M::ShowRewardAd)
-      .op("ShowNoRewardAd", &M::ShowNoRewardAd)
       .op("LevelFail", &M::LevelFail)
       .op("ResetCar", &M::ResetCar)
       .op("camAngleChange", &M::camAngleChange)
@@ -80,10 +70,7 @@ void registerIngameManager(engine::TypeRegistry& r) {
       .op("SetSteeringControls", &M::SetSteeringControls)
       .op("SettiltControls", &M::SettiltControls)
       .op("SetButtonControls", &M::SetButtonControls)
-      .op("SetControls", &M::SetControls)
-      .op("rateUS", &M::rateUS)
-      .op("ownadClick", &M::ownadClick)
-      .op("ownadCloseClick", &M::ownadCloseClick);
+      .op("SetControls", &M::SetControls);
 }
 
 void registerLevelAndVehicle(engine::TypeRegistry& r) {
