@@ -19,6 +19,7 @@
 #include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/DeviceInfo.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/NitroBoost.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
 
@@ -36,14 +37,8 @@ constexpr std::array<std::pair<int, const char*>, 8> kCarTemplates{{{0, "the_com
                                                                     {9, "the_tiger"},
                                                                     {10, "the_bison_Monster"}}};
 
-constexpr float kNitroTopSpeedCap = 3000.0f;
-constexpr float kNitroTopSpeedStep = 50.0f;
-constexpr float kNitroTopSpeedReset = 2400.0f;
-constexpr float kNitroTorque = 7000.0f;
 constexpr float kTopSpeedAfterNitro = 250.0f;
 constexpr float kTorqueAfterNitro = 6000.0f;
-constexpr float kNitroInput = 2.5f;
-constexpr int kBlurMemoryMB = 1024;
 constexpr int kCarLayer = 8;  // the garage vehicles' layer
 
 engine::CarController* carOf(const engine::Ref<engine::GameObject>& car) {
@@ -183,7 +178,7 @@ void MultiplayerManager::update() {
       leaveForMenu();
   }
   easeFollowDistance();
-  if (useNitro) cycleTopSpeed();
+  if (useNitro) NitroBoost::raiseTopSpeed(carOf(Player));
 }
 
 bool MultiplayerManager::roomEmptied() const {
@@ -199,18 +194,8 @@ void MultiplayerManager::leaveForMenu() {
 }
 
 void MultiplayerManager::easeFollowDistance() {
-  engine::ChaseCamera* chase = chaseCamera.get();
-  if (!chase) return;
-  const float t = glm::clamp(static_cast<float>(world().time().deltaTime) * 3.0f, 0.0f, 1.0f);
-  const float d = chase->GetFollowDistance();
-  chase->SetFollowDistance(d + ((useNitro ? nitroFollowDistance : followDistance) - d) * t);
-}
-
-void MultiplayerManager::cycleTopSpeed() {
-  engine::CarController* car = carOf(Player);
-  if (!car) return;
-  const float top = car->GetTopSpeed();
-  car->SetTopSpeed(top <= kNitroTopSpeedCap ? top + kNitroTopSpeedStep : kNitroTopSpeedReset);
+  NitroBoost::easeFollowDistance(chaseCamera.get(), world().time().deltaTime,
+                                 useNitro ? nitroFollowDistance : followDistance);
 }
 
 // --- Buttons ---------------------------------------------------------------------------------------
@@ -242,22 +227,14 @@ void MultiplayerManager::ShowFrontCamera() {
 }
 
 void MultiplayerManager::UseNitro() {
-  if (engine::RadialBlur* blur = blurradial.get(); blur && DeviceInfo(world()).memoryMB() > kBlurMemoryMB)
-    blur->setEnabled(true);
   useNitro = true;
-  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(kNitroInput);
-  if (engine::CarController* car = carOf(Player)) car->SetEngineTorque(kNitroTorque);
+  NitroBoost::start(world(), {blurradial.get(), mobilebuttons.get(), carOf(Player)});
 }
 
 void MultiplayerManager::UseNitroStop() {
   useNitro = false;
-  if (engine::RadialBlur* blur = blurradial.get(); blur && DeviceInfo(world()).memoryMB() > kBlurMemoryMB)
-    blur->setEnabled(false);
-  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(0.0f);
-  if (engine::CarController* car = carOf(Player)) {
-    car->SetTopSpeed(kTopSpeedAfterNitro);
-    car->SetEngineTorque(kTorqueAfterNitro);
-  }
+  NitroBoost::stop(world(), {blurradial.get(), mobilebuttons.get(), carOf(Player)}, kTopSpeedAfterNitro,
+                   kTorqueAfterNitro);
 }
 
 void MultiplayerManager::LevlFinished() { send("FinishLineReached"); }

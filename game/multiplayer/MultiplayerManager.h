@@ -88,7 +88,6 @@ class MultiplayerManager : public engine::Component {
   bool roomEmptied() const;
   void leaveForMenu();
   void easeFollowDistance();
-  void cycleTopSpeed();
   void setMsg(const std::string& text);
   engine::GameObject* ownBackCamera() const;
 

@@ -22,6 +22,7 @@
 #include "engine/vehicles/DrivingButtons.h"
 #include "game/ads/AdsCallerManager.h"
 #include "game/foundation/Keys.h"
+#include "game/foundation/NitroBoost.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/foundation/StoredChoice.h"
@@ -138,7 +139,7 @@ void RaceModeIGM::update() {
     if (timer <= 0.0f) return;  // the time-over frame does nothing else
   }
   easeFollowDistance();
-  if (useNitro) cycleTopSpeed();
+  if (useNitro) NitroBoost::raiseTopSpeed(playerCar());
 }
 
 // --- Start sequence ------------------------------------------------------------------------------
@@ -266,18 +267,7 @@ void RaceModeIGM::CalculateTime() {
 }
 
 void RaceModeIGM::easeFollowDistance() {
-  engine::ChaseCamera* chase = chaseCamera.get();
-  if (!chase) return;
-  const float t = glm::clamp(static_cast<float>(world().time().deltaTime) * 3.0f, 0.0f, 1.0f);
-  const float d = chase->GetFollowDistance();
-  chase->SetFollowDistance(d + ((useNitro ? 11.0f : 8.5f) - d) * t);
-}
-
-void RaceModeIGM::cycleTopSpeed() {
-  engine::CarController* car = playerCar();
-  if (!car) return;
-  const float top = car->GetTopSpeed();
-  car->SetTopSpeed(top <= 3000.0f ? top + 50.0f : 2400.0f);
+  NitroBoost::easeFollowDistance(chaseCamera.get(), world().time().deltaTime, useNitro ? 11.0f : 8.5f);
 }
 
 void RaceModeIGM::TimeFinished() {
@@ -396,21 +386,14 @@ void RaceModeIGM::onRestart() {
 // --- Nitro ---------------------------------------------------------------------------------------------------------
 
 void RaceModeIGM::UseNitro() {
-  if (engine::RadialBlur* blur = blurradial.get(); blur && memoryMB() > 1024) blur->setEnabled(true);
   useNitro = true;
-  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(2.5f);
-  if (engine::CarController* car = playerCar()) car->SetEngineTorque(7000.0f);
+  NitroBoost::start(world(), {blurradial.get(), mobilebuttons.get(), playerCar()});
   if (PlayerRaceScript* ps = playerScript()) SceneObjects::show(ps->NOS, true);
 }
 
 void RaceModeIGM::UseNitroStop() {
   useNitro = false;
-  if (engine::RadialBlur* blur = blurradial.get(); blur && memoryMB() > 1024) blur->setEnabled(false);
-  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(0.0f);
-  if (engine::CarController* car = playerCar()) {
-    car->SetTopSpeed(220.0f);
-    car->SetEngineTorque(5000.0f);
-  }
+  NitroBoost::stop(world(), {blurradial.get(), mobilebuttons.get(), playerCar()}, 220.0f, 5000.0f);
   if (PlayerRaceScript* ps = playerScript()) SceneObjects::show(ps->NOS, false);
 }
 

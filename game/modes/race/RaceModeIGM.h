@@ -124,7 +124,6 @@ class RaceModeIGM : public LevelController {
   void releaseCars();
   void setLight(size_t index, const std::string& sprite);
   void easeFollowDistance();
-  void cycleTopSpeed();
   void showChaseCamera(bool on);
   void showLoadingAd();
 

@@ -21,6 +21,7 @@
 #include "game/ads/AdsCallerManager.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/LevelDataScript.h"
+#include "game/foundation/NitroBoost.h"
 #include "game/foundation/Prefs.h"
 #include "game/foundation/SceneObjects.h"
 #include "game/foundation/StoredChoice.h"
@@ -339,16 +340,8 @@ void IngameManager::followNitroButton() {
 }
 
 void IngameManager::nitroCameraAndSpeed() {
-  const float t = static_cast<float>(world().time().deltaTime) * 3.0f;
-  if (engine::ChaseCamera* chase = CarCamera.get()) {
-    const float d = chase->GetFollowDistance();
-    chase->SetFollowDistance(d + ((useNitro ? 11.0f : 8.0f) - d) * glm::clamp(t, 0.0f, 1.0f));
-  }
-  if (!useNitro) return;
-  if (engine::CarController* car = playerCar()) {
-    const float top = car->GetTopSpeed();
-    car->SetTopSpeed(top <= 3000.0f ? top + 50.0f : 2400.0f);
-  }
+  NitroBoost::easeFollowDistance(CarCamera.get(), world().time().deltaTime, useNitro ? 11.0f : 8.0f);
+  if (useNitro) NitroBoost::raiseTopSpeed(playerCar());
 }
 
 // --- Offers -----------------------------------------------------------------------------------
@@ -392,10 +385,8 @@ void IngameManager::ResetCar() {
 // --- Nitro ---------------------------------------------------------------------------------------------
 
 void IngameManager::UseNitro() {
-  if (engine::RadialBlur* blur = blurradial.get(); blur && memoryMB() > 1024) blur->setEnabled(true);
   useNitro = true;
-  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(2.5f);
-  if (engine::CarController* car = playerCar()) car->SetEngineTorque(7000.0f);
+  NitroBoost::start(world(), {blurradial.get(), mobilebuttons.get(), playerCar()});
   if (PlayerScript* ps = playerScript()) SceneObjects::show(ps->NOS, true);
   if (engine::AttentionAnimation* nos = NOS.get()) nos->setEnabled(false);
   invoke("ShowNosButton", 2.0, [this] { ShowNosButton(); });
@@ -403,12 +394,7 @@ void IngameManager::UseNitro() {
 
 void IngameManager::UseNitroStop() {
   useNitro = false;
-  if (engine::RadialBlur* blur = blurradial.get(); blur && memoryMB() > 1024) blur->setEnabled(false);
-  if (engine::DrivingButtons* b = mobilebuttons.get()) b->SetNitroInput(0.0f);
-  if (engine::CarController* car = playerCar()) {
-    car->SetTopSpeed(250.0f);
-    car->SetEngineTorque(6000.0f);
-  }
+  NitroBoost::stop(world(), {blurradial.get(), mobilebuttons.get(), playerCar()}, 250.0f, 6000.0f);
   if (PlayerScript* ps = playerScript()) SceneObjects::show(ps->NOS, false);
 }
 
