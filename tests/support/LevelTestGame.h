@@ -96,19 +96,14 @@ class ContentFolder {
 
 // --- The game ---------------------------------------------------------------------------------------
 
-// A headless game on a content folder of its own, made (from the options) before the game and
-// removed after it. It starts from the class-wide values of a later launch and puts back the
-// launch values when it goes.
-template <class Content>
-class ContentGame {
+// A headless game as the level tests drive and read it. It starts from the class-wide values of a
+// later launch and puts back the launch values when it goes.
+class TestGame {
  public:
-  template <class Options>
-  ContentGame(int memoryMB, const Options& options) : content_(options), host(hostOptions(memoryMB, content_.path())) {
-    startALaterLaunch();
-  }
-  ~ContentGame() { game::ClassValues::reset(); }
-  ContentGame(const ContentGame&) = delete;
-  ContentGame& operator=(const ContentGame&) = delete;
+  explicit TestGame(const aerotrack::HostOptions& options) : host(options) { startALaterLaunch(); }
+  ~TestGame() { game::ClassValues::reset(); }
+  TestGame(const TestGame&) = delete;
+  TestGame& operator=(const TestGame&) = delete;
 
   engine::World& world() { return host.world(); }
   engine::SettingsStore& settings() { return host.settings(); }
@@ -137,11 +132,26 @@ class ContentGame {
   void advance(double seconds) { host.advance(seconds); }
   bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
 
- private:
-  Content content_;
-
- public:
   aerotrack::GameHost host;
+};
+
+// The content folder of a ContentGame: a base of its own, so that it is made before the game and
+// removed after it.
+template <class Content>
+class OwnContent {
+ protected:
+  template <class Options>
+  explicit OwnContent(const Options& options) : content_(options) {}
+  Content content_;
+};
+
+// A headless game on a content folder of its own, made from the options.
+template <class Content>
+class ContentGame : private OwnContent<Content>, public TestGame {
+ public:
+  template <class Options>
+  ContentGame(int memoryMB, const Options& options)
+      : OwnContent<Content>(options), TestGame(hostOptions(memoryMB, this->content_.path())) {}
 };
 
 }  // namespace testing_support

@@ -17,6 +17,7 @@
 #include "game/modes/stunt/IngameManager.h"
 #include "game/modes/stunt/PlayerScript.h"
 #include "tests/support/LaunchValues.h"
+#include "tests/support/LevelTestGame.h"
 #include "tests/support/SceneJson.h"
 #include "tests/support/TempDir.h"
 
@@ -49,28 +50,19 @@ class StubbedContent {
   testing_support::TempDir dir;
 };
 
-class StuntHost {
+class StuntHost : public testing_support::TestGame {
  public:
   explicit StuntHost(int memoryMB = 4096, const std::filesystem::path& content = {})
-      : host(options(memoryMB, content)) {
-    testing_support::startALaterLaunch();
+      : TestGame(options(memoryMB, content)) {
     // A player who chose the controls on an earlier run: the first-run panel, which holds the
     // level until it is answered, comes only where a test clears this.
     settings().setInt("SetControlDB", 1);
   }
 
-  engine::World& world() { return host.world(); }
-  engine::SettingsStore& settings() { return host.settings(); }
-  int key(const std::string& k) { return host.settings().getInt(k, 0); }
-  bool sent(const std::string& event) { return host.analytics().wasSent(event); }
-
   // Boots into the mode scene with level n and waits through the 3 s loading screen.
   game::IngameManager& start(int level, const std::string& scene = "Game", int vehicle = 0) {
-    settings().setInt("CurrentLevel", level);
     settings().setInt("mode", scene == "Game" ? 0 : 1);
-    settings().setInt("SelectedVehicle", vehicle);
-    std::string err;
-    EXPECT_TRUE(host.bootInto(scene, &err)) << err;
+    bootLevel(scene, level, vehicle);
     manager = world().findObjectOfType<game::IngameManager>();
     EXPECT_NE(manager, nullptr);
     // The first-run controls panel holds the level: it is answered as a player would.
@@ -91,13 +83,6 @@ class StuntHost {
   game::PlayerScript& player() { return *manager->playerScript(); }
   engine::RigidBody& body() { return *manager->Player->getComponent<engine::RigidBody>(); }
   engine::Image& gauge() { return *manager->levelscript->FuelImg; }
-  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
-
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) host.frame();
-  }
-  void advance(double seconds) { host.advance(seconds); }
-  bool advanceUntil(const std::function<bool()>& done, double seconds) { return host.advanceUntil(done, seconds); }
 
   // The bot drives the player's car along the level's checkpoint path.
   engine::DrivingBot& autopilot(float cruiseKmh = 0.0f) {
@@ -117,7 +102,6 @@ class StuntHost {
     return manager->GameFinished;
   }
 
-  aerotrack::GameHost host;
   game::IngameManager* manager = nullptr;
   bool controlsPanelShown = false;  // start() met the first-run controls panel and answered it
 };
