@@ -33,31 +33,21 @@ constexpr int kLevels = 8;
 constexpr double kGreen = 10.5;  // the lights turn green this long after the scene starts
 
 // The shipped race scene, entered as after a first visit in this run (no reload).
-class RaceScene {
+class RaceScene : public testing_support::ContentGame<stunt_test::StubbedContent> {
  public:
-  explicit RaceScene(int level, int vehicle = 0)
-      : content({"BikeMode"}), host(stunt_test::options(4096, content.path())) {
-    testing_support::startALaterLaunch();
+  explicit RaceScene(int level, int vehicle = 0) : ContentGame(4096, std::initializer_list<const char*>{"BikeMode"}) {
     game::RaceModeIGM::restartFirstTime = false;
-    host.settings().setInt("CurrentLevel", level);
-    host.settings().setInt("SelectedVehicle", vehicle);
-    host.settings().setInt("TotalPoints", 700);
-    std::string err;
-    EXPECT_TRUE(host.bootInto("SecondMode", &err)) << err;
+    settings().setInt("TotalPoints", 700);
+    bootLevel("SecondMode", level, vehicle);
     manager = world().findObjectOfType<game::RaceModeIGM>();
     EXPECT_NE(manager, nullptr);
     host.frame();
     startedAt = world().time().time;
     host.frame();
   }
-  ~RaceScene() { game::ClassValues::reset(); }
-
-  engine::World& world() { return host.world(); }
   game::RaceModeIGM& m() { return *manager; }
   game::LevelDataRaceModeScript& level() { return *manager->level(); }
   game::FinishLine* line() { return level().gameObject().getComponentInChildren<game::FinishLine>(); }
-  int key(const std::string& k) { return host.settings().getInt(k, 0); }
-  bool showing(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
   double sinceStart() { return world().time().time - startedAt; }
   void untilGameTime(double t) {
     host.advanceUntil([&] { return sinceStart() >= t; }, t * 4 + 10);
@@ -87,8 +77,6 @@ class RaceScene {
     return glm::dot(o.transform().position() - l.position(), l.forward());
   }
 
-  stunt_test::StubbedContent content;
-  aerotrack::GameHost host;
   game::RaceModeIGM* manager = nullptr;
   double startedAt = 0.0;
 };
