@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "game/ads/AdsServices.h"
 #include "game/ads/Banners.h"
+#include "game/foundation/Keys.h"
 #include "game/foundation/Points.h"
 #include "game/foundation/RewardOccasion.h"
 
@@ -14,16 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr const char* kLoadAdCallDB = "LoadAdCallDB";
-constexpr const char* kLvlFailedAdCallDB = "LvlFailedAdCallDB";
-constexpr const char* kRewardAdCallDB = "RewardAdCallDB";
-constexpr const char* kPServicesDB = "PServicesDB";
-constexpr const char* kRewardWacthed = "RewardWacthed";
-constexpr const char* kRewardWacthedForFuel = "RewardWacthed_For_Fuel";
-constexpr const char* kRewardForCarBuy = "Reward_AD_Wacthed_For_Car_Buy";
-constexpr const char* kSkinBuy = "SkinBuy";
-constexpr const char* kWindowColorBuy = "WindowColorBuy";
-constexpr const char* kTotalPoints = "TotalPoints";
 constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kLoadingAd = "loadingAd";
 constexpr int kMainMenuReward = 200;
@@ -50,7 +41,7 @@ void AdsCallerManager::awake() {
   services.applyPlatformId("bannerId", bannerUnitId);
   services.applyPlatformId("interstitialId", interstitialUnitId);
   services.applyPlatformId("rewardedId", rewardedVideoUnitId);
-  services.set(kRewardWacthed, 0);
+  services.set(keys::rewardWacthed, 0);
   if (!_instance) {
     _instance = engine::refTo(this);
     world().keepAcrossLoads(gameObject());
@@ -145,17 +136,17 @@ void AdsCallerManager::InitBanner() {
 void AdsCallerManager::update() {
   AdsServices services(world());
   // One interstitial flag a frame; the other waits for a later frame.
-  if (services.get(kPServicesDB) == 0 && services.networkReachable()) {
-    if (services.isOne(kLoadAdCallDB)) {
-      services.set(kLoadAdCallDB, 0);
+  if (services.get(keys::pServicesDB) == 0 && services.networkReachable()) {
+    if (services.isOne(keys::loadAdCallDB)) {
+      services.set(keys::loadAdCallDB, 0);
       LoadAdCall();
-    } else if (services.isOne(kLvlFailedAdCallDB)) {
-      services.set(kLvlFailedAdCallDB, 0);
+    } else if (services.isOne(keys::lvlFailedAdCallDB)) {
+      services.set(keys::lvlFailedAdCallDB, 0);
       LevelFailedAdCall();
     }
   }
-  if (services.isOne(kRewardAdCallDB)) {
-    services.set(kRewardAdCallDB, 0);
+  if (services.isOne(keys::rewardAdCallDB)) {
+    services.set(keys::rewardAdCallDB, 0);
     RewardedAdShowMultiple();
   }
 }
@@ -166,7 +157,7 @@ void AdsCallerManager::lateUpdate() { Banners::hideWhenFresh(bannerView.get(), B
 
 void AdsCallerManager::showInterstitialIfLoaded() {
   AdsServices services(world());
-  if (adsOff() || services.get(kPServicesDB) == 1 || !services.networkReachable()) return;
+  if (adsOff() || services.get(keys::pServicesDB) == 1 || !services.networkReachable()) return;
   if (interstitial && interstitial->isLoaded()) interstitial->show();
   // Whether or not one was shown: a request that found nothing loaded is dropped.
   RequestInterstitial();
@@ -182,7 +173,7 @@ void AdsCallerManager::RewardedAdShowMultiple() {
     rewardBasedVideo->show();
     return;
   }
-  AdsServices(world()).set(kRewardWacthed, 2);
+  AdsServices(world()).set(keys::rewardWacthed, 2);
 }
 
 void AdsCallerManager::RequestBanner() { Banners::show(world(), bannerView.get(), true); }
@@ -229,18 +220,18 @@ void AdsCallerManager::routeReward() {
   AdsServices services(world());
   const bool skin = RewardOccasion::SkinColorBuy_RewardAd;
   const bool window = RewardOccasion::WindowColorBuy_RewardAd;
-  if (skin && !window) return services.set(kSkinBuy, 1);
-  if (window && !skin) return services.set(kWindowColorBuy, 1);
+  if (skin && !window) return services.set(keys::skinBuy, 1);
+  if (window && !skin) return services.set(keys::windowColorBuy, 1);
   if (skin && window) return;
-  if (RewardOccasion::CarBuyRewardAd) return services.set(kRewardForCarBuy, 1);
+  if (RewardOccasion::CarBuyRewardAd) return services.set(keys::rewardAdWacthedForCarBuy, 1);
   const engine::Scene* scene = world().activeScene();
   if (scene && scene->name() == kMainMenu) {
-    services.set(kTotalPoints, Points::sum(services.get(kTotalPoints), kMainMenuReward));
+    services.set(keys::totalPoints, Points::sum(services.get(keys::totalPoints), kMainMenuReward));
     updateScore_event.raise();
     return;
   }
-  if (RewardOccasion::Extra_Fuel_Video) return services.set(kRewardWacthedForFuel, 1);
-  services.set(kRewardWacthed, 1);
+  if (RewardOccasion::Extra_Fuel_Video) return services.set(keys::rewardWacthedForFuel, 1);
+  services.set(keys::rewardWacthed, 1);
 }
 
 }  // namespace game

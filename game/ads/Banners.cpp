@@ -7,12 +7,9 @@
 #include "engine/core/Ref.h"
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/AdsServices.h"
+#include "game/foundation/Keys.h"
 
 namespace game {
-
-namespace {
-constexpr const char* kPServicesDB = "PServicesDB";
-}  // namespace
 
 void Banners::listenAndLoad(engine::AdsClient::Banner& b, engine::Component& owner, int& counter) {
   b.loaded.subscribe([ref = engine::refTo(&owner), &counter] {
@@ -32,7 +29,7 @@ void Banners::listenAndLoad(engine::AdsClient::Banner& b, engine::Component& own
 }
 
 void Banners::show(engine::World& world, engine::AdsClient::Banner* banner, bool on) {
-  if (AdsServices(world).get(kPServicesDB) == 1 || !banner) return;
+  if (AdsServices(world).get(keys::pServicesDB) == 1 || !banner) return;
   if (on)
     banner->show();
   else

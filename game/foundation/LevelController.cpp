@@ -57,7 +57,7 @@ const engine::TypeInfo& LevelController::registerType(engine::TypeRegistry& r) {
   if (const engine::TypeInfo* known = r.find("LevelController")) return *known;
   using L = LevelController;
   r.add<L>("LevelController")
-      .field("loadingScreen", &L::loadingScreen)
+      .inherits(LevelScene::registerType(r))
       .field("OptionalItems", &L::OptionalItems)
       .field("MissionCompletePanel", &L::MissionCompletePanel)
       .field("MissionFailPanel", &L::MissionFailPanel)
@@ -76,8 +76,6 @@ const engine::TypeInfo& LevelController::registerType(engine::TypeRegistry& r) {
       .op("LoadScene", &L::LoadScene)
       .op("modeSelectionClick", &L::modeSelectionClick)
       .op("ExtraTimeBTN", &L::ExtraTimeBTN)
-      .op("ActivatePanel", &L::ActivatePanel)
-      .op("DeactivatePanel", &L::DeactivatePanel)
       .op("playButtonSound", &L::playButtonSound)
       .op("playButtonBackSound", &L::playButtonBackSound)
       .op("HideObjects", &L::HideObjects)

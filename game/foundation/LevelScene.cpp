@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/RectangleBannerAd_aa.h"
@@ -13,6 +14,16 @@ namespace game {
 namespace {
 constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
 }  // namespace
+
+const engine::TypeInfo& LevelScene::registerType(engine::TypeRegistry& r) {
+  if (const engine::TypeInfo* known = r.find("LevelScene")) return *known;
+  using S = LevelScene;
+  r.add<S>("LevelScene")
+      .field("loadingScreen", &S::loadingScreen)
+      .op("ActivatePanel", &S::ActivatePanel)
+      .op("DeactivatePanel", &S::DeactivatePanel);
+  return *r.find("LevelScene");
+}
 
 void LevelScene::onDisable() {
   cancelInvoke();

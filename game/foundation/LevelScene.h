@@ -6,6 +6,8 @@
 
 namespace engine {
 class GameObject;
+struct TypeInfo;
+class TypeRegistry;
 }  // namespace engine
 
 namespace game {
@@ -42,6 +44,9 @@ class LevelScene : public engine::Component {
   engine::Routine bannerHideRectanlgeRepeat();
   void bannerShowRectangle();
   void bannerHideRect();
+
+  // The shared field and operations, registered once; the scenes' controller types inherit them.
+  static const engine::TypeInfo& registerType(engine::TypeRegistry& registry);
 
  protected:
   // Whether a panel of the scene keeps the banners down (the rate-us panel does).

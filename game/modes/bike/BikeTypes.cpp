@@ -50,8 +50,8 @@ void registerRider(engine::TypeRegistry& r) {
 void registerFreeRide(engine::TypeRegistry& r) {
   using G = GameManagerSceneDayBike;
   r.add<G>("GameManagerSceneDayBike")
+      .inherits(LevelScene::registerType(r))
       .field("rateUs", &G::rateUs)
-      .field("loadingScreen", &G::loadingScreen)
       .field("ShowAdAfter3Sec", &G::ShowAdAfter3Sec)
       .field("timer", &G::timer)
       .op("PauseButton", &G::PauseButton)
@@ -61,9 +61,7 @@ void registerFreeRide(engine::TypeRegistry& r) {
       .op("rateUS", &G::rateUS)
       .op("ShowAd", &G::ShowAd)
       .op("bannerShowRectangle", &G::bannerShowRectangle)
-      .op("bannerHideRect", &G::bannerHideRect)
-      .op("ActivatePanel", &G::ActivatePanel)
-      .op("DeactivatePanel", &G::DeactivatePanel);
+      .op("bannerHideRect", &G::bannerHideRect);
   r.add<FreeRideRider>("FreeRideRider")
       .field("city", &FreeRideRider::city)
       .field("followCamera", &FreeRideRider::followCamera)
