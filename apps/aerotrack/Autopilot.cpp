@@ -12,17 +12,12 @@ namespace aerotrack {
 
 namespace {
 
-// Another player's networked copy carries the tag too, but its owner drives it.
-bool someoneElses(const engine::CarController& car) {
-  const auto* view = car.gameObject().getComponent<engine::NetworkView>();
-  return view && !view->isMine();
-}
-
+// Online, another player's copy carries the tag too, but its owner drives it.
 engine::CarController* playerCar(engine::World& world) {
-  for (engine::GameObject* o : world.findAllWithTag("Player")) {
+  for (engine::GameObject* o : engine::NetworkView::ownWithTag(world, "Player")) {
     auto* car = o->getComponentInParent<engine::CarController>();
     if (!car) car = o->getComponentInChildren<engine::CarController>();
-    if (car && !someoneElses(*car)) return car;
+    if (car && !engine::NetworkView::isOthersCopy(car->gameObject())) return car;
   }
   return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "engine/platform/BusyIndicator.h"
 #include "engine/platform/ContentDirectory.h"
 #include "engine/platform/NetworkClient.h"
+#include "engine/platform/NetworkView.h"
 #include "engine/render/MaterialLibrary.h"
 #include "game/ClassValues.h"
 #include "game/GameTypes.h"
@@ -107,8 +108,10 @@ GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
   w.addSystem(network.get());
   w.setService(std::make_shared<engine::BusyIndicator>());
   w.setService(std::make_shared<engine::AudioMixer>());
-  // The note follows the player's vehicle.
-  w.setService(std::make_shared<engine::EngineNote>("Player"));
+  // The note follows the player's vehicle; online, not the other player's copy of theirs.
+  auto note = std::make_shared<engine::EngineNote>("Player");
+  note->setChooser([](const engine::World& world) { return engine::NetworkView::firstOwnWithTag(world, "Player"); });
+  w.setService(note);
   w.setService(std::make_shared<engine::MaterialLibrary>());
   engine::PhysicsWorld::install(w);
   w.input().setTouchDevice(options_.device.touchScreen);

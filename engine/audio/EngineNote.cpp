@@ -26,7 +26,7 @@ void EngineNote::feedRevs(const GameObject& from, float revs) {
 }
 
 void EngineNote::follow(World& world) {
-  GameObject* followed = followedTag_.empty() ? nullptr : world.findWithTag(followedTag_);
+  GameObject* followed = followedTag_.empty() ? nullptr : choose_ ? choose_(world) : world.findWithTag(followedTag_);
   if (followed != followed_.get()) {
     followed_ = followed ? followed->ref() : Ref<GameObject>();
     if (followed) lastPosition_ = followed->transform().position();

@@ -1,5 +1,6 @@
 // The engine note as the game wants it heard: the object it follows, its pitch and its volume.
 #pragma once
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -20,6 +21,9 @@ class EngineNote {
   explicit EngineNote(std::string followedTag) : followedTag_(std::move(followedTag)) {}
 
   const std::string& followedTag() const { return followedTag_; }
+  // Which object with the tag is followed when several carry it (without one: the first found).
+  using Chooser = std::function<GameObject*(const World&)>;
+  void setChooser(Chooser choose) { choose_ = std::move(choose); }
 
   // 1 is idle; the note rises with the pitch. A negative value returns to the fed or moving note.
   void setPitch(float pitch) { pitch_ = pitch; }
@@ -45,6 +49,7 @@ class EngineNote {
   float pitchFor() const;
 
   std::string followedTag_;
+  Chooser choose_;
   float pitch_ = -1.0f;
   bool muted_ = false;
   const GameObject* fedBy_ = nullptr;  // compared only, never read: the feed of this frame

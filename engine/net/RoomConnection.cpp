@@ -13,7 +13,9 @@ namespace engine::net {
 RoomConnection::RoomConnection() { enet_initialize(); }
 
 RoomConnection::~RoomConnection() {
-  close();
+  // Going away altogether: nothing is waited for, and the server hears of it at once.
+  close(0.0);
+  cutClosing();
   enet_deinitialize();
 }
 
@@ -57,9 +59,22 @@ void RoomConnection::fail(Status status, const std::string& reason) {
   release();
 }
 
-void RoomConnection::close() {
+void RoomConnection::close(double lingerSeconds) {
   if (!host_) return;
-  if (peer_ && linkUp_) {
+  if (peer_ && linkUp_ && lingerSeconds > 0.0) {
+    // A goodbye of our own would go after whatever is still unacknowledged; the one before is
+    // let go now.
+    cutClosing();
+    enet_peer_disconnect_later(peer_, 0);
+    enet_host_flush(host_);
+    closingHost_ = host_;
+    closingPeer_ = peer_;
+    closingUntil_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(lingerSeconds));
+    host_ = nullptr;
+    peer_ = nullptr;
+    linkUp_ = false;
+  } else if (peer_ && linkUp_) {
     enet_peer_disconnect_now(peer_, 0);
     enet_host_flush(host_);
   }
@@ -70,11 +85,38 @@ void RoomConnection::close() {
   }
 }
 
+void RoomConnection::serviceClosing() {
+  if (!closingHost_) return;
+  ENetEvent event;
+  while (closingHost_ && enet_host_service(closingHost_, &event, 0) > 0) {
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      enet_host_destroy(closingHost_);
+      closingHost_ = nullptr;
+      closingPeer_ = nullptr;
+    }
+  }
+  if (closingHost_ && std::chrono::steady_clock::now() >= closingUntil_) {
+    spdlog::warn("Network: the server did not take our goodbye in time; the link is cut");
+    cutClosing();
+  }
+}
+
+void RoomConnection::cutClosing() {
+  if (!closingHost_) return;
+  enet_peer_disconnect_now(closingPeer_, 0);
+  enet_host_flush(closingHost_);
+  enet_host_destroy(closingHost_);
+  closingHost_ = nullptr;
+  closingPeer_ = nullptr;
+}
+
 std::uint32_t RoomConnection::roundTripMs() const { return peer_ && linkUp_ ? peer_->roundTripTime : 0; }
 
 int RoomConnection::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
 
 void RoomConnection::poll(std::vector<ServerMessage>& received) {
+  serviceClosing();
   if (!host_) return;
   ENetEvent event;
   int got = enet_host_service(host_, &event, 0);

@@ -21,6 +21,7 @@ namespace engine::net {
 class RoomConnection {
  public:
   enum class Status { Idle, Connecting, Connected, Failed, Closed };
+  static constexpr double kLingerSeconds = 5.0;
 
   RoomConnection();
   ~RoomConnection();
@@ -34,8 +35,12 @@ class RoomConnection {
   void poll(std::vector<ServerMessage>& received);
   // False when there is no link to send on (or our own message would not encode).
   bool send(const ClientMessage& message);
-  // Says goodbye and lets the link go at once.
-  void close();
+  // Says goodbye: the link counts as closed at once, but it lets go only once what we sent has
+  // arrived (or lingerSeconds have passed), so a player's last messages are not lost on a lossy
+  // link. poll() keeps the goodbye going, even with no link open.
+  void close(double lingerSeconds = kLingerSeconds);
+  // Whether a closed link is still seeing its last messages out.
+  bool closing() const { return closingHost_ != nullptr; }
 
   Status status() const { return status_; }
   // Why the connection failed or closed ("" while it has not).
@@ -51,6 +56,8 @@ class RoomConnection {
   void fail(Status status, const std::string& reason);
   void onReceive(std::uint8_t channel, const std::uint8_t* data, std::size_t size, std::vector<ServerMessage>& out);
   void release();
+  void serviceClosing();
+  void cutClosing();
 
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
@@ -63,6 +70,10 @@ class RoomConnection {
   SequenceGate gate_;
   SequenceCounter out_;
   std::uint64_t dropped_ = 0;
+  // A closed link still delivering its last messages.
+  _ENetHost* closingHost_ = nullptr;
+  _ENetPeer* closingPeer_ = nullptr;
+  std::chrono::steady_clock::time_point closingUntil_{};
 };
 
 }  // namespace engine::net

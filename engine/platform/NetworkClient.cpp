@@ -74,7 +74,7 @@ void NetworkClient::connectUsingSettings(const std::string& label) {
 
 void NetworkClient::disconnect() {
   if (state_ == State::Disconnected) return;
-  spdlog::info("Network: disconnecting");
+  spdlog::info("Network: player {} disconnecting", localActor());
   connection_.close();
   forgetRoom();
   state_ = State::Disconnected;
@@ -102,7 +102,7 @@ void NetworkClient::onLinkLost(const std::string& why) {
     spdlog::warn("Network: connection failed: {}", why);
     connectionFailed.raise(why);
   } else {
-    spdlog::warn("Network: disconnected: {}", why);
+    spdlog::warn("Network: player {} disconnected: {}", connection_.actorId(), why);
     disconnected.raise(why);
   }
 }
@@ -233,9 +233,9 @@ NetworkView* NetworkClient::findView(std::uint32_t viewId) const {
 
 void NetworkClient::preUpdate() {
   if (const Scene* active = world_.activeScene(); active && active->name() == requestedLevel_) requestedLevel_.clear();
-  if (state_ == State::Disconnected) return;
   std::vector<net::ServerMessage> got;
-  connection_.poll(got);
+  connection_.poll(got);  // also sees a closed link's last messages out
+  if (state_ == State::Disconnected) return;
   for (const auto& m : got) handle(m);
   if (state_ != State::Disconnected) {
     using S = net::RoomConnection::Status;
@@ -281,8 +281,12 @@ void NetworkClient::handle(const net::ServerMessage& message) {
                  },
                  [&](const net::PlayersChanged& p) {
                    if (!inRoom()) return;
-                   players_ = p.players;
-                   masterId_ = p.masterId;
+                   // Behind messages that wait, it waits too: a player who leaves (or a master
+                   // who hands over) never overtakes what that player sent before.
+                   if (roomEvents_.empty() && pendingRpcs_.empty())
+                     applyPlayers(p);
+                   else
+                     queueRoomEvent(p);
                  },
                  [&](const net::LevelLoaded& l) {
                    if (!inRoom()) return;
@@ -294,18 +298,31 @@ void NetworkClient::handle(const net::ServerMessage& message) {
                    if (it != remote_.end()) it->second.states.add(s.timeMs / 1000.0, clock(), s.pose, s.velocity);
                  },
                  [&](const net::Pong&) {},
-                 [&](const net::LeftRoom&) { forgetRoom(); },
+                 [&](const net::LeftRoom&) {
+                   spdlog::info("Network: player {} left room \"{}\"", localActor(), roomName_);
+                   forgetRoom();
+                 },
                  // Copies and messages wait for the room's level.
                  [&](const auto& roomEvent) {
-                   if (!inRoom()) return;
-                   if (roomEvents_.size() >= kMaxWaitingEvents) {
-                     spdlog::warn("Network: too many room events waiting; one dropped");
-                     roomEvents_.pop_front();
-                   }
-                   roomEvents_.push_back(roomEvent);
+                   if (inRoom()) queueRoomEvent(roomEvent);
                  },
              },
              message);
+}
+
+void NetworkClient::queueRoomEvent(const net::ServerMessage& m) {
+  if (roomEvents_.size() >= kMaxWaitingEvents) {
+    spdlog::warn("Network: too many room events waiting; one dropped");
+    roomEvents_.pop_front();
+  }
+  roomEvents_.push_back(m);
+}
+
+void NetworkClient::applyPlayers(const net::PlayersChanged& p) {
+  players_ = p.players;
+  masterId_ = p.masterId;
+  spdlog::info("Network: player {}: room \"{}\" holds {} players, master {}", localActor(), roomName_, players_.size(),
+               masterId_);
 }
 
 bool NetworkClient::levelReady() const {
@@ -331,6 +348,7 @@ void NetworkClient::drainRoomEvents() {
   while (!roomEvents_.empty() && levelReady() && pendingRpcs_.empty()) {
     const net::ServerMessage m = std::move(roomEvents_.front());
     roomEvents_.pop_front();
+    if (const auto* players = std::get_if<net::PlayersChanged>(&m)) applyPlayers(*players);
     if (const auto* spawned = std::get_if<net::Spawned>(&m)) spawnRemote(*spawned);
     if (const auto* gone = std::get_if<net::Despawned>(&m)) despawn(gone->viewId);
     if (const auto* rpc = std::get_if<net::RpcFrom>(&m); rpc && !deliverRpc(*rpc)) pendingRpcs_.push_back({*rpc, now});

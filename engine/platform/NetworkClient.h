@@ -28,7 +28,8 @@ class World;
 // are raised from there. Own copies send their pose about 30 times a second; other players'
 // copies are drawn from their states a little in the past. Room events and named messages that
 // arrive while the room's level is still loading wait until it has loaded, so a copy is never
-// created in a scene that is about to go.
+// created in a scene that is about to go; a change of the room's players waits behind them, so
+// it is seen in the order the server sent it.
 class NetworkClient : public System {
  public:
   enum class State { Disconnected, Connecting, InLobby, JoiningRoom, InRoom };
@@ -110,7 +111,8 @@ class NetworkClient : public System {
 
   double clock() const;
   void handle(const net::ServerMessage& m);
-  bool handleRoomEvent(const net::ServerMessage& m);
+  void queueRoomEvent(const net::ServerMessage& m);
+  void applyPlayers(const net::PlayersChanged& m);
   bool levelReady() const;
   void drainRoomEvents();
   void loadLevelHere(const std::string& scene);

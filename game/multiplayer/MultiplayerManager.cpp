@@ -142,7 +142,8 @@ void MultiplayerManager::FinishLineReached() {
   SceneObjects::show(finishline, false);
   const bool won = isMaster() ? MasterhitFinishLineFirstbool : !MasterhitFinishLineFirstbool;
   SceneObjects::show(won ? You_won : You_Lose, true);
-  spdlog::info("MultiplayerManager: {}", won ? "You_won" : "You_Lose");
+  const engine::NetworkClient* net = network();
+  spdlog::info("MultiplayerManager: player {}: {}", net ? net->localActor() : 0, won ? "You_won" : "You_Lose");
   invoke("LoadingMainMenu", resultSeconds, [this] { LoadingMainMenu(); });
 }
 

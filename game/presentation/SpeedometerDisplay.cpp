@@ -13,24 +13,12 @@
 
 namespace game {
 
-namespace {
-
-// In the online race the other player's copy is tagged "Player" too, and it stands still for its
-// own physics (its states move it): the vehicle shown is the one driven here.
-engine::GameObject* drivenHere(const engine::World& world) {
-  for (engine::GameObject* o : world.findAllWithTag("Player")) {
-    const auto* view = o->getComponent<engine::NetworkView>();
-    if (!view || view->isMine()) return o;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 engine::CarController* SpeedometerDisplay::player() {
   engine::GameObject* o = playerObject_.get();
   if (!o || !o->activeInHierarchy()) {
-    o = drivenHere(world());
+    // Online, the other player's copy is tagged "Player" too: the vehicle shown is the one
+    // driven here.
+    o = engine::NetworkView::firstOwnWithTag(world(), "Player");
     playerObject_ = engine::refTo(o);
   }
   return o ? o->getComponent<engine::CarController>() : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/WireCodec.h"
+#include "support/LossyUdpProxy.h"
 #include "support/RoomTestServer.h"
 
 using namespace engine::net;
@@ -197,6 +198,50 @@ TEST(RoomServer, MessagesAndStatesReachTheOtherPlayerInTheSendersOrder) {
   EXPECT_EQ(state->pose, at(5));
   room.guest.settle(0.2);
   EXPECT_EQ(room.guest.count<RpcFrom>(), 0u) << "the sender has run its own handlers already";
+}
+
+TEST(RoomServer, MessagesSentJustBeforeAGoodbyeReachTheOtherPlayerBeforeTheLeave) {
+  // The leaver's link loses its next datagram; its goodbye comes right after its last messages,
+  // as when a player leaves the race 3 s after its finish report.
+  RoomTestServer server;
+  testsupport::LossyUdpProxy::Faults faults;
+  faults.loss = 0.0;
+  faults.delay = 0.02;
+  faults.reorder = 0.0;
+  testsupport::LossyUdpProxy relay(server.address().port, faults, 5);
+  WireClient leaver, stayer;
+  ASSERT_TRUE(leaver.connect({"127.0.0.1", relay.port()}) && stayer.connect(server.address()));
+  leaver.conn.send(CreateRoom{"R", 2});
+  ASSERT_TRUE(leaver.waitFor<JoinedRoom>());
+  stayer.conn.send(JoinRoom{"R"});
+  ASSERT_TRUE(stayer.waitFor<JoinedRoom>());
+  ASSERT_TRUE(leaver.waitFor<PlayersChanged>());
+
+  relay.loseNextToServer(1);
+  leaver.conn.send(SendRpc{7, "FinishLevelMaster"});
+  leaver.conn.send(SendRpc{7, "FinishLineReached"});
+  leaver.conn.close();
+  EXPECT_EQ(leaver.conn.status(), RoomConnection::Status::Closed) << "closed for the game at once";
+  auto alone = [&] {
+    for (const auto& m : stayer.got)
+      if (const auto* p = std::get_if<PlayersChanged>(&m); p && p->players.size() == 1) return true;
+    return false;
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+  while (!(alone() && !leaver.conn.closing()) && std::chrono::steady_clock::now() < end) {
+    leaver.pump();
+    stayer.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_GT(relay.lost(), 0u);
+  ASSERT_TRUE(alone()) << "the leave reaches the other player";
+  EXPECT_FALSE(leaver.conn.closing()) << "the server took the goodbye";
+  std::vector<std::string> heard;
+  for (const auto& m : stayer.got) {
+    if (const auto* rpc = std::get_if<RpcFrom>(&m)) heard.push_back(rpc->name);
+    if (const auto* p = std::get_if<PlayersChanged>(&m); p && p->players.size() == 1) heard.push_back("left");
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"FinishLevelMaster", "FinishLineReached", "left"}));
 }
 
 TEST(RoomServer, ViewsOfOthersAndRulesOfTheMasterCannotBeBorrowed) {

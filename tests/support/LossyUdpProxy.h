@@ -49,6 +49,8 @@ class LossyUdpProxy {
   std::uint64_t passed() const { return passed_.load(); }
   // Datagrams held back for later ones to overtake.
   std::uint64_t heldBack() const { return heldBack_.load(); }
+  // Loses the next n datagrams from the client to the server, whatever the odds.
+  void loseNextToServer(int n) { loseToServer_.fetch_add(n); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -67,6 +69,11 @@ class LossyUdpProxy {
   }
   void schedule(bool toServer, const std::uint8_t* data, std::size_t n) {
     std::uniform_real_distribution<double> u(0.0, 1.0);
+    if (toServer && loseToServer_.load() > 0) {
+      --loseToServer_;
+      ++lost_;
+      return;
+    }
     if (u(random_) < faults_.loss) {
       ++lost_;
       return;
@@ -123,6 +130,7 @@ class LossyUdpProxy {
   std::uint16_t port_ = 0;
   std::multimap<Clock::time_point, Pending> queue_;
   std::atomic<bool> stop_{false};
+  std::atomic<int> loseToServer_{0};
   std::atomic<std::uint64_t> lost_{0}, passed_{0}, heldBack_{0};
   std::thread thread_;
 };

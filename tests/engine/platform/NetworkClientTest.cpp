@@ -40,6 +40,12 @@ class RaceProbe : public Component {
   void FinishLevelMaster() { log("FinishLevelMaster"); }
   void FinishLevelClient() { log("FinishLevelClient"); }
   void FinishLineReached() { log("FinishLineReached"); }
+  // How this client sees the room when the message is handled.
+  void RoleCheck() {
+    const NetworkClient* net = world().service<NetworkClient>();
+    log(std::string("RoleCheck as ") + (net->isMasterClient() ? "master" : "guest") + " of " +
+        std::to_string(net->playerCount()));
+  }
   void update() override {
     NetworkView* view = gameObject().getComponent<NetworkView>();
     NetworkClient* net = world().service<NetworkClient>();
@@ -70,7 +76,8 @@ struct Player {
         .op("ClearConnected", &RaceProbe::ClearConnected)
         .op("FinishLevelMaster", &RaceProbe::FinishLevelMaster)
         .op("FinishLevelClient", &RaceProbe::FinishLevelClient)
-        .op("FinishLineReached", &RaceProbe::FinishLineReached);
+        .op("FinishLineReached", &RaceProbe::FinishLineReached)
+        .op("RoleCheck", &RaceProbe::RoleCheck);
     world.setService(std::make_shared<ProbeLog>());
     NetworkClient::Settings s;
     s.server = server;
@@ -179,6 +186,38 @@ TEST(NetworkClient, LobbyRoomsAndTheirCallbacks) {
   ASSERT_TRUE(runUntil(
       {&b}, [&] { return b.world.find("ProbeCar") == nullptr; }, 1));
   EXPECT_FALSE(a.heardOf("disconnected")) << "a disconnect asked for is no failure";
+}
+
+TEST(NetworkClient, ALeaveAndAHandOverNeverOvertakeTheMessagesSentBeforeThem) {
+  testsupport::RoomTestServer server;
+  testing_support::TempDir content;
+  writeContent(content);
+  Player a(content.path(), server.address()), b(content.path(), server.address());
+  a.net->connectUsingSettings();
+  b.net->connectUsingSettings();
+  ASSERT_TRUE(runUntil(
+      {&a, &b}, [&] { return a.net->isConnected() && b.net->isConnected(); }, 5));
+  a.net->createRoom("R", 2);
+  ASSERT_TRUE(runUntil(
+      {&a, &b}, [&] { return a.net->inRoom(); }, 3));
+  b.net->joinRoom("R");
+  ASSERT_TRUE(runUntil(
+      {&a, &b}, [&] { return b.net->inRoom() && a.net->playerCount() == 2; }, 3));
+  a.net->loadLevel("Race");
+  ASSERT_TRUE(runUntil(
+      {&a, &b}, [&] { return a.scene() == "Race" && b.scene() == "Race"; }, 3));
+
+  // The master's last message and its leaving reach the guest together, as after a stall on a
+  // lossy link: the guest handles the message as the guest of two, then sees the room change.
+  a.net->rpc(*a.manager(), "RoleCheck");
+  a.net->disconnect();
+  runUntil(
+      {&a}, [] { return false; }, 1.0);  // the guest stands still meanwhile
+  ASSERT_TRUE(runUntil(
+      {&b}, [&] { return b.net->playerCount() == 1; }, 5));
+  EXPECT_EQ(a.log().lines, std::vector<std::string>{"Manager:RoleCheck as master of 2"});
+  EXPECT_EQ(b.log().lines, std::vector<std::string>{"Manager:RoleCheck as guest of 2"});
+  EXPECT_TRUE(b.net->isMasterClient()) << "and then it is the master";
 }
 
 TEST(NetworkClient, NoServerMeansAConnectionFailureWithinFiveSeconds) {

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "apps/aerotrack/Autopilot.h"
 #include "apps/aerotrack/GameHost.h"
+#include "engine/audio/EngineNote.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/NetworkClient.h"
@@ -67,6 +69,16 @@ struct Countdown {
   }
 };
 
+// The panels one screen showed when its result came up.
+struct Outcome {
+  std::optional<std::pair<bool, bool>> panels;  // You_won, You_Lose
+  void watch(RacePlayer& p) {
+    MultiplayerManager* m = p.manager();
+    if (panels || !m || !m->resultShown()) return;
+    panels = std::make_pair(p.showing(m->You_won), p.showing(m->You_Lose));
+  }
+};
+
 }  // namespace
 
 TEST(MultiplayerRace, CarsAtTheirSpawnPointsOnBothScreensAndOneCountdownOnBoth) {
@@ -110,7 +122,7 @@ TEST(MultiplayerRace, CarsAtTheirSpawnPointsOnBothScreensAndOneCountdownOnBoth) 
   EXPECT_EQ(master.msgText(), "") << "the message goes once the countdown is over";
 }
 
-TEST(MultiplayerRace, EachScreensSpeedometerShowsItsOwnCarNotTheOthersCopy) {
+TEST(MultiplayerRace, EachScreensSpeedometerAndEngineNoteFollowItsOwnCarNotTheOthersCopy) {
   testsupport::RoomTestServer server(serverOptions());
   RacePlayer master(server.address().port, 0), guest(server.address().port, 6);
   ASSERT_TRUE(startRace(master, guest));
@@ -119,8 +131,11 @@ TEST(MultiplayerRace, EachScreensSpeedometerShowsItsOwnCarNotTheOthersCopy) {
     auto* s = p.world().findObjectOfType<game::SpeedometerDisplay>();
     return s ? s->shownSpeed() : -1;
   };
+  auto note = [](RacePlayer& p) { return p.world().service<engine::EngineNote>(); };
+  ASSERT_NE(note(master), nullptr);
   // One car at a time goes 20 m/s (72 km/h) while the other stands: the one that moves shows it
-  // on its own screen, whichever of the two "Player" cars a screen met first.
+  // on its own screen and is heard there, whichever of the two "Player" cars a screen met first.
+  // (The window's sound follows the note once a frame; here the test does.)
   for (RacePlayer* mover : {&master, &guest}) {
     RacePlayer* stander = mover == &master ? &guest : &master;
     SCOPED_TRACE(mover == &master ? "the master's car moves" : "the guest's car moves");
@@ -128,11 +143,14 @@ TEST(MultiplayerRace, EachScreensSpeedometerShowsItsOwnCarNotTheOthersCopy) {
       const glm::vec3 forward = mover->ownCar()->transform().rotation() * glm::vec3(0, 0, 1);
       mover->ownCar()->getComponent<engine::RigidBody>()->setVelocity(20.0f * forward);
       stander->ownCar()->getComponent<engine::RigidBody>()->setVelocity(glm::vec3(0.0f));
+      for (RacePlayer* p : {mover, stander}) note(*p)->follow(p->world());
     };
     runUntil(
         {&master, &guest}, [] { return false; }, 0.5, push);
     EXPECT_NEAR(shown(*mover), 72, 8);
     EXPECT_LE(shown(*stander), 5);
+    EXPECT_NEAR(note(*mover)->followedSpeed(), 20.0f, 4.0f);
+    EXPECT_LT(note(*stander)->followedSpeed(), 3.0f) << "the stander hears its own car, not the other's copy";
   }
 }
 
@@ -253,28 +271,49 @@ TEST(MultiplayerRace, ALossyLinkStillStartsOnceAndBothAgreeOnTheWinner) {
   testsupport::LossyUdpProxy::Faults faults;  // 20% loss, 100 ms, 4% reordered
   testsupport::LossyUdpProxy shimA(server.address().port, faults, 21), shimB(server.address().port, faults, 22);
   RacePlayer master(shimA.port(), 0), guest(shimB.port(), 8);
-  ASSERT_TRUE(startRace(master, guest));
-  ASSERT_TRUE(eachSeesTheOther(master, guest, 15));
+  const online_test::RaceLog log;
+  auto report = [&] { return log.report({{"master", &master}, {"guest", &guest}}); };
+  ASSERT_TRUE(startRace(master, guest)) << report();
+  ASSERT_TRUE(eachSeesTheOther(master, guest, 15)) << report();
   Countdown onMaster, onGuest;
+  Outcome masterResult, guestResult;
+  // On a lossy link one screen can hear of the finish seconds after the other, together with
+  // the other's leaving: then it decides its result and goes to the menu in the same frame, and
+  // what it decided is seen in the log only.
+  auto decided = [&](RacePlayer& p) {
+    return log.linesWith("MultiplayerManager: player " + std::to_string(p.net().localActor()) + ": You_");
+  };
+  const std::uint16_t masterId = master.net().localActor(), guestId = guest.net().localActor();
   Lap lap(master.ownCar());
   bool driving = false;
   lap.over(master.world().findWithTag("finish"));
   ASSERT_TRUE(runUntil(
-      {&master, &guest},
-      [&] {
-        return master.manager() && guest.manager() && master.manager()->resultShown() && guest.manager()->resultShown();
-      },
-      30,
+      {&master, &guest}, [&] { return !decided(master).empty() && !decided(guest).empty(); }, 30,
       [&] {
         onMaster.watch(master);
         onGuest.watch(guest);
+        masterResult.watch(master);
+        guestResult.watch(guest);
         driving = driving || onMaster.shown.size() > 3;  // the master goes once the countdown runs
         if (driving) lap.step();
-      }));
-  EXPECT_TRUE(master.showing(master.manager()->You_won));
-  EXPECT_FALSE(master.showing(master.manager()->You_Lose));
-  EXPECT_TRUE(guest.showing(guest.manager()->You_Lose));
-  EXPECT_FALSE(guest.showing(guest.manager()->You_won));
+      }))
+      << report();
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return master.scene() == "MainMenu" && guest.scene() == "MainMenu"; }, 10))
+      << report();
+  auto only = [&](std::uint16_t id, const char* result) {
+    const auto lines = log.linesWith("MultiplayerManager: player " + std::to_string(id) + ": You_");
+    return lines.size() == 1 && lines[0].find(result) != std::string::npos;
+  };
+  EXPECT_TRUE(only(masterId, "You_won")) << report();
+  EXPECT_TRUE(only(guestId, "You_Lose")) << report();
+  // The master, whose own report it is, shows its panel for the whole 3 s.
+  EXPECT_EQ(masterResult.panels, std::make_pair(true, false));
+  if (guestResult.panels) {
+    EXPECT_EQ(guestResult.panels, std::make_pair(false, true));
+  }
+  EXPECT_EQ(master.net().state(), engine::NetworkClient::State::Disconnected);
+  EXPECT_EQ(guest.net().state(), engine::NetworkClient::State::Disconnected);
   auto starts = [](const Countdown& c) { return std::count(c.shown.begin(), c.shown.end(), "3"); };
   EXPECT_EQ(starts(onMaster), 1);
   EXPECT_EQ(starts(onGuest), 1);

@@ -2,11 +2,17 @@
 // pointed at a room server on loopback, and frames of all of them at about 60 a second.
 #pragma once
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "apps/aerotrack/GameHost.h"
 #include "engine/core/World.h"
@@ -83,6 +89,46 @@ class RacePlayer {
     return o;
   }
   aerotrack::GameHost host_;
+};
+
+// What the games and the server logged (with the time), and where each game stands, for a test
+// that fails to say why. Made after the games, whose set-up replaces the process's logger.
+class RaceLog {
+ public:
+  RaceLog() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(400)) {
+    sink_->set_pattern("[%H:%M:%S.%e] [%l] %v");
+    spdlog::default_logger()->sinks().push_back(sink_);
+  }
+  ~RaceLog() {
+    auto& sinks = spdlog::default_logger()->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+  }
+  RaceLog(const RaceLog&) = delete;
+  RaceLog& operator=(const RaceLog&) = delete;
+
+  // The lines logged so far that contain the text.
+  std::vector<std::string> linesWith(const std::string& text) const {
+    std::vector<std::string> found;
+    for (const auto& line : sink_->last_formatted())
+      if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+  }
+
+  std::string report(std::initializer_list<std::pair<const char*, RacePlayer*>> players) const {
+    std::ostringstream out;
+    for (const auto& [who, p] : players) {
+      out << who << ": scene \"" << p->scene() << "\", network state " << static_cast<int>(p->net().state())
+          << ", player " << p->net().localActor() << ", " << p->net().playerCount() << " in the room, countdown text \""
+          << p->msgText() << "\", result " << (p->manager() && p->manager()->resultShown() ? "shown" : "not shown")
+          << ", " << p->net().droppedCount() << " messages dropped\n";
+    }
+    out << "The log:\n";
+    for (const auto& line : sink_->last_formatted()) out << line;
+    return out.str();
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
 };
 
 // Frames of every game at about 60 a second of wall time, until done() or the time is up.
