@@ -74,7 +74,7 @@ void NetworkClient::connectUsingSettings(const std::string& label) {
 
 void NetworkClient::disconnect() {
   if (state_ == State::Disconnected) return;
-  spdlog::info("Network: player {} disconnecting", localActor());
+  spdlog::info("Network: disconnecting (player {})", localActor());
   connection_.close();
   forgetRoom();
   state_ = State::Disconnected;
@@ -102,7 +102,7 @@ void NetworkClient::onLinkLost(const std::string& why) {
     spdlog::warn("Network: connection failed: {}", why);
     connectionFailed.raise(why);
   } else {
-    spdlog::warn("Network: player {} disconnected: {}", connection_.actorId(), why);
+    spdlog::warn("Network: disconnected (player {}): {}", connection_.actorId(), why);
     disconnected.raise(why);
   }
 }
