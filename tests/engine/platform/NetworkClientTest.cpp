@@ -117,6 +117,26 @@ bool runUntil(std::initializer_list<Player*> players, const std::function<bool()
   return true;
 }
 
+// Both connect, a creates room "R", b joins it, a loads "Race" for both; each step within `seconds`.
+bool inRaceTogether(Player& a, Player& b, double seconds) {
+  a.net->connectUsingSettings();
+  b.net->connectUsingSettings();
+  if (!runUntil(
+          {&a, &b}, [&] { return a.net->isConnected() && b.net->isConnected(); }, seconds))
+    return false;
+  a.net->createRoom("R", 2);
+  if (!runUntil(
+          {&a, &b}, [&] { return a.net->inRoom(); }, seconds))
+    return false;
+  b.net->joinRoom("R");
+  if (!runUntil(
+          {&a, &b}, [&] { return b.net->inRoom() && a.net->playerCount() == 2; }, seconds))
+    return false;
+  a.net->loadLevel("Race");
+  return runUntil(
+      {&a, &b}, [&] { return a.scene() == "Race" && b.scene() == "Race"; }, seconds);
+}
+
 }  // namespace
 
 TEST(NetworkClient, LobbyRoomsAndTheirCallbacks) {
@@ -193,19 +213,7 @@ TEST(NetworkClient, ALeaveAndAHandOverNeverOvertakeTheMessagesSentBeforeThem) {
   testing_support::TempDir content;
   writeContent(content);
   Player a(content.path(), server.address()), b(content.path(), server.address());
-  a.net->connectUsingSettings();
-  b.net->connectUsingSettings();
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return a.net->isConnected() && b.net->isConnected(); }, 5));
-  a.net->createRoom("R", 2);
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return a.net->inRoom(); }, 3));
-  b.net->joinRoom("R");
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return b.net->inRoom() && a.net->playerCount() == 2; }, 3));
-  a.net->loadLevel("Race");
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return a.scene() == "Race" && b.scene() == "Race"; }, 3));
+  ASSERT_TRUE(inRaceTogether(a, b, 3));
 
   // The master's last message and its leaving reach the guest together, as after a stall on a
   // lossy link: the guest handles the message as the guest of two, then sees the room change.
@@ -260,19 +268,7 @@ TEST(NetworkClient, ThroughLossDelayAndReorderingTheRaceStartsOnceAndBothAgreeOn
   testsupport::LossyUdpProxy::Faults faults;  // 20% loss, 100 ms, 4% reordered
   testsupport::LossyUdpProxy shimA(server.address().port, faults, 11), shimB(server.address().port, faults, 12);
   Player a(content.path(), {"127.0.0.1", shimA.port()}), b(content.path(), {"127.0.0.1", shimB.port()});
-  a.net->connectUsingSettings();
-  b.net->connectUsingSettings();
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return a.net->isConnected() && b.net->isConnected(); }, 10));
-  a.net->createRoom("R", 2);
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return a.net->inRoom(); }, 10));
-  b.net->joinRoom("R");
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return b.net->inRoom() && a.net->playerCount() == 2; }, 10));
-  a.net->loadLevel("Race");
-  ASSERT_TRUE(runUntil(
-      {&a, &b}, [&] { return a.scene() == "Race" && b.scene() == "Race"; }, 10));
+  ASSERT_TRUE(inRaceTogether(a, b, 10));
 
   GameObject* guestCar = b.net->instantiate("probe_car", {0, 0, 0}, glm::quat(1, 0, 0, 0));
   ASSERT_NE(guestCar, nullptr);
