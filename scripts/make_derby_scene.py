@@ -11,9 +11,10 @@ The arenas lie side by side along +X, ARENA_SPACING apart, each inactive until t
 the level's one. Entry 0 of the level list is empty: the menu numbers derby levels from 1.
 """
 
-import json
 import math
 import os
+
+from scene_parts import call, click_sound, comp, obj, rect, write_json
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 ARENA_SPACING = 400.0
@@ -70,16 +71,6 @@ MATERIALS = [
 PLAYER_VEHICLES = 11
 OPPONENTS = 8
 DARK = [0.05, 0.07, 0.12, 0.92]
-
-
-def obj(name, **kw):
-    o = {"name": name}
-    o.update(kw)
-    return o
-
-
-def comp(type_, **fields):
-    return {"type": type_, "fields": fields}
 
 
 def rnd(v):
@@ -317,10 +308,6 @@ def arena(n, a):
 
 # --- The HUD and the panels -------------------------------------------------------------------------
 
-def rect(anchor, size, offset=(0, 0)):
-    return comp("UiRect", anchor=list(anchor), offset=list(offset), size=list(size))
-
-
 def label(name, text, anchor, size, font, colour=(1, 1, 1, 1), **kw):
     return obj(name, components=[rect(anchor, size), comp("Text", text=text, fontSize=font, color=list(colour))], **kw)
 
@@ -331,13 +318,7 @@ def plate(name, anchor, size, children, colour=DARK, **kw):
 
 
 def button(name, sprite, anchor, size, calls, text=None, font=22, back=False):
-    on = [{"target": "@ButtonBackSound" if back else "@ButtonClickSound", "component": "AudioSource",
-           "operation": "Play"}]
-    for op, arg in calls:
-        b = {"target": "@DerbyModeIGM", "component": "DerbyModeIGM", "operation": op}
-        if arg is not None:
-            b["arg"] = arg
-        on.append(b)
+    on = [click_sound(back)] + [call("DerbyModeIGM", op, arg) for op, arg in calls]
     o = obj(name, components=[rect(anchor, size), comp("Image", sprite=sprite), comp("Button", onClick=on)])
     if text:
         o["children"] = [label("Label", text, (0.5, 0.5), (0, 0), font)]
@@ -359,8 +340,7 @@ def nav_buttons(panel, y, restart=True, modes=True, home=True, xs=(0.22, 0.5, 0.
 
 def replay_button(panel, anchor, size):
     # Plays the arena's run again from its recording (the result panels only).
-    on = [{"target": "@ButtonClickSound", "component": "AudioSource", "operation": "Play"},
-          {"target": f"@Canvas/{panel}/ReplayBtn", "component": "ReplayButton", "operation": "Play"}]
+    on = [click_sound(), {"target": f"@Canvas/{panel}/ReplayBtn", "component": "ReplayButton", "operation": "Play"}]
     text = obj("Label", components=[rect((0.5, 0.5), (0, 0)), comp("Text", text="REPLAY", fontSize=22)])
     return obj("ReplayBtn", components=[rect(anchor, size), comp("Image", sprite="button_replaybtn"),
                                         {"type": "ReplayButton"}, comp("Button", onClick=on)], children=[text])
@@ -512,11 +492,7 @@ def scene():
 
 
 def write(rel, data):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(ROOT, rel), data)
 
 
 def main():

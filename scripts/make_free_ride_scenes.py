@@ -8,6 +8,8 @@ import json
 import math
 import os
 
+from scene_parts import call, click_sound, comp, obj, rect, write_json
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'content', 'scenes')
 
 # --- BikeFreeMode -----------------------------------------------------------------------------
@@ -161,22 +163,14 @@ START = [-172.0, 0.3, -10.0]  # the right-hand lane of a street along +z, 45 m b
 
 
 def button(name, anchor_, size, sprite, label, ops, back=False):
-    sound = "@ButtonBackSound" if back else "@ButtonClickSound"
-    clicks = [{"target": sound, "component": "AudioSource", "operation": "Play"}] + ops
-    return {"name": name, "components": [
-        {"type": "UiRect", "fields": {"anchor": anchor_, "offset": [0, 0], "size": size}},
-        {"type": "Image", "fields": {"sprite": sprite}},
-        {"type": "Button", "fields": {"onClick": clicks}}],
-        "children": [{"name": "Label", "components": [
-            {"type": "UiRect", "fields": {"anchor": [0.5, 0.5], "offset": [0, 0], "size": [0, 0]}},
-            {"type": "Text", "fields": {"text": label, "fontSize": 22}}]}]}
+    return obj(name, components=[rect(anchor_, size), comp("Image", sprite=sprite),
+                                 comp("Button", onClick=[click_sound(back)] + ops)],
+               children=[obj("Label", components=[rect((0.5, 0.5), (0, 0)),
+                                                  comp("Text", text=label, fontSize=22)])])
 
 
 def op(operation, arg=None):
-    o = {"target": "@GameManagerSceneDayBike", "component": "GameManagerSceneDayBike", "operation": operation}
-    if arg is not None:
-        o["arg"] = arg
-    return o
+    return call("GameManagerSceneDayBike", operation, arg)
 
 
 def city_canvas(bike_canvas):
@@ -236,9 +230,7 @@ def scene_day_bike():
 
 
 def write(name, scene):
-    with open(os.path.join(ROOT, name + '.json'), 'w') as f:
-        json.dump(scene, f, indent=1)
-        f.write('\n')
+    write_json(os.path.join(ROOT, name + '.json'), scene)
 
 
 if __name__ == '__main__':

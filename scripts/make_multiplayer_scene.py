@@ -19,6 +19,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import race_circuit as race  # noqa: E402
+from scene_parts import call, click_sound, comp, write_json  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -37,8 +38,6 @@ GATE_EVERY = 3           # a checkpoint gate over every third path point
 # The online cars: the garage vehicle each one is built on (vehicles 1, 2 and 3 have none).
 CARS = [("the_cometMultiplayer", 0), ("the_missile", 4), ("the_hound", 5), ("the_blaze", 6), ("the_bandit", 7),
         ("the_semi", 8), ("the_tiger", 9), ("the_bison_Monster", 10)]
-
-MANAGER = "@MultiplayerManager"
 
 
 def anchor(segment, along, offset, rotation=None, follow=True):
@@ -72,13 +71,7 @@ def image(sprite=None, color=None):
 
 
 def button(*calls):
-    clicks = [{"target": "@ButtonClickSound", "component": "AudioSource", "operation": "Play"}]
-    for op, arg in calls:
-        c = {"target": MANAGER, "component": "MultiplayerManager", "operation": op}
-        if arg:
-            c["arg"] = arg
-        clicks.append(c)
-    return {"type": "Button", "fields": {"onClick": clicks}}
+    return comp("Button", onClick=[click_sound()] + [call("MultiplayerManager", op, arg) for op, arg in calls])
 
 
 def label(value, size=22):
@@ -287,10 +280,8 @@ def car_template(name, vehicle):
 def main():
     with open(os.path.join(SCENES, "MultiplayerScene.json"), "w") as f:
         f.write(race.fmt(scene()) + "\n")
-    os.makedirs(TEMPLATES, exist_ok=True)
     for name, vehicle in CARS:
-        with open(os.path.join(TEMPLATES, f"{name}.json"), "w") as f:
-            f.write(json.dumps(car_template(name, vehicle), indent=1) + "\n")
+        write_json(os.path.join(TEMPLATES, f"{name}.json"), car_template(name, vehicle))
 
 
 if __name__ == "__main__":
