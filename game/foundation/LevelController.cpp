@@ -293,8 +293,7 @@ void LevelController::PauseButton(engine::GameObject* panel) {
   requestPauseAd();
   stopBannerHiding();
   bannerShowRectangle();
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+  stopClock();
 }
 
 void LevelController::ResumeButton(engine::GameObject* panel) {

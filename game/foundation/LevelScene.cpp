@@ -51,6 +51,11 @@ void LevelScene::runClock() {
   IsAlreadyPaused = false;
 }
 
+void LevelScene::stopClock() {
+  IsAlreadyPaused = true;
+  setTimeScale(0.0);
+}
+
 void LevelScene::leave() { leave(Leaving{}); }
 
 void LevelScene::leave(const Leaving& how) {

@@ -56,6 +56,8 @@ class LevelScene : public engine::Component {
   void setTimeScale(double scale);
   // Time scale 1 and the pause flag cleared.
   void runClock();
+  // The pause flag set and time scale 0: the scene holds (a pause, a result panel) until the clock runs again.
+  void stopClock();
   // The ad controller and the rectangle banner, found by type.
   void findAdControllers();
   void startBannerHiding();

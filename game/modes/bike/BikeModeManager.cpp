@@ -177,8 +177,7 @@ void BikeModeManager::ShowLevelComplete() {
   raiseProgress(keys::unlockedBikeModes, levelCount());
   stopBannerHiding();
   countRateUs();
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+  stopClock();
 }
 
 // --- Volumes on the course --------------------------------------------------------------------------

@@ -65,8 +65,7 @@ void GameManagerSceneDayBike::PauseButton(engine::GameObject* panel) {
   Prefs(world()).set(keys::loadAdCallDB, 1);
   countRateUs();
   setMasterVolume(0.0f);
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+  stopClock();
 }
 
 void GameManagerSceneDayBike::countRateUs() {
@@ -105,8 +104,7 @@ engine::Routine GameManagerSceneDayBike::stayIfNotLoaded(bool wasPaused) {
 void GameManagerSceneDayBike::stay(bool wasPaused) {
   SceneObjects::show(loadingScreen, false);
   if (!wasPaused) return;
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+  stopClock();
 }
 
 void GameManagerSceneDayBike::RestartLevel() {

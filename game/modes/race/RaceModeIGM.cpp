@@ -323,8 +323,7 @@ void RaceModeIGM::MakingLevelComplete() {
   SceneObjects::show(MissionCompletePanel, true);
   stopBannerHiding();
   bannerShowRectangle();
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+  stopClock();
 }
 
 void RaceModeIGM::CalculatePoints() { payPoints(currentLevel <= 3 ? 100 : 400); }

@@ -264,8 +264,7 @@ void IngameManager::ShowLevelComplete() {
   UnlockNextLevel();
   stopBannerHiding();
   countRateUs();
-  IsAlreadyPaused = true;
-  setTimeScale(0.0);
+  stopClock();
 }
 
 void IngameManager::CalculatePoints() { payPoints(currentLevel <= 3 ? 100 : 600); }
