@@ -14,6 +14,14 @@ Transform::~Transform() {
   for (PoseWatch* w : watches_) w->forget(*this);
 }
 
+void Transform::runPoser() const {
+  Poser* p = poser_;
+  poser_ = nullptr;
+  // Transforms live inside their objects, never as constants: a read that makes a waiting pose
+  // writes the object it reads.
+  p->pose(const_cast<Transform&>(*this));
+}
+
 void Transform::notifyAll() const {
   // A callback only notes the change, so the list cannot change under this walk.
   for (PoseWatch* w : watches_) w->changed();
@@ -61,6 +69,7 @@ glm::vec3 Transform::eulerFromQuat(const glm::quat& qIn) {
 }
 
 glm::mat4 Transform::localMatrix() const {
+  settle();
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
   m *= glm::mat4_cast(localRotation_);
   return glm::scale(m, localScale_);
@@ -72,27 +81,32 @@ glm::mat4 Transform::localToWorld() const {
 }
 
 glm::vec3 Transform::position() const {
+  settle();
   const Transform* p = parent();
   return p ? p->transformPoint(localPosition_) : localPosition_;
 }
 
 glm::quat Transform::rotation() const {
+  settle();
   const Transform* p = parent();
   return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
+  settle();
   const Transform* p = parent();
   return p ? p->lossyScale() * localScale_ : localScale_;
 }
 
 void Transform::setPosition(const glm::vec3& p) {
+  settle();
   const Transform* par = parent();
   localPosition_ = par ? par->inverseTransformPoint(p) : p;
   wrote();
 }
 
 void Transform::setRotation(const glm::quat& r) {
+  settle();
   const Transform* par = parent();
   localRotation_ = glm::normalize(par ? glm::inverse(par->rotation()) * r : r);
   wrote();
@@ -118,7 +132,7 @@ void Transform::rotate(const glm::vec3& eulerDegrees, bool inWorldSpace) {
   if (inWorldSpace)
     setRotation(q * rotation());
   else
-    setLocalRotation(localRotation_ * q);
+    setLocalRotation(localRotation() * q);
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {

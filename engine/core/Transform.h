@@ -14,6 +14,15 @@ class PoseWatch;
 // degrees and applied Z, then X, then Y (roll, pitch, yaw).
 class Transform {
  public:
+  // Writes a pose that was decided earlier, the first time the transform is used afterwards.
+  class Poser {
+   public:
+    virtual void pose(Transform& t) = 0;
+
+   protected:
+    ~Poser() = default;
+  };
+
   explicit Transform(GameObject& owner) : owner_(owner) {}
   ~Transform();
   Transform(const Transform&) = delete;
@@ -22,29 +31,57 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
   Transform* parent() const;
 
-  const glm::vec3& localPosition() const { return localPosition_; }
-  const glm::quat& localRotation() const { return localRotation_; }
-  const glm::vec3& localScale() const { return localScale_; }
-  glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  const glm::vec3& localPosition() const {
+    settle();
+    return localPosition_;
+  }
+  const glm::quat& localRotation() const {
+    settle();
+    return localRotation_;
+  }
+  const glm::vec3& localScale() const {
+    settle();
+    return localScale_;
+  }
+  glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation()); }
   void setLocalPosition(const glm::vec3& p) {
+    settle();
     localPosition_ = p;
     wrote();
   }
   void setLocalRotation(const glm::quat& r) {
+    settle();
     localRotation_ = glm::normalize(r);
     wrote();
   }
   void setLocalEulerAngles(const glm::vec3& e) {
+    settle();
     localRotation_ = quatFromEuler(e);
     wrote();
   }
   void setLocalScale(const glm::vec3& s) {
+    settle();
     localScale_ = s;
     wrote();
   }
   // Changes with every write of the local pose (even of the same value), so a watcher can skip
   // comparing poses while nothing was written.
-  std::uint32_t version() const { return version_; }
+  std::uint32_t version() const {
+    settle();
+    return version_;
+  }
+  // Hands the next write of the pose to `poser`, which makes it when the transform is next read
+  // or written (its own parts, its world pose or anything below it), so a pose nobody looks at
+  // costs nothing: to every reader it is as if the poser had written it now. The poser must
+  // capture what it needs now and outlive the wait, or call poseNow() before it goes. A watched
+  // transform is posed at once (its watchers hear of every write as it happens).
+  void poseLater(Poser& poser) {
+    poser_ = &poser;
+    if (!watches_.empty()) settle();
+  }
+  // Makes the pose handed out, if one is still waiting.
+  void poseNow() const { settle(); }
+  bool poseWaiting() const { return poser_ != nullptr; }
   // Tells the watches of this transform (and so of everything below it) that its place in the
   // tree or its object's layer changed, without counting a pose write.
   void notifyWatches() const {
@@ -82,6 +119,10 @@ class Transform {
 
  private:
   friend class PoseWatch;
+  void settle() const {
+    if (poser_) runPoser();
+  }
+  void runPoser() const;
   void wrote() {
     ++version_;
     notifyWatches();
@@ -96,6 +137,7 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   std::uint32_t version_ = 0;
   std::vector<PoseWatch*> watches_;  // usually empty: only static colliders watch
+  mutable Poser* poser_ = nullptr;   // a pose to make before the next use
 };
 
 }  // namespace engine

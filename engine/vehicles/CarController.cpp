@@ -28,7 +28,7 @@ const char* const kSlotNames[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
 }
 
 CarController::CarController() = default;
-CarController::~CarController() = default;
+CarController::~CarController() { poseWaitingModels(); }
 
 float CarController::GetSpeed() const {
   return physics_ ? physics_->speedKmh() : (body_ ? glm::length(body_->velocity()) * kKmhPerMetrePerSecond : 0.0f);
@@ -138,6 +138,11 @@ bool CarController::build() {
     GameObject* model = w->model.get();
     modelRest_.push_back(model ? inv * model->transform().rotation() : glm::quat(1, 0, 0, 0));
   }
+  modelPoses_.resize(wheels_.size());
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    modelPoses_[i].car = this;
+    modelPoses_[i].wheel = i;
+  }
   if (wheels_.empty()) spdlog::warn("CarController on {}: no WheelCollider children", gameObject().path());
   return true;
 }
@@ -167,7 +172,11 @@ void CarController::onEnable() {
 }
 
 void CarController::onDisable() { detach(); }
-void CarController::onDestroy() { detach(); }
+
+void CarController::onDestroy() {
+  detach();
+  poseWaitingModels();
+}
 
 // --- Steps ------------------------------------------------------------------------
 
@@ -203,24 +212,48 @@ void CarController::update() {
 void CarController::poseWheelModels() {
   if (!physics_) return;
   const auto& states = physics_->wheels();
-  for (size_t i = 0; i < wheels_.size() && i < states.size(); ++i) {
+  for (size_t i = 0; i < wheels_.size() && i < states.size() && i < modelPoses_.size(); ++i) {
     const WheelState& s = states[i];
     WheelCollider* w = wheels_[i];
     w->setState(s.grounded, s.suspensionLength, s.load, glm::degrees(s.steerAngle));
     GameObject* model = w->model.get();
     if (!model) continue;
-    const glm::vec3 local = hardpoints_[i] - glm::vec3(0.0f, s.suspensionLength, 0.0f);
-    const glm::quat turn =
-        glm::angleAxis(s.steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(s.spin, glm::vec3(1, 0, 0));
-    const glm::quat pose = turn * modelRest_[i];
+    // A pose still waiting from the last update that nobody read is simply replaced.
+    ModelPose& p = modelPoses_[i];
+    p.suspensionLength = s.suspensionLength;
+    p.steerAngle = s.steerAngle;
+    p.spin = s.spin;
     if (model->parent() == &gameObject()) {
-      // The usual layout: the models are the car's own children, so local poses will do.
-      model->transform().setLocalPosition(local);
-      model->transform().setLocalRotation(pose);
+      // The usual layout: the models are the car's own children, so their local poses depend on
+      // nothing but the wheel, and are made only when something reads them (a headless run
+      // reads none of them, a drawn frame all).
+      if (p.model.rawPointer() != model || !p.model) p.model = model->ref();
+      model->transform().poseLater(p);
     } else {
-      model->transform().setPositionAndRotation(transform().transformPoint(local), transform().rotation() * pose);
+      model->transform().setPositionAndRotation(transform().transformPoint(p.localPosition()),
+                                                transform().rotation() * p.localRotation());
     }
   }
+}
+
+glm::vec3 CarController::ModelPose::localPosition() const {
+  return car->hardpoints_[wheel] - glm::vec3(0.0f, suspensionLength, 0.0f);
+}
+
+glm::quat CarController::ModelPose::localRotation() const {
+  const glm::quat turn = glm::angleAxis(steerAngle, glm::vec3(0, 1, 0)) * glm::angleAxis(spin, glm::vec3(1, 0, 0));
+  return turn * car->modelRest_[wheel];
+}
+
+void CarController::ModelPose::pose(Transform& t) {
+  t.setLocalPosition(localPosition());
+  t.setLocalRotation(localRotation());
+}
+
+void CarController::poseWaitingModels() {
+  // The models' waiting poses point at this controller: they are made before it goes.
+  for (ModelPose& p : modelPoses_)
+    if (GameObject* model = p.model.get()) model->transform().poseNow();
 }
 
 }  // namespace engine

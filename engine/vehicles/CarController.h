@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/vehicles/CarPhysics.h"
 #include "engine/vehicles/DriveInput.h"
 #include "engine/vehicles/GearBox.h"
@@ -91,6 +92,18 @@ class CarController : public Component {
   void applyFieldsToTuning();
   DriveInput playerInput();
   void poseWheelModels();
+  void poseWaitingModels();
+
+  // A wheel model's pose as the wheel stood at the last update, made when the model is next used.
+  struct ModelPose final : Transform::Poser {
+    const CarController* car = nullptr;
+    size_t wheel = 0;
+    float suspensionLength = 0.0f, steerAngle = 0.0f, spin = 0.0f;
+    Ref<GameObject> model;  // the model whose pose waits, if any
+    glm::vec3 localPosition() const;
+    glm::quat localRotation() const;
+    void pose(Transform& t) override;
+  };
 
   RigidBody* body_ = nullptr;
   PhysicsWorld* world_ = nullptr;
@@ -98,6 +111,7 @@ class CarController : public Component {
   std::vector<WheelCollider*> wheels_;
   std::vector<glm::vec3> hardpoints_;  // in the car object's local frame
   std::vector<glm::quat> modelRest_;   // each wheel model's rotation in the car at start
+  std::vector<ModelPose> modelPoses_;  // one per wheel
   Ref<DrivingButtons> buttons_;
   double nextButtonsLookup_ = 0.0;
   DriveInput input_;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/PoseWatch.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -191,6 +193,80 @@ TEST_F(WorldTest, TransformsKeepWorldPoseOnReparentAndAttachWithLocalPose) {
   EXPECT_NEAR(b.transform().eulerAngles().y, 90.0f, 1e-3f);
   // +90 about Y turns forward (+Z) to +X.
   EXPECT_NEAR(glm::distance(a.transform().forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+}
+
+namespace {
+// Turns its transform to a fixed pose, counting how often it had to.
+struct CountingPoser final : Transform::Poser {
+  glm::vec3 position{1, 2, 3};
+  glm::quat rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  int poses = 0;
+  void pose(Transform& t) override {
+    ++poses;
+    t.setLocalPosition(position);
+    t.setLocalRotation(rotation);
+  }
+};
+}  // namespace
+
+TEST_F(WorldTest, APoseHandedOutIsMadeOnFirstUseAndEveryReaderSeesIt) {
+  GameObject& car = world.createObject("Car");
+  GameObject& wheel = world.adopt(std::make_unique<GameObject>(world, "Wheel"), &car);
+  GameObject& hub = world.adopt(std::make_unique<GameObject>(world, "Hub"), &wheel);
+  hub.transform().setLocalPosition({0, 0, 1});
+  car.transform().setPosition({10, 0, 0});
+  CountingPoser poser;
+  const auto expectPosed = [&] {
+    EXPECT_EQ(poser.poses, 1);
+    EXPECT_FALSE(wheel.transform().poseWaiting());
+  };
+
+  // Nobody looks: nothing is posed, however often it is handed out.
+  for (int i = 0; i < 3; ++i) wheel.transform().poseLater(poser);
+  EXPECT_EQ(poser.poses, 0);
+  // Something below reads its world pose: the wheel is posed first, once.
+  EXPECT_NEAR(glm::distance(hub.transform().position(), glm::vec3(12, 2, 3)), 0.0f, 1e-5f);
+  expectPosed();
+  EXPECT_NEAR(glm::distance(wheel.transform().localPosition(), poser.position), 0.0f, 1e-6f);
+
+  // Every kind of use makes the waiting pose: reads of each part, the world pose, the matrix,
+  // the write version, and writes (which keep the rest of the pose as posed).
+  const std::vector<std::function<void(Transform&)>> uses = {
+      [](Transform& t) { (void)t.localPosition(); },       [](Transform& t) { (void)t.localRotation(); },
+      [](Transform& t) { (void)t.localScale(); },          [](Transform& t) { (void)t.rotation(); },
+      [](Transform& t) { (void)t.localToWorld(); },        [](Transform& t) { (void)t.version(); },
+      [](Transform& t) { t.setLocalPosition({5, 5, 5}); }, [](Transform& t) { t.setPosition({5, 5, 5}); },
+      [](Transform& t) { t.rotate({0, 10, 0}); },
+  };
+  for (size_t i = 0; i < uses.size(); ++i) {
+    SCOPED_TRACE(i);
+    wheel.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    poser.poses = 0;
+    wheel.transform().poseLater(poser);
+    uses[i](wheel.transform());
+    expectPosed();
+  }
+  // A write of the position alone keeps the posed rotation.
+  wheel.transform().poseLater(poser);
+  poser.poses = 0;
+  wheel.transform().setLocalPosition({0, 0, 0});
+  EXPECT_NEAR(std::abs(glm::dot(wheel.transform().localRotation(), poser.rotation)), 1.0f, 1e-6f);
+
+  // The object's reparenting keeps the posed world pose.
+  wheel.transform().poseLater(poser);
+  poser.poses = 0;
+  wheel.setParent(nullptr);
+  expectPosed();
+  EXPECT_NEAR(glm::distance(wheel.transform().position(), glm::vec3(11, 2, 3)), 0.0f, 1e-5f);
+
+  // A watched transform is posed as it is handed out: its watchers hear of the write at once.
+  int heard = 0;
+  PoseWatch watch([&] { ++heard; });
+  watch.watch(wheel);
+  poser.poses = 0;
+  wheel.transform().poseLater(poser);
+  expectPosed();
+  EXPECT_EQ(heard, 2);  // the position and the rotation
 }
 
 TEST_F(WorldTest, FindsByNameTagAndTypeSkippingInactive) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/vehicles/DrivingButtons.h"
@@ -233,6 +234,42 @@ TEST_F(CarTest, FourWheelPartsAreReadableAndTheModelsFollowTheWheels) {
   EXPECT_LT(colliders[0]->getComponent<WheelCollider>()->steerAngle(), -2.0f);  // the front wheel turns left
   // The wheel centre sits on the road: its radius above the deck.
   EXPECT_NEAR(models[2]->transform().position().y, colliders[2]->getComponent<WheelCollider>()->radius, 0.05f);
+}
+
+// The wheel models are posed when something reads them: a car whose models are looked at every
+// frame and one whose models are looked at only at the end show the very same poses, and the
+// second was not posed in between.
+TEST(CarModels, WheelModelsReadLateShowThePoseOfTheLastUpdate) {
+  struct Drive {
+    VehicleRig rig;
+    GameObject* car = nullptr;
+    Drive() {
+      rig.deck(4000.0f);
+      car = rig.spawn("vehicles/Vehicle5", {0.0f, 0.0f, 0.0f});
+      rig.hold("accelerate", true);
+      rig.hold("left", true);
+    }
+    std::array<GameObject*, 4> models() const { return VehicleRig::car(car).wheelModelObjects(); }
+  };
+  Drive watched, unwatched;
+  for (int frame = 0; frame < 90; ++frame) {
+    watched.rig.run(VehicleRig::kFrame);
+    unwatched.rig.run(VehicleRig::kFrame);
+    for (GameObject* m : watched.models()) (void)m->transform().localPosition();
+    for (GameObject* m : unwatched.models()) EXPECT_TRUE(m->transform().poseWaiting());
+  }
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const Transform& a = watched.models()[size_t(i)]->transform();
+    const Transform& b = unwatched.models()[size_t(i)]->transform();
+    EXPECT_EQ(a.localPosition(), b.localPosition());
+    EXPECT_EQ(a.localRotation(), b.localRotation());
+    EXPECT_EQ(a.position(), b.position());
+    EXPECT_FALSE(b.poseWaiting());
+  }
+  // The cars drove alike: reading the models changes nothing of the driving.
+  EXPECT_EQ(watched.car->transform().position(), unwatched.car->transform().position());
+  EXPECT_GT(std::abs(glm::angle(unwatched.models()[2]->transform().localRotation())), 0.01f);
 }
 
 TEST_F(CarTest, SwitchedOffTheCarRollsOnAsAPlainBody) {
