@@ -11,6 +11,7 @@
 #include "bench/ThreadClock.h"
 #include "engine/vehicles/AIDriver.h"
 #include "engine/vehicles/DrivingBot.h"
+#include "engine/vehicles/VehicleDriver.h"
 #include "engine/vehicles/WheelCollider.h"
 #include "tests/engine/vehicles/VehicleRig.h"
 
@@ -103,6 +104,7 @@ struct Field {
         o->setLayer(kOpponentLayer);
       }
       bodies.push_back(o->getComponent<RigidBody>());
+      controllers.push_back(o->getComponent<CarController>());
     }
     rig.run(3.0);
   }
@@ -118,9 +120,16 @@ struct Field {
     carSteps += static_cast<long>(bodies.size());
   }
   double movingShare() const { return carSteps > 0 ? double(moving) / double(carSteps) : 0.0; }
+  // The drivers' decisions for the next Bullet step, handed to the cars' physics as our frame
+  // does before it steps (the raw side's share of the driving work).
+  void decide() {
+    for (CarController* car : controllers)
+      if (VehicleDriver* d = car->activeDriver()) car->physics()->setInput(d->drive(*car, 0.02));
+  }
 
   VehicleRig rig;
   std::vector<RigidBody*> bodies;
+  std::vector<CarController*> controllers;
   long moving = 0, carSteps = 0;
 };
 
@@ -154,17 +163,22 @@ void BM_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 // The same world of driving cars stepped two ways, alternately: our whole frame, and Bullet alone
-// (the vehicle actions still run inside it, with the last inputs). moving_pct is the share of car
-// steps in which a car drove (on the circuit, above 5 m/s): a ratio taken over parked or fallen
-// cars would measure nothing of the driving. Target: ratio at most 1.10 at every size.
+// (the vehicle actions still run inside it). With `raw_drivers` 1 the raw side runs the same
+// drivers before each of its steps, as any game would have to (the ratio is then what the engine
+// adds to equal driving work); with 0 it steps with the last inputs and our side alone runs the
+// drivers (the ratio then also holds the drivers' decisions). moving_pct is the share of car steps
+// in which a car drove (on the circuit, above 5 m/s): a ratio taken over parked or fallen cars
+// would measure nothing of the driving. Target: ratio at most 1.10 at every size.
 void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
   Field field(static_cast<int>(state.range(0)), state.range(1) == 1);
+  const bool rawDrivers = state.range(2) == 1;
   btDiscreteDynamicsWorld& raw = field.rig.physics->dynamics();
   double engine = 0.0, bullet = 0.0;
   for (auto _ : state) {
     const double t0 = bench::cpuSeconds();
     field.rig.world.frame(0.02);
     const double t1 = bench::cpuSeconds();
+    if (rawDrivers) field.decide();
     raw.stepSimulation(0.02f, 0, 0.02f);
     const double t2 = bench::cpuSeconds();
     engine += t1 - t0;
@@ -178,15 +192,20 @@ void BM_EngineFrameAgainstRawBullet(benchmark::State& state) {
   state.counters["cars_on_track"] = field.onTrack();
   state.counters["moving_pct"] = field.movingShare() * 100.0;
 }
-// Args: cars, and 1 for bare cars (the same physics without the visible objects). 1,000 steps
-// are 40 s of driving (each iteration advances the world twice), a lap and a half.
+// Args: cars, 1 for bare cars (the same physics without the visible objects), and 1 for the raw
+// side running the drivers too. 1,000 steps are 40 s of driving (each iteration advances the world
+// twice), a lap and a half.
 BENCHMARK(BM_EngineFrameAgainstRawBullet)
-    ->ArgNames({"cars", "bare"})
-    ->Args({1, 0})
-    ->Args({8, 0})
-    ->Args({16, 0})
-    ->Args({32, 0})
-    ->Args({8, 1})
+    ->ArgNames({"cars", "bare", "raw_drivers"})
+    ->Args({1, 0, 1})
+    ->Args({8, 0, 1})
+    ->Args({16, 0, 1})
+    ->Args({32, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({8, 0, 0})
+    ->Args({16, 0, 0})
+    ->Args({32, 0, 0})
+    ->Args({8, 1, 0})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(1000)
     ->Repetitions(3)

@@ -140,7 +140,7 @@ int FastBodyGuard::stopAtEachOther(const std::vector<RigidBody*>& bodies) {
   for (RigidBody* b : bodies) {
     if (!b->inWorld_ || b->isKinematic || b->ccdRadius_ <= 0.0f) continue;
     const glm::vec3 move = toGlm(b->body_->getWorldTransform().getOrigin()) - b->preSubstepPosition_;
-    movers_.push_back({b, move, glm::dot(move, move) > b->ccdRadius_ * b->ccdRadius_});
+    movers_.push_back({b, move, glm::dot(move, move) > b->ccdRadius_ * b->ccdRadius_, glm::length(move)});
   }
   for (size_t i = 0; i < movers_.size(); ++i)
     for (size_t j = i + 1; j < movers_.size(); ++j) {
@@ -149,9 +149,15 @@ int FastBodyGuard::stopAtEachOther(const std::vector<RigidBody*>& bodies) {
       if (!a.fast && !b.fast) continue;
       // Bodies moving together, or too far apart to meet in this substep, are quickly done with.
       const glm::vec3 rel = a.move - b.move;
+      const float rel2 = glm::dot(rel, rel);
       const float reach = a.body->ccdRadius_ + b.body->ccdRadius_;
-      const float gap = glm::length(a.body->preSubstepPosition_ - b.body->preSubstepPosition_) - reach;
-      if (glm::dot(rel, rel) <= reach * reach || gap * gap > glm::dot(rel, rel)) continue;
+      if (rel2 <= reach * reach) continue;
+      // Far apart for sure (by more than both moves and a margin): no root needed to tell.
+      const glm::vec3 apart = a.body->preSubstepPosition_ - b.body->preSubstepPosition_;
+      const float farEnough = (reach + a.distance + b.distance) * 1.01f + 1e-3f;
+      if (glm::dot(apart, apart) > farEnough * farEnough) continue;
+      const float gap = glm::length(apart) - reach;
+      if (gap * gap > rel2) continue;
       if (stopPairWhereTheyMeet(*a.body, *b.body)) ++stopped;
     }
   return stopped;

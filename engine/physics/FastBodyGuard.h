@@ -45,6 +45,7 @@ class FastBodyGuard {
     RigidBody* body;
     glm::vec3 move;
     bool fast;
+    float distance;  // the length of the move
   };
   std::vector<Mover> movers_;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -112,25 +113,33 @@ bool AIDriver::aimPoint(const glm::vec3& position, glm::vec3& aim, float& corner
   cornerSpeed = 1e9f;
   const int n = static_cast<int>(waypoints_.size());
   if (n == 0) return false;
+  float toAim = -1.0f;  // the distance to the waypoint aimed at, once measured
   for (int guard = 0; guard < n; ++guard) {
-    if (glm::distance(position, points_[static_cast<size_t>(current_)]) > waypointPassRadius) break;
+    const float d = glm::distance(position, points_[static_cast<size_t>(current_)]);
+    if (d > waypointPassRadius) {
+      toAim = d;
+      break;
+    }
     current_ = (current_ + 1) % n;
     ++passed_;
   }
   aim = points_[static_cast<size_t>(current_)];
   if (n < 2) return true;
+  if (toAim < 0.0f) toAim = glm::distance(position, aim);
   const glm::vec3 nextPos = points_[static_cast<size_t>((current_ + 1) % n)];
   // The corners ahead within braking reach: slow enough now to hold the tightest once there.
-  float along = glm::distance(position, aim);
+  // The slowest of the speeds is the root of the least of their squares: one root for all.
+  float along = toAim;
+  float leastSquare = std::numeric_limits<float>::infinity();
   for (int k = 0; k < std::min(n, 12) && along < 300.0f; ++k) {
     const size_t i = static_cast<size_t>((current_ + k) % n);
     if (holdSpeeds_[i] < 1e8f)
-      cornerSpeed =
-          std::min(cornerSpeed, std::sqrt(holdSpeeds_[i] * holdSpeeds_[i] + 2.0f * kBrakeForPlanning * along));
+      leastSquare = std::min(leastSquare, holdSpeeds_[i] * holdSpeeds_[i] + 2.0f * kBrakeForPlanning * along);
     along += legs_[i];
   }
+  if (leastSquare < std::numeric_limits<float>::infinity()) cornerSpeed = std::min(cornerSpeed, std::sqrt(leastSquare));
   // Close to the waypoint, start turning towards the next one.
-  const float lenIn = glm::distance(position, aim);
+  const float lenIn = toAim;
   const float blend = std::clamp(1.0f - (lenIn - waypointPassRadius) / (2.0f * waypointPassRadius), 0.0f, 0.5f);
   aim = glm::mix(aim, nextPos, blend);
   return true;
@@ -141,7 +150,8 @@ DriveInput AIDriver::drive(CarController& car, double dt) {
   const glm::vec3 position = transform().position();
   const float speedKmh = car.GetSpeed();
   const float speed = speedKmh / kKmhPerMetrePerSecond;
-  const bool reverse = stuck_.update(static_cast<float>(dt), speedKmh, car.forwardSpeed(), true);
+  const float forward = car.forwardSpeed();
+  const bool reverse = stuck_.update(static_cast<float>(dt), speedKmh, forward, true);
 
   if (mode == AIMode::ChaseTarget && !chaseTarget) mode = AIMode::FollowWaypoints;
   glm::vec3 aim;
@@ -167,7 +177,7 @@ DriveInput AIDriver::drive(CarController& car, double dt) {
   if (std::abs(angle) > 1.6f) target = std::min(target, 8.0f);  // target behind: turn round slowly
   const float error = target - speed;
   in.throttle = std::clamp(0.25f + error * 0.3f, 0.0f, 1.0f);
-  if (error < -2.0f && car.forwardSpeed() > 1.0f) {
+  if (error < -2.0f && forward > 1.0f) {
     in.throttle = 0.0f;
     in.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
   }
