@@ -22,7 +22,7 @@ void ChaseCamera::snapToTarget() {
 }
 
 float ChaseCamera::wantedWidening(const GameObject& car, float speedShare) const {
-  const CarController* controller = car.getComponent<CarController>();
+  const CarController* controller = targetCar_.of(&car);
   return 12.0f * speedShare + (controller && controller->boosting() ? 8.0f : 0.0f);
 }
 

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class CarController;
 class GameObject;
 class World;
 
@@ -31,6 +32,9 @@ class ChaseCamera : public FollowCamera {
  protected:
   // The view opens with speed, more under nitro.
   float wantedWidening(const GameObject& car, float speedShare) const override;
+
+ private:
+  mutable CachedComponent<CarController> targetCar_;
 };
 
 }  // namespace engine

@@ -9,15 +9,6 @@
 
 namespace engine {
 
-namespace {
-// The target body's velocity into out; false for a target without a body.
-bool velocityOf(const GameObject& target, glm::vec3& out) {
-  const RigidBody* body = target.getComponent<RigidBody>();
-  if (body) out = body->velocity();
-  return body != nullptr;
-}
-}  // namespace
-
 FollowCamera::FollowCamera(const FollowRig::Settings& defaults)
     : distance(defaults.distance),
       height(defaults.height),
@@ -48,8 +39,11 @@ void FollowCamera::lateUpdate() {
       rig_.resetFrom(transform().position(), t->transform().position());
   }
   const float dt = float(world().time().deltaTime);
+  // The target body's velocity, if it has a body.
   glm::vec3 velocity(0.0f);
-  const bool moving = velocityOf(*t, velocity);
+  const RigidBody* body = targetBody_.of(t);
+  if (body) velocity = body->velocity();
+  const bool moving = body != nullptr;
   const FollowRig::Pose p =
       rig_.step(t->transform().position(), t->transform().forward(), settings(), dt, moving ? &velocity : nullptr);
   transform().setPositionAndRotation(p.position, p.rotation);

@@ -1,5 +1,6 @@
 // What the chase and bike cameras share: a target to follow, an on/off switch and the follow settings.
 #pragma once
+#include "engine/core/CachedComponent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/vehicles/FollowRig.h"
@@ -7,6 +8,7 @@
 namespace engine {
 
 class GameObject;
+class RigidBody;
 
 // While following it sets its object's world pose every late update; while not following (the
 // switch off, or the component disabled) it leaves the object to the game, which parents it to a
@@ -42,6 +44,7 @@ class FollowCamera : public Component {
   FollowRig rig_;
 
  private:
+  CachedComponent<RigidBody> targetBody_;
   float widening_ = 0.0f;
 };
 

@@ -213,7 +213,14 @@ void LevelController::showTime() {
   const int whole = static_cast<int>(timer);  // truncated toward zero
   minutes = whole / 60;
   seconds = whole % 60;
-  setText(TimeShow, twoDigits(minutes) + ":" + twoDigits(seconds));
+  engine::Text* text = TimeShow.get();
+  if (!text) return;
+  // Made anew only when the whole seconds changed; the text already showing it is left alone.
+  if (whole != shownWhole_ || shownTime_.empty()) {
+    shownTime_ = twoDigits(minutes) + ":" + twoDigits(seconds);
+    shownWhole_ = whole;
+  }
+  if (text->text != shownTime_) text->text = shownTime_;
 }
 
 void LevelController::setTimeColor(const glm::vec4& c) {

@@ -164,6 +164,9 @@ class LevelController : public LevelScene {
   bool chainTo(const std::string& sceneName);
 
   const Flow flow_;
+  // The clock text last made, for the whole seconds it shows.
+  std::string shownTime_;
+  int shownWhole_ = 0;
 
  private:
   mutable engine::Ref<engine::GameObject> pathCounterOf_;

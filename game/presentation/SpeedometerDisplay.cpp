@@ -21,12 +21,11 @@ engine::CarController* SpeedometerDisplay::player() {
     o = engine::NetworkView::firstOwnWithTag(world(), "Player");
     playerObject_ = engine::refTo(o);
   }
-  return o ? o->getComponent<engine::CarController>() : nullptr;
+  return playerCar_.of(o);
 }
 
 void SpeedometerDisplay::update() {
-  engine::GameObject* target = readout.get();
-  engine::Text* text = target ? target->getComponent<engine::Text>() : nullptr;
+  engine::Text* text = readoutText_.of(readout.get());
   if (!text) return;
   const engine::CarController* car = player();
   const float kmh = car ? car->GetSpeed() : 0.0f;

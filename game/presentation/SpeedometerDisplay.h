@@ -1,5 +1,6 @@
 // The HUD speedometer: the player vehicle's speed in km/h on a text of the level HUD.
 #pragma once
+#include "engine/core/CachedComponent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -23,6 +24,8 @@ class SpeedometerDisplay : public engine::Component {
  private:
   engine::CarController* player();
   engine::Ref<engine::GameObject> playerObject_;
+  engine::CachedComponent<engine::CarController> playerCar_;
+  engine::CachedComponent<engine::Text> readoutText_;
   int shown_ = -1;
 };
 

@@ -87,14 +87,6 @@ void IngameManager::start() {
 }
 
 void IngameManager::update() {
-  if (getenv("DBGSTUNT") && Player.get()) {
-    static int f = 0;
-    if (++f % 120 == 0) {
-      auto p = Player.get()->transform().position();
-      fprintf(stderr, "DBG t=%.2f ts=%.2f timer=%.2f pos=%.1f,%.1f,%.1f\n", world().gameTime(),
-              world().time().timeScale, timer, p.x, p.y, p.z);
-    }
-  }
   pickUpRewardResults();
   CalculateTime();
   followNitroButton();
