@@ -21,7 +21,17 @@ World::~World() {
   invokes_.clear();
   scenes_.clear();
   kept_.reset();
+  known_.clear();
   services_.clear();
+}
+
+void* World::findService(const std::type_info& type) const {
+  for (const KnownService& k : known_)
+    if (k.type == &type) return k.service;
+  auto it = services_.find(type);
+  void* found = it == services_.end() ? nullptr : it->second.get();
+  known_.push_back({&type, found});
+  return found;
 }
 
 void World::removeSystem(System* s) { std::erase(systems_, s); }

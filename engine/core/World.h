@@ -51,11 +51,11 @@ class World : public RoutineClock {
   template <class T>
   void setService(std::shared_ptr<T> s) {
     services_[typeid(T)] = std::move(s);
+    known_.clear();
   }
   template <class T>
   T* service() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    return static_cast<T*>(findService(typeid(T)));
   }
   void addSystem(System* s) { systems_.push_back(s); }
   void removeSystem(System* s);
@@ -197,6 +197,14 @@ class World : public RoutineClock {
   SceneLoader loader_;
   int qualityLevel_ = 0;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  // What each type asked for found (null included), until the next setService: the controllers
+  // ask every frame, and a type's name need not be hashed for that each time.
+  struct KnownService {
+    const std::type_info* type;
+    void* service;
+  };
+  mutable std::vector<KnownService> known_;
+  void* findService(const std::type_info& type) const;
   std::vector<System*> systems_;
 
   std::vector<std::string> buildList_;

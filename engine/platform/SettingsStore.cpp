@@ -616,7 +616,10 @@ void SettingsStore::setInt(const std::string& key, std::int32_t value) {
   if (!inserted) {
     // The file already holds this value, unless its last write failed.
     if (it->second == value && (unsaved_.empty() || unsaved_.count(key) == 0)) return;
+    if (it->second != value) ++revision_;
     it->second = value;
+  } else {
+    ++revision_;
   }
   if (persist(key, value) && !unsaved_.empty()) retryUnsaved();
 }
@@ -660,6 +663,7 @@ void SettingsStore::reportWriteFailure(const std::string& what, int rc) {
 }
 
 void SettingsStore::deleteAll() {
+  ++revision_;
   values_.clear();
   unsaved_.clear();
   if (db_ == nullptr) return;

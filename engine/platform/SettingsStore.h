@@ -36,6 +36,9 @@ class SettingsStore {
   void setInt(const std::string& key, std::int32_t value);
   bool hasKey(const std::string& key) const;
   void deleteAll();
+  // Changes whenever a value is set to something else, added or erased, so that a controller
+  // that watches a key every frame can skip reading it while nothing changed.
+  std::uint64_t revision() const { return revision_; }
 
   // Every key and value, for tests and tools.
   const std::unordered_map<std::string, std::int32_t>& snapshot() const { return values_; }
@@ -73,6 +76,7 @@ class SettingsStore {
   std::size_t skippedRows_ = 0;
   std::string firstSkipped_;
   bool writesFailing_ = false;
+  std::uint64_t revision_ = 0;
   std::string lastError_;
   std::filesystem::path quarantined_;
 };

@@ -87,12 +87,12 @@ void IngameManager::start() {
 }
 
 void IngameManager::update() {
-  pickUpRewardResults();
+  if (rewardPoll_.due(world())) pickUpRewardResults();
   CalculateTime();
   followNitroButton();
   const engine::Scene* active = world().activeScene();
   if (active && active->name() == "Game") nitroCameraAndSpeed();
-  pickUpFuelReward();
+  if (fuelRewardPoll_.due(world())) pickUpFuelReward();
 }
 
 void IngameManager::lateUpdate() {

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "game/foundation/CourseLevelController.h"
 #include "game/foundation/RewardOccasion.h"
+#include "game/foundation/SettingsPoll.h"
 
 namespace engine {
 class AttentionAnimation;
@@ -127,6 +128,9 @@ class IngameManager : public CourseLevelController {
   void holdForControlsChoice();
 
   bool nitroHeld_ = false;
+  // The reward flags, read again only when the settings changed.
+  SettingsPoll rewardPoll_;
+  SettingsPoll fuelRewardPoll_;
   bool heldForControls_ = false;
 };
 

@@ -269,6 +269,28 @@ TEST_F(WorldTest, APoseHandedOutIsMadeOnFirstUseAndEveryReaderSeesIt) {
   EXPECT_EQ(heard, 2);  // the position and the rotation
 }
 
+// Services are looked up every frame; one set (or replaced) later is seen at once, also by a
+// type that had asked before it was there.
+TEST_F(WorldTest, ServicesSetOrReplacedAreSeenAtOnce) {
+  struct Clock {
+    int id;
+  };
+  struct Other {};
+  EXPECT_EQ(world.service<Clock>(), nullptr);
+  auto first = std::make_shared<Clock>(Clock{1});
+  world.setService(first);
+  ASSERT_EQ(world.service<Clock>(), first.get());
+  EXPECT_EQ(world.service<Other>(), nullptr);
+  auto second = std::make_shared<Clock>(Clock{2});
+  world.setService(second);
+  ASSERT_NE(world.service<Clock>(), nullptr);
+  EXPECT_EQ(world.service<Clock>()->id, 2);
+  auto other = std::make_shared<Other>();
+  world.setService(other);
+  EXPECT_EQ(world.service<Other>(), other.get());
+  EXPECT_EQ(world.service<Clock>(), second.get());
+}
+
 TEST_F(WorldTest, FindsByNameTagAndTypeSkippingInactive) {
   Recorder& r = make("Car");
   r.gameObject().setTag("Player");
