@@ -227,6 +227,24 @@ void BM_LoadMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMainMenu)->Unit(benchmark::kMillisecond);
 
+// The online race's scene as a player's game enters it: built and alive, its track laid out (its
+// first frame creates the cars through the room, and without one leaves for the main menu: not
+// measured here). Target: under 10 ms.
+void BM_LoadMultiplayerScene(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::err);
+  std::unique_ptr<aerotrack::GameHost> host;
+  for (auto _ : state) {
+    state.PauseTiming();
+    host.reset();
+    host = std::make_unique<aerotrack::GameHost>(hostOptions());
+    resetClassValues();
+    state.ResumeTiming();
+    if (!host->bootInto("MultiplayerScene", nullptr) || !host->world().findWithTag("finish"))
+      state.SkipWithError("the scene has no track");
+  }
+}
+BENCHMARK(BM_LoadMultiplayerScene)->Unit(benchmark::kMillisecond);
+
 void registerLoads() {
   struct Mode {
     const char* scene;

@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
-"""Writes content/scenes/MultiplayerScene.json, the online race's track, and the networked car
+"""Writes content/scenes/MultiplayerScene.json, the online race's scene, and the networked car
 templates in content/templates/multiplayer/.
 
-The circuit is a short list of segments below, walked as the game lays out the race scene's
-circuits (scripts/race_circuit.py), so it looks like a race circuit: the start-and-finish straight
-runs from (0, 150, 0) along +Z, the finish line 30 m into it and the two cars' grid 30 m beyond,
-so a race is one lap from the grid round to the line. The sky, the ground, the driving controls
-and the sounds are those of scenes/SecondMode.json; run this again after changing them there.
+The sky, the ground, the driving controls and the sounds of the scene are those of
+scenes/SecondMode.json; run this again after changing them there. The track is the scene file's
+own "Track" object, kept as it is: its segments, laid out by the game when the scene loads
+(`MultiplayerCircuit`, placed as the race circuits are), are edited in the scene file.
 
     python3 scripts/make_multiplayer_scene.py
 """
@@ -18,32 +17,18 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import race_circuit as race  # noqa: E402
 from scene_parts import call, click_sound, comp, write_json  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 SCENES = os.path.join(ROOT, "content", "scenes")
 TEMPLATES = os.path.join(ROOT, "content", "templates", "multiplayer")
 
-L = "@Track"
-SPAWN_LANES = [-3.5, 3.5]  # the master's car on the left of the grid, the other's on the right
-# A compact circuit, about a 20 s lap for the driving bot: a long start straight, a hairpin-free
-# rectangle with a kink on the back straight, the glass gate and the camera corner.
-SEGMENTS = [("S", 200), ("C", 90, 50), ("S", "free"), ("C", 90, 50), ("S", 60), ("C", -30, 80), ("C", 30, 80),
-            ("S", "free"), ("C", 90, 50), ("S", 40), ("C", 90, 50)]
-WINDOW = (7, 0.5)        # segment, share along it
-CAMERA_CORNER = 8        # the curve the second camera watches
-GATE_EVERY = 3           # a checkpoint gate over every third path point
+HEIGHT = 150.0  # the deck of the start straight, …
+GRID_AT = 60.0  # … and the grid, metres into it: where the camera waits for the player's car
 
 # The online cars: the garage vehicle each one is built on (vehicles 1, 2 and 3 have none).
 CARS = [("the_cometMultiplayer", 0), ("the_missile", 4), ("the_hound", 5), ("the_blaze", 6), ("the_bandit", 7),
         ("the_semi", 8), ("the_tiger", 9), ("the_bison_Monster", 10)]
-
-
-def anchor(segment, along, offset, rotation=None, follow=True):
-    a = race.anchor(0, segment, along, offset, rotation, follow)
-    a["fields"]["track"] = f"{L}/Deck"
-    return a
 
 
 def ui(name, anchor_at, size, components=(), children=(), active=True, offset=(0, 0)):
@@ -76,103 +61,6 @@ def button(*calls):
 
 def label(value, size=22):
     return ui("Label", (0.5, 0.5), (0, 0), [text(value, size)])
-
-
-# --- The track --------------------------------------------------------------------------------
-
-def track_object():
-    segments = race.close(SEGMENTS)
-    frames = race.check(0, segments)
-    s0 = segments[0][1]
-    lap = sum(race.length_of(s) for s in segments)
-
-    deck = {"name": "Deck", "position": [0, race.HEIGHT, 0], "components": [{
-        "type": "TrackBuilder", "fields": {
-            "segments": [race.segment_json(s) for s in segments], "width": race.WIDTH,
-            "material": "RaceDeck", "railMaterial": "RaceRail"}}]}
-
-    spawns = [{"name": f"Spawn{k}", "components": [anchor(0, race.GRID_AT / s0, [x, 0.3, 0])]}
-              for k, x in enumerate(SPAWN_LANES)]
-
-    pts = race.samples(segments, (0, (race.GRID_AT + 5) / s0), (0, (race.LINE_AT + 10) / s0), 40.0, 15.0, 20.0)
-    path = {"name": "BotPath", "note": "the cars' path (respawn and checkpoints); the driving bot follows it too",
-            "children": [{"name": f"P{k}", "components": [anchor(seg, a, [0, 0.6, 0])]}
-                         for k, (seg, a) in enumerate(pts)]}
-
-    # Marker k belongs to path point k + 1 and goes when a car gets there; only some points have one.
-    gates, markers = [], []
-    for k in range(1, len(pts)):
-        if k % GATE_EVERY:
-            markers.append(None)
-            continue
-        seg, a = pts[k]
-        name = f"Gate{k - 1}"
-        gates.append({"name": name, "scale": [race.WIDTH * 0.55, 0.8, 0.3],
-                      "components": [anchor(seg, a, [0, 6.2, 0]),
-                                     {"type": "MeshRenderer", "fields": {"mesh": "box", "material": "GateGlow"}}]})
-        markers.append(f"{L}/Gates/{name}")
-
-    finish = {
-        "name": "FinishLine", "tag": "finish",
-        "components": [
-            anchor(0, race.LINE_AT / s0, [0, 0, 0]),
-            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [race.WIDTH + 1, 5, 2], "center": [0, 2.5, 0]}}],
-        "children": [
-            race.box("Stripe", [0, 0.03, 0], [race.WIDTH, 0.06, 1.6], material="FinishChecker", shadows=False),
-            race.box("PostL", [-(race.WIDTH / 2 + 1), 4, 0], [0.6, 8, 0.6], material="Gantry"),
-            race.box("PostR", [race.WIDTH / 2 + 1, 4, 0], [0.6, 8, 0.6], material="Gantry"),
-            race.box("Banner", [0, 7.6, 0], [race.WIDTH + 2.6, 1.6, 0.4], material="FinishChecker")]}
-
-    xs = [f[0] for f in frames]
-    zs = [f[2] for f in frames]
-    low = race.HEIGHT + min(f[1] for f in frames)
-    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
-    respawn = {"name": "RespawnZone", "tag": "collider",
-               "position": [round(cx, 1), round(low - 35, 1), round(cz, 1)],
-               "components": [{"type": "BoxCollider", "fields": {
-                   "isTrigger": True, "size": [round(max(xs) - min(xs) + 600), 10, round(max(zs) - min(zs) + 600)]}}]}
-
-    # The camera corner: entering it the view cuts to a camera outside the bend, leaving it cuts back.
-    corner = CAMERA_CORNER
-    volume = {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [race.WIDTH + 2, 8, 4], "center": [0, 4, 0]}}
-    cameras = [
-        {"name": "CameraController", "components": [anchor(corner, 0.05, [0, 0, 0]), copy.deepcopy(volume)]},
-        {"name": "CameraController2", "components": [anchor(corner + 1, 0.6, [0, 0, 0]), copy.deepcopy(volume)]},
-        {"name": "SecondCam", "active": False, "note": "watches the camera corner from outside the bend",
-         "components": [anchor(corner, 0.5, [-60, 14, 0], [12, 90, 0], follow=False),
-                        {"type": "Camera", "fields": {"fieldOfView": 55, "nearClip": 0.3, "farClip": 600, "depth": 1}}]},
-    ]
-
-    seg, along = WINDOW
-    window = {
-        "name": "Window", "scale": [race.WIDTH, 6, 0.3],
-        "components": [
-            anchor(seg, along, [0, 3, 0]),
-            {"type": "MeshRenderer", "fields": {"mesh": "box", "material": "Glass"}},
-            {"type": "BoxCollider", "fields": {"isTrigger": True}},
-            {"type": "BreakableWindow",
-             "fields": {"rows": 2, "columns": 5, "pieceMass": 4, "burstSpeed": 6, "pieceLifetime": 3}}]}
-
-    pillars = []
-    for i, s in enumerate(segments):
-        if s[0] == "C" or s[1] < 50:
-            continue
-        fy = frames[i][1]
-        for a in ([0.5] if s[1] < 150 else [0.25, 0.75]):
-            pillars.append({"name": f"Pillar{len(pillars)}", "scale": [3, race.HEIGHT + fy - 1.5, 3],
-                            "components": [anchor(i, a, [0, -(race.HEIGHT + fy) / 2 - 0.75, 0], follow=False),
-                                           {"type": "MeshRenderer", "fields": {"mesh": "cylinder", "material": "Pillar"}}]})
-
-    track = {
-        "name": "Track", "note": f"the online race's circuit: a lap of about {round(lap)} m",
-        "components": [{"type": "LevelDataScript", "fields": {
-            "finishCameraTargetPosition": f"{L}/FinishLine",
-            "checkpoints": f"{L}/BotPath",
-            "spawnPoint": f"{L}/Spawns/Spawn0",
-            "CheckPointsArea": markers}}],
-        "children": [deck, {"name": "Spawns", "children": spawns}, path, {"name": "Gates", "children": gates},
-                     finish, respawn] + cameras + [window, {"name": "Supports", "children": pillars}]}
-    return track, lap, len(pts)
 
 
 # --- The screen -------------------------------------------------------------------------------
@@ -219,7 +107,8 @@ def canvas(race_canvas):
 def scene():
     with open(os.path.join(SCENES, "SecondMode.json")) as f:
         second = {o["name"]: o for o in json.load(f)["objects"]}
-    track, lap, points = track_object()
+    with open(os.path.join(SCENES, "MultiplayerScene.json")) as f:
+        track = next(o for o in json.load(f)["objects"] if o["name"] == "Track")
     sky = copy.deepcopy(second["Sky"])
     sky["components"][0]["fields"]["materials"].append(
         {"name": "GateGlow", "color": [0.1, 0.8, 1.0, 1], "emission": 0.5})
@@ -228,7 +117,6 @@ def scene():
                "components": [
                    {"type": "NetworkView", "fields": {"viewID": 1}},
                    {"type": "MultiplayerManager", "fields": {
-                       "SpawnPoints": [f"{L}/Spawns/Spawn0", f"{L}/Spawns/Spawn1"],
                        "chaseCamera": "@MainCamera",
                        "msg": "@Canvas/MsgBackGround/msg",
                        "MsgBackGround": "@Canvas/MsgBackGround",
@@ -237,7 +125,7 @@ def scene():
                        "Pausepanel": "@Canvas/Pausepanel",
                        "blurradial": "@MainCamera/Eye",
                        "mobilebuttons": "@DrivingButtons"}}]}
-    main_camera = {"name": "MainCamera", "position": [0, race.HEIGHT + 10, race.GRID_AT - 12],
+    main_camera = {"name": "MainCamera", "position": [0, HEIGHT + 10, GRID_AT - 12],
                    "components": [{"type": "ChaseCamera", "fields": {"distance": 5, "height": 2.6}}],
                    "children": [{"name": "Eye", "components": [
                        {"type": "Camera", "fields": {"fieldOfView": 60, "nearClip": 0.3, "farClip": 600}},
@@ -249,8 +137,20 @@ def scene():
                copy.deepcopy(second["GroundCollider"]), copy.deepcopy(second["DrivingButtons"]),
                copy.deepcopy(second["BackGroundMusic"]), copy.deepcopy(second["ButtonClickSound"]),
                copy.deepcopy(second["ButtonBackSound"]), back_key, canvas(second["Canvas"]), track]
-    print(f"MultiplayerScene: lap {lap:.0f} m, {points} path points", file=sys.stderr)
     return {"scene": "MultiplayerScene", "objects": objects}
+
+
+# --- Output -----------------------------------------------------------------------------------
+
+def fmt(v, indent=0, width=118):
+    flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent <= width or not isinstance(v, (dict, list)) or not v:
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k) + ": " + fmt(x, indent + 2, width) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "}"
+    return "[\n" + ",\n".join(pad + fmt(x, indent + 2, width) for x in v) + "]"
 
 
 # --- The networked cars -----------------------------------------------------------------------
@@ -278,8 +178,9 @@ def car_template(name, vehicle):
 
 
 def main():
+    written = fmt(scene()) + "\n"
     with open(os.path.join(SCENES, "MultiplayerScene.json"), "w") as f:
-        f.write(race.fmt(scene()) + "\n")
+        f.write(written)
     for name, vehicle in CARS:
         write_json(os.path.join(TEMPLATES, f"{name}.json"), car_template(name, vehicle))
 

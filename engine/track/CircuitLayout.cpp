@@ -117,6 +117,15 @@ double CircuitLayout::lap() const {
   return metres;
 }
 
+CircuitLayout::Extent CircuitLayout::extent() const {
+  Extent e{1e300, -1e300, 1e300, -1e300, 1e300};
+  for (const Frame& f : frames_) {
+    e.x0 = std::min(e.x0, f.x), e.x1 = std::max(e.x1, f.x), e.z0 = std::min(e.z0, f.z), e.z1 = std::max(e.z1, f.z);
+    e.low = std::min(e.low, f.y);
+  }
+  return e;
+}
+
 std::vector<CircuitLayout::Spot> CircuitLayout::samples(Spot from, Spot to, double straightStep, double curveStep,
                                                         double curveDegrees, double lateral) const {
   std::vector<Spot> out;

@@ -28,6 +28,10 @@ class CircuitLayout {
     int segment = 0;
     double along = 0.0;
   };
+  // The box round the segments' starts on the flat map, and the lowest of them.
+  struct Extent {
+    double x0 = 0.0, x1 = 0.0, z0 = 0.0, z1 = 0.0, low = 0.0;
+  };
 
   // `freeStraights`: the indices of the two straights whose lengths close the circuit. Only
   // straights, ramps and curves make a circuit; a straight shorter than `shortest` is refused.
@@ -41,6 +45,7 @@ class CircuitLayout {
   double runOf(size_t segment) const { return runs_[segment]; }
   // Metres of the centre line round the lap.
   double lap() const;
+  Extent extent() const;
   // `v` to `decimals` places, rounded as the decimal it exactly is (a product by a power of
   // ten rounds first and can tip a value just off a half the wrong way).
   static double rounded(double v, int decimals);

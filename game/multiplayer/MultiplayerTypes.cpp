@@ -9,10 +9,12 @@
 #include "engine/vehicles/CarController.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
+#include "game/foundation/CircuitPlacer.h"
 #include "game/foundation/LevelDataScript.h"
 #include "game/frontend/MainMenuManager.h"
 #include "game/multiplayer/Joining_Room.h"
 #include "game/multiplayer/MultiPlayerRaceScript.h"
+#include "game/multiplayer/MultiplayerCircuit.h"
 #include "game/multiplayer/MultiplayerControllerMenu.h"
 #include "game/multiplayer/MultiplayerManager.h"
 
@@ -59,6 +61,17 @@ void registerRaceTypes(engine::TypeRegistry& r) {
       .op("FinishLevelMaster", &S::FinishLevelMaster)
       .op("FinishLevelClient", &S::FinishLevelClient)
       .op("HidingCHeckPointImage", &S::HidingCHeckPointImage);
+  using C = MultiplayerCircuit;
+  r.add<C>("MultiplayerCircuit")
+      .custom("segments",
+              [](C& c, const nlohmann::json& j, engine::LoadContext& ctx) {
+                CircuitPlacer::readSegments(c.segments, c.freeStraights, j, ctx);
+              })
+      .field("windowSegment", &C::windowSegment)
+      .field("windowAlong", &C::windowAlong, engine::inRange(0.0f, 1.0f))
+      .field("cameraCorner", &C::cameraCorner)
+      .field("gateEvery", &C::gateEvery, engine::inRange(1, 1000))
+      .field("manager", &C::manager);
 }
 
 }  // namespace

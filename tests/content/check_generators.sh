@@ -2,8 +2,8 @@
 # Every content file a script of scripts/ writes is what that script writes today: each generator
 # runs on a copy of content/ and the copy must come out unchanged. A hand edit of a generated file
 # (lost on the next run of its script) or a script that no longer matches its files fails here.
-# Only the make_*.py scripts write files; race_circuit.py is the circuit walk they share. The race
-# scene's circuits are no longer generated: the game lays them out from their segments.
+# Only the make_*.py scripts write files. No circuit is generated: the race levels' and the online
+# track's segments are in their scene files, and the game lays them out when they load.
 set -uo pipefail
 root="$1"
 work="$(mktemp -d)"

@@ -5,12 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/track/TrackSegment.h"
-
-namespace engine {
-class CircuitLayout;
-class GameObject;
-class TrackBuilder;
-}  // namespace engine
+#include "game/foundation/CircuitPlacer.h"
 
 namespace game {
 
@@ -23,9 +18,7 @@ class LevelDataRaceModeScript;
 // path "BotPath", one route per opponent under "Routes", the "FinishLine", the "Boosters" on
 // the long straights, the "RespawnZone" below everything, the intro mount "CameraPosition" with
 // its "IntroRoute", the "FinishCamera", the "Supports" under the straights and, when asked, the
-// glass "Window". Every circuit starts with its start-and-finish straight at 150 m, running along
-// +Z: the line lies 30 m into it and the grid 30 m beyond, so a race is one lap from the grid
-// round to the line.
+// glass "Window", placed as CircuitPlacer places every circuit.
 class RaceCircuit : public engine::Component {
  public:
   std::vector<engine::TrackSegment> segments;  // every one with rails
@@ -37,8 +30,8 @@ class RaceCircuit : public engine::Component {
   int windowSegment = -1;    // the glass window across the deck: its segment (-1: none) …
   float windowAlong = 0.5f;  // … and the fraction of it
 
-  static constexpr float kWidth = 24.0f;    // deck width
-  static constexpr float kHeight = 150.0f;  // deck height of the start straight
+  static constexpr float kWidth = CircuitPlacer::kWidth;
+  static constexpr float kHeight = CircuitPlacer::kHeight;
   static constexpr int kLanes = 6;
 
   // Builds the level's objects once, before the level comes alive (the race controller calls
@@ -50,7 +43,6 @@ class RaceCircuit : public engine::Component {
   void awake() override { layOut(); }
 
  private:
-  struct Placing;
   int laneOf(int opponent, int opponents) const;
   bool laidOut_ = false;
 };

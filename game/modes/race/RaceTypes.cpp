@@ -13,6 +13,7 @@
 #include "engine/vehicles/AIDriver.h"
 #include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/DrivingButtons.h"
+#include "game/foundation/CircuitPlacer.h"
 #include "game/foundation/LevelController.h"
 #include "game/modes/race/AiData.h"
 #include "game/modes/race/FinishLine.h"
@@ -75,27 +76,6 @@ void registerLevelData(engine::TypeRegistry& r) {
       .field("waypoints", &L::waypoints);
 }
 
-// The circuit's segments as the track's, but for the two straights whose "length" is "free".
-void readCircuitSegments(RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx) {
-  if (!j.is_array()) ctx.fail("expected a list of segments");
-  c.segments.clear();
-  c.freeStraights.clear();
-  for (const auto& entry : j) {
-    engine::TrackSegment s;
-    if (entry.is_object() && entry.contains("length") && entry["length"] == "free") {
-      nlohmann::json given = entry;
-      given.erase("length");
-      engine::readField(given, s, ctx);
-      if (s.kind != engine::TrackSegment::Kind::Straight) ctx.fail("only a straight can be \"free\"");
-      c.freeStraights.push_back(c.segments.size());
-    } else {
-      engine::readField(entry, s, ctx);
-    }
-    c.segments.push_back(s);
-  }
-  if (c.freeStraights.size() != 2) ctx.fail("a circuit needs exactly two straights of \"length\": \"free\"");
-}
-
 void readLanes(RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx) {
   engine::FieldIO<std::vector<int>>::read(j, c.lanes, ctx);
   for (int lane : c.lanes)
@@ -104,7 +84,10 @@ void readLanes(RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx
 
 void registerTrackBehaviours(engine::TypeRegistry& r) {
   r.add<RaceCircuit>("RaceCircuit")
-      .custom("segments", readCircuitSegments)
+      .custom("segments",
+              [](RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx) {
+                CircuitPlacer::readSegments(c.segments, c.freeStraights, j, ctx);
+              })
       .custom("lanes", readLanes)
       .field("windowSegment", &RaceCircuit::windowSegment)
       .field("windowAlong", &RaceCircuit::windowAlong, engine::inRange(0.0f, 1.0f));

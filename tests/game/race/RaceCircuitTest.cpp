@@ -19,79 +19,14 @@
 #include "game/modes/race/RaceCircuit.h"
 #include "game/modes/race/RaceModeIGM.h"
 #include "tests/game/stunt/StuntTestHost.h"
+#include "tests/support/CircuitLap.h"
 
 namespace {
 
 constexpr int kLevels = 8;
 
-// The deck's centre line every metre or so, with the distance along it: where on the lap a
-// point lies and how far it is from the middle of the deck.
-class CentreLine {
- public:
-  explicit CentreLine(engine::TrackBuilder& track) {
-    const auto& segments = track.segments;
-    for (size_t s = 0; s < segments.size(); ++s) {
-      const int steps = 400;
-      for (int k = 0; k < steps; ++k) {
-        const glm::vec3 p = track.worldPosition(static_cast<int>(s), static_cast<float>(k) / steps);
-        if (!points_.empty()) length_ += glm::distance(points_.back(), p);
-        points_.push_back(p);
-        along_.push_back(length_);
-      }
-    }
-    end_ = track.worldPosition(static_cast<int>(segments.size()) - 1, 1.0f);
-    length_ += glm::distance(points_.back(), end_);
-    points_.push_back(end_);
-    along_.push_back(length_);
-  }
-  float lap() const { return length_; }
-  glm::vec3 start() const { return points_.front(); }
-  glm::vec3 end() const { return end_; }
-  // Metres along the lap of the centre-line point nearest p (seen from above), and p's distance
-  // across from it; a point at the very start may read as the end of the lap.
-  std::pair<float, float> place(const glm::vec3& p) const { return nearest(p).first; }
-  float heightAt(const glm::vec3& p) const { return nearest(p).second; }
-
- private:
-  std::pair<std::pair<float, float>, float> nearest(const glm::vec3& p) const {
-    std::pair<std::pair<float, float>, float> best{{0.0f, 1e9f}, 0.0f};
-    const glm::vec2 q(p.x, p.z);
-    for (size_t i = 0; i + 1 < points_.size(); ++i) {
-      const glm::vec2 a(points_[i].x, points_[i].z), b(points_[i + 1].x, points_[i + 1].z);
-      const glm::vec2 ab = b - a;
-      const float len2 = glm::dot(ab, ab);
-      const float t = len2 > 0.0f ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-      const float across = glm::distance(q, a + ab * t);
-      if (across < best.first.second)
-        best = {{along_[i] + t * (along_[i + 1] - along_[i]), across}, glm::mix(points_[i].y, points_[i + 1].y, t)};
-    }
-    return best;
-  }
-
-  std::vector<glm::vec3> points_;
-  std::vector<float> along_;
-  glm::vec3 end_{0.0f};
-  float length_ = 0.0f;
-};
-
-// Metres along the lap of each object, which must run round in order with steps of at most
-// `step` (a little more for the arc of a lane on the outside of a bend), wrapping `wraps` times.
-std::vector<float> lapOrder(const CentreLine& line, const engine::GameObject& group, float step, int wraps,
-                            float lane = 0.0f) {
-  std::vector<float> at;
-  int wrapped = 0;
-  for (auto& p : group.children()) {
-    at.push_back(line.place(p->transform().position()).first);
-    if (at.size() == 1 && at.front() > line.lap() - 1.0f) at.front() -= line.lap();  // the start, as the lap's end
-    if (at.size() < 2) continue;
-    const auto& from = group.children()[at.size() - 2]->transform().position();
-    EXPECT_LE(glm::distance(from, p->transform().position()), step * (1.0f + std::abs(lane) / 50.0f) + 0.5f)
-        << p->path();
-    if (at.back() < at[at.size() - 2]) ++wrapped;
-  }
-  EXPECT_EQ(wrapped, wraps) << group.path();
-  return at;
-}
+using testing_support::CentreLine;
+using testing_support::lapOrder;
 
 class ShippedCircuit : public ::testing::TestWithParam<int> {};
 
@@ -124,39 +59,16 @@ TEST_P(ShippedCircuit, IsAClosedLapWithItsPathLanesGridAndLineWhereTheyBelong) {
   ASSERT_NE(track, nullptr);
   const CentreLine line(*track);
   const float halfWidth = track->width / 2.0f;
-
-  // A closed loop high above the ground, its start straight along +Z.
-  EXPECT_LT(glm::distance(line.start(), line.end()), 0.01f);
-  EXPECT_NEAR(std::fmod(track->layout().end().yaw + 3600.0f, 360.0f), 0.0f, 1e-3f);
   EXPECT_GT(line.lap(), 1000.0f);
-  EXPECT_NEAR(line.start().y, game::RaceCircuit::kHeight, 1e-3f);
 
-  // The finish line across the start straight, the grid side by side beyond it in lanes of its own.
+  // The finish line, the grid (the player and every opponent) and the player's path.
   auto* finish = level.getComponentInChildren<game::FinishLine>();
   ASSERT_NE(finish, nullptr);
   EXPECT_EQ(finish->position, 0);
-  const auto [lineAt, lineAcross] = line.place(finish->transform().position());
-  EXPECT_NEAR(lineAt, 30.0f, 0.5f);
-  EXPECT_LT(lineAcross, 0.01f);
-  EXPECT_GT(finish->gameObject().getComponent<engine::BoxCollider>()->size.x, track->width);
   ASSERT_EQ(data.spawnPoint.size(), static_cast<size_t>(data.totalAICars) + 1);
-  std::vector<float> lanesTaken;
-  for (auto& slot : data.spawnPoint) {
-    const auto [at, across] = line.place(slot->transform().position());
-    EXPECT_NEAR(at, 60.0f, 0.5f) << slot->name();
-    EXPECT_LT(across, halfWidth - 2.0f) << slot->name();
-    for (float other : lanesTaken) EXPECT_GT(std::abs(slot->transform().position().x - other), 2.9f) << slot->name();
-    lanesTaken.push_back(slot->transform().position().x);
-  }
-
-  // The player's path: from just ahead of the grid once round, over the line and on a bit.
-  const std::vector<float> path = lapOrder(line, *data.checkpoints, 30.0f, 1);
+  const std::vector<float> path = testing_support::expectARacedLap(
+      line, {track, &finish->gameObject(), data.spawnPoint, data.checkpoints.get(), 30.0f});
   ASSERT_GE(path.size(), 40u);
-  EXPECT_GT(path.front(), 60.0f);
-  EXPECT_GT(path.back(), lineAt + 5.0f);
-  EXPECT_LT(path.back(), 60.0f);
-  for (auto& p : data.checkpoints->children())
-    EXPECT_LT(line.place(p->transform().position()).second, 0.5f) << "the path follows the centre line: " << p->path();
 
   // Each opponent's route: one lap along its lane, on the deck.
   ASSERT_EQ(data.waypoints.size(), static_cast<size_t>(data.totalAICars));
