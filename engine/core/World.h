@@ -57,6 +57,14 @@ class World : public RoutineClock {
   T* service() const {
     return static_cast<T*>(findService(typeid(T)));
   }
+  // The service of that type, made (default-constructed) the first time it is asked for.
+  template <class T>
+  T& serviceOrNew() {
+    if (T* s = service<T>()) return *s;
+    auto made = std::make_shared<T>();
+    setService(made);
+    return *made;
+  }
   void addSystem(System* s) { systems_.push_back(s); }
   void removeSystem(System* s);
 

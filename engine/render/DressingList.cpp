@@ -8,12 +8,7 @@
 
 namespace engine {
 
-DressingList& DressingList::of(World& world) {
-  if (DressingList* list = world.service<DressingList>()) return *list;
-  auto list = std::make_shared<DressingList>();
-  world.setService(list);
-  return *list;
-}
+DressingList& DressingList::of(World& world) { return world.serviceOrNew<DressingList>(); }
 
 void DressingList::add(WindowDressing& d) {
   const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
