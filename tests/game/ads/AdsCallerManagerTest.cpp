@@ -356,11 +356,7 @@ TEST_F(AdsCallerManagerTest, EveryNotificationWritesItsLogLineAndActs) {
     EXPECT_TRUE(logged(line)) << line;
 
   manager()->RequestBanner();
-  manager()->bannerView->click();
-  frames(1);
-  for (const char* line :
-       {"HandleAdOpened event received", "HandleAdClosed event received", "HandleAdLeftApplication event received"})
-    EXPECT_TRUE(logged(line)) << line;
+  expectClickLogged(*manager()->bannerView);
 
   setKey("LoadAdCallDB", 1);
   frames(1);

@@ -107,6 +107,15 @@ class AdsTestGame : public ::testing::Test {
   int shown(engine::AdsClient::Format f) { return client().shownCount(f); }
   int created(engine::AdsClient::Format f) { return client().createdCount(f); }
   bool logged(const std::string& line) { return engine::Log::contains(line); }
+  // A player's click on a shown banner: its opening, its closing and the player leaving the app
+  // are each logged by the next frame.
+  void expectClickLogged(engine::AdsClient::Banner& banner) {
+    banner.click();
+    frames(1);
+    for (const char* line :
+         {"HandleAdOpened event received", "HandleAdClosed event received", "HandleAdLeftApplication event received"})
+      EXPECT_TRUE(logged(line)) << line;
+  }
 };
 
 }  // namespace ads_test

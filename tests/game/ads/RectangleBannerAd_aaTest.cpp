@@ -139,11 +139,7 @@ TEST_F(RectangleBannerTest, ItsNotificationsAreLogged) {
   inLevel();
   EXPECT_TRUE(logged("HandleAdLoaded event received"));
   rectangle()->RequestBanner();
-  rectangle()->bannerView->click();
-  frames(1);
-  for (const char* line :
-       {"HandleAdOpened event received", "HandleAdClosed event received", "HandleAdLeftApplication event received"})
-    EXPECT_TRUE(logged(line)) << line;
+  expectClickLogged(*rectangle()->bannerView);
 }
 
 TEST_F(RectangleBannerTest, LeavingTheSceneTakesTheBannerOffTheScreen) {
