@@ -18,6 +18,7 @@
 #include "game/presentation/RandomSkyScript.h"
 #include "tests/game/race/RaceTestHost.h"
 #include "tests/support/LevelPastTheIntro.h"
+#include "tests/support/PauseChecks.h"
 #include "tests/support/StoredChoiceCase.h"
 
 using race_test::RaceHost;
@@ -637,18 +638,7 @@ TEST_F(RaceLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack)
   EXPECT_EQ(h.key("LoadAdCallDB"), 0) << "no ad controller in this run";
   EXPECT_EQ(h.world().service<engine::AudioMixer>()->globalVolume(), 0.0f);
   EXPECT_TRUE(m.IsAlreadyPaused);
-  const float timer = m.timer;
-  h.world().setApplicationPaused(true);
-  h.frames(30);
-  h.world().setApplicationPaused(false);
-  h.frames(30);
-  EXPECT_EQ(h.world().time().timeScale, 0.0);
-  EXPECT_EQ(m.timer, timer);
-  m.ResumeButton(panel);
-  m.ResumeButton(panel);  // a second resume still leaves one banner-hiding routine
-  EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
-  EXPECT_TRUE(h.sent("race1_resume"));
-  EXPECT_FALSE(panel->activeSelf());
+  const float timer = testing_support::expectPauseHoldsThroughTheBackground(h, m, panel, "race1_resume");
   EXPECT_TRUE(h.showing(m.controlButtons));
   EXPECT_TRUE(optionalItemsShown(m));
   EXPECT_EQ(h.world().service<engine::AudioMixer>()->globalVolume(), 1.0f);

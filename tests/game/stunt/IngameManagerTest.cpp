@@ -14,6 +14,7 @@
 #include "engine/vehicles/SteeringSettings.h"
 #include "tests/game/stunt/StuntTestHost.h"
 #include "tests/support/LevelPastTheIntro.h"
+#include "tests/support/PauseChecks.h"
 #include "tests/support/StoredChoiceCase.h"
 
 using stunt_test::StuntHost;
@@ -620,18 +621,7 @@ TEST_F(StuntLevel, PauseHoldsTheGameEvenThroughTheAppGoingToTheBackgroundAndBack
   EXPECT_TRUE(panel->activeSelf());
   EXPECT_EQ(h.key("LoadAdCallDB"), 1);
   EXPECT_EQ(h.world().service<engine::AudioMixer>()->globalVolume(), 0.0f);
-  const float timer = m.timer;
-  h.world().setApplicationPaused(true);
-  h.frames(30);
-  h.world().setApplicationPaused(false);
-  h.frames(30);
-  EXPECT_EQ(h.world().time().timeScale, 0.0);
-  EXPECT_EQ(m.timer, timer);
-  m.ResumeButton(panel);
-  m.ResumeButton(panel);  // a second resume still leaves one banner-hiding routine
-  EXPECT_TRUE(m.hasRoutine("bannerHideRectanlgeRepeat"));
-  EXPECT_TRUE(h.sent("stunt1_resume"));
-  EXPECT_FALSE(panel->activeSelf());
+  const float timer = testing_support::expectPauseHoldsThroughTheBackground(h, m, panel, "stunt1_resume");
   EXPECT_EQ(h.world().service<engine::AudioMixer>()->globalVolume(), 1.0f);
   h.advance(0.5);
   EXPECT_NEAR(m.timer, timer - 0.5f, 0.05f);
