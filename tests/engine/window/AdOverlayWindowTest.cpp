@@ -6,6 +6,7 @@
 #include "engine/render/gl/UiFrame.h"
 #include "engine/window/AdOverlay.h"
 #include "tests/engine/window/WindowFixture.h"
+#include "tests/support/SdlEvents.h"
 
 using namespace engine;
 
@@ -28,13 +29,7 @@ class AdOverlayWindowTest : public render_test::WindowTest {
   }
   void click(const glm::vec2& at) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = static_cast<int>(at.x);
-      e.button.y = static_cast<int>(at.y);
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
+      SDL_Event e = testing_support::mouseEvent(type, static_cast<int>(at.x), static_cast<int>(at.y));
       SDL_PushEvent(&e);
     }
   }

@@ -9,6 +9,7 @@
 #include "engine/render/gl/UiFrame.h"
 #include "support/TempDir.h"
 #include "tests/engine/window/WindowFixture.h"
+#include "tests/support/SdlEvents.h"
 
 using namespace engine;
 using render_test::WindowTest;
@@ -71,18 +72,7 @@ TEST_F(WindowTest, ScreenshotBeforeAnyFrameIsRefused) {
 }
 
 void pushMouse(Uint32 type, int x, int y) {
-  SDL_Event e{};
-  e.type = type;
-  if (type == SDL_MOUSEMOTION) {
-    e.motion.x = x;
-    e.motion.y = y;
-  } else {
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-  }
+  SDL_Event e = testing_support::mouseEvent(type, x, y);
   SDL_PushEvent(&e);
 }
 
@@ -126,11 +116,7 @@ TEST_F(WindowTest, ClickingAButtonRunsItsBindingsOnlyWhenItCanBePressed) {
 }
 
 void pushKey(Uint32 type, SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.sym = key;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  SDL_Event e = testing_support::keyEvent(type, key);
   SDL_PushEvent(&e);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/render/gl/UiFrame.h"
 #include "engine/window/InputMapper.h"
+#include "tests/support/SdlEvents.h"
 
 using namespace engine;
 
@@ -12,27 +13,9 @@ namespace {
 class InputMapperTest : public ::testing::Test {
  protected:
   void send(SDL_Event e) { mapper.handle(e, world, ui, {1280, 720}, false); }
-  void key(Uint32 type, SDL_Keycode k) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.type = type;
-    e.key.keysym.sym = k;
-    send(e);
-  }
+  void key(Uint32 type, SDL_Keycode k) { send(testing_support::keyEvent(type, k)); }
   void mouse(Uint32 type, Uint8 button, int x, int y, int dx = 0, int dy = 0) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = x;
-      e.motion.y = y;
-      e.motion.xrel = dx;
-      e.motion.yrel = dy;
-    } else {
-      e.button.button = button;
-      e.button.x = x;
-      e.button.y = y;
-    }
-    send(e);
+    send(testing_support::mouseEvent(type, x, y, button, dx, dy));
   }
   void pad(Uint32 type, int part, int value = 0) {
     SDL_Event e{};
@@ -73,10 +56,7 @@ TEST_F(InputMapperTest, TheAndroidBackKeyIsEscapeAndTypingSilencesGameKeys) {
   EXPECT_TRUE(world.input().getKeyDown("Escape"));
   key(SDL_KEYUP, SDLK_AC_BACK);
   EXPECT_TRUE(world.input().getKeyUp("Escape"));
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_w;
-  mapper.handle(e, world, ui, {1280, 720}, true);
+  mapper.handle(testing_support::keyEvent(SDL_KEYDOWN, SDLK_w), world, ui, {1280, 720}, true);
   EXPECT_FALSE(world.input().held("accelerate"));
 }
 
