@@ -32,14 +32,6 @@ namespace game {
 
 namespace {
 
-void setVolume(const engine::Ref<engine::AudioSource>& a, float v) {
-  if (engine::AudioSource* s = a.get()) s->volume = v;
-}
-
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* text = t.get()) text->text = s;
-}
-
 std::string twoDigits(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", v);
@@ -127,9 +119,9 @@ void LevelController::applyControls(int controls) {
 void LevelController::CheckSound() {
   const int sound = getKey(keys::soundControl);
   if (sound != 0 && sound != 1) return;
-  setVolume(BackGroundMusic, sound == 1 ? flow_.musicVolume : 0.0f);
-  setVolume(ButtonClickSound, sound == 1 ? 1.0f : 0.0f);
-  setVolume(ButtonBackSound, sound == 1 ? 1.0f : 0.0f);
+  SceneObjects::setVolume(BackGroundMusic, sound == 1 ? flow_.musicVolume : 0.0f);
+  SceneObjects::setVolume(ButtonClickSound, sound == 1 ? 1.0f : 0.0f);
+  SceneObjects::setVolume(ButtonBackSound, sound == 1 ? 1.0f : 0.0f);
 }
 
 void LevelController::stopBusyIndicator() {
@@ -231,8 +223,8 @@ void LevelController::payPoints(int amount) {
   points = engine::Saturating::add(points, amount);
   Prefs prefs(world());
   const int total = Points::add(prefs, points);
-  setText(TotalPoints, std::to_string(total));
-  setText(currentPoints, std::to_string(points));
+  SceneObjects::setText(TotalPoints, std::to_string(total));
+  SceneObjects::setText(currentPoints, std::to_string(points));
 }
 
 void LevelController::raiseProgress(const std::string& progressKey, int levelCount) {

@@ -1,10 +1,15 @@
 // Showing, hiding and finding the scene objects a controller holds by reference; all of it
 // tolerates a reference the scene left unset or an object already gone.
 #pragma once
+#include <string>
+
 #include "engine/core/Ref.h"
 
 namespace engine {
+class AudioSource;
 class GameObject;
+class Image;
+class Text;
 class World;
 }  // namespace engine
 
@@ -17,6 +22,10 @@ class SceneObjects {
   static bool showing(const engine::Ref<engine::GameObject>& object);
   // The object of that path or unique name, inactive ones included; empty when absent or ambiguous.
   static engine::Ref<engine::GameObject> byName(engine::World& world, const char* name);
+  // A text's words, an image's sprite, a sound's volume.
+  static void setText(const engine::Ref<engine::Text>& text, const std::string& value);
+  static void setSprite(const engine::Ref<engine::Image>& image, const std::string& sprite);
+  static void setVolume(const engine::Ref<engine::AudioSource>& source, float volume);
 };
 
 }  // namespace game

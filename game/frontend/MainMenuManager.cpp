@@ -25,6 +25,7 @@
 #include "game/foundation/FlagChannel.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/Prefs.h"
+#include "game/foundation/SceneObjects.h"
 #include "game/frontend/RotateCamera.h"
 
 namespace game {
@@ -39,22 +40,6 @@ constexpr double kPolicyLinkDelay = 0.2;
 constexpr int kControlsSteering = 1;
 constexpr int kControlsTilt = 2;
 constexpr int kLastPulsingLevel = 3;  // buttons of levels below 4 pulse when they are next
-
-void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
-  if (auto* o = obj.get()) o->setActive(on);
-}
-
-void setText(const engine::Ref<engine::Text>& text, const std::string& value) {
-  if (auto* t = text.get()) t->text = value;
-}
-
-void setSprite(const engine::Ref<engine::Image>& image, const std::string& sprite) {
-  if (auto* i = image.get()) i->sprite = sprite;
-}
-
-void setVolume(const engine::Ref<engine::AudioSource>& source, float volume) {
-  if (auto* s = source.get()) s->volume = volume;
-}
 
 template <class T>
 T* at(const std::vector<engine::Ref<T>>& list, int index) {
@@ -117,7 +102,7 @@ void MainMenuManager::runStartup() {
   Prefs p = prefs();
   world().time().timeScale = 1.0;
   if (auto* mixer = world().service<engine::AudioMixer>()) mixer->setGlobalVolume(1.0f);
-  setActive(heli, false);
+  SceneObjects::show(heli, false);
   if (eraseAllSettings) p.eraseAll();
 
   SetValues();
@@ -125,22 +110,22 @@ void MainMenuManager::runStartup() {
   const bool fromOldCar = p.get(keys::fromoldcar) == 1;
   if (p.get(keys::modeselection) == 1) {
     p.set(keys::modeselection, 0);
-    setActive(modeSelection, true);
-    setActive(MainMenuPanel, false);
+    SceneObjects::show(modeSelection, true);
+    SceneObjects::show(MainMenuPanel, false);
     EnableCameraScript();
   } else if (fromOldCar) {
-    setActive(mainMenu2, true);
-    setActive(modeSelection, false);
-    setActive(MainMenuPanel, false);
+    SceneObjects::show(mainMenu2, true);
+    SceneObjects::show(modeSelection, false);
+    SceneObjects::show(MainMenuPanel, false);
     NextCar();
   }
 
   const int unlockedStunt = p.get(keys::unlockedLevels);
   if (unlockedStunt == 0) {
-    setActive(HighlitedImg, true);
+    SceneObjects::show(HighlitedImg, true);
     spdlog::info("unlock level value {}", unlockedStunt);
   }
-  if (p.get(keys::modelocks) == 1 && p.get(keys::unlockedRaceLevels) == 0) setActive(HighlitedImg2, true);
+  if (p.get(keys::modelocks) == 1 && p.get(keys::unlockedRaceLevels) == 0) SceneObjects::show(HighlitedImg2, true);
 
   UpdatePoints();
   CheckLockLevels();
@@ -161,7 +146,7 @@ void MainMenuManager::runStartup() {
   startRoutine(bannersHideRepeat(), "bannersHideRepeat");
 
   CheckVehicle();
-  setActive(RewardAd_MainMenu_Btn, DeviceInfo(world()).memoryMB() >= rewardVideoMinMemory);
+  SceneObjects::show(RewardAd_MainMenu_Btn, DeviceInfo(world()).memoryMB() >= rewardVideoMinMemory);
   applyQualityLevel();
 }
 
@@ -180,10 +165,10 @@ void MainMenuManager::applyQualityLevel() {
 }
 
 engine::Routine MainMenuManager::showLoadingScene() {
-  setActive(LoadingPanel, true);
+  SceneObjects::show(LoadingPanel, true);
   co_await engine::seconds(TimetoWait);
-  setActive(LoadingPanel, false);
-  setActive(heli, true);
+  SceneObjects::show(LoadingPanel, false);
+  SceneObjects::show(heli, true);
 }
 
 void MainMenuManager::findAdControllers() {
@@ -232,9 +217,9 @@ void MainMenuManager::applyControlsImages(int controls) {
   const bool steering = controls == kControlsSteering;
   const bool tilt = controls == kControlsTilt;
   const bool buttons = !steering && !tilt;
-  setSprite(ButtonsControlIMG, buttons ? ButtonsSelected : ButtonsUnselected);
-  setSprite(SteeringControlsIMG, steering ? SteeringSelected : SteeringUnselected);
-  setSprite(TiltControlsIMG, tilt ? TiltSelected : TiltUnselected);
+  SceneObjects::setSprite(ButtonsControlIMG, buttons ? ButtonsSelected : ButtonsUnselected);
+  SceneObjects::setSprite(SteeringControlsIMG, steering ? SteeringSelected : SteeringUnselected);
+  SceneObjects::setSprite(TiltControlsIMG, tilt ? TiltSelected : TiltUnselected);
 }
 
 void MainMenuManager::SetButtonControls() {
@@ -253,10 +238,10 @@ void MainMenuManager::SettiltControls() {
 }
 
 void MainMenuManager::applySound(bool on) {
-  setSprite(soundIMG, on ? SoundOn : SoundOff);
-  setVolume(BackGroundMusic, on ? kMusicVolume : 0.0f);
-  setVolume(ButtonClickSound, on ? 1.0f : 0.0f);
-  setVolume(ButtonBackSound, on ? 1.0f : 0.0f);
+  SceneObjects::setSprite(soundIMG, on ? SoundOn : SoundOff);
+  SceneObjects::setVolume(BackGroundMusic, on ? kMusicVolume : 0.0f);
+  SceneObjects::setVolume(ButtonClickSound, on ? 1.0f : 0.0f);
+  SceneObjects::setVolume(ButtonBackSound, on ? 1.0f : 0.0f);
   CheckSound = on;
 }
 
@@ -268,7 +253,9 @@ void MainMenuManager::ControlSound() {
 
 // --- Panels and small menu operations -----------------------------------------------
 
-void MainMenuManager::UpdatePoints() { setText(TotalCoins, std::to_string(prefs().get(keys::totalPoints))); }
+void MainMenuManager::UpdatePoints() {
+  SceneObjects::setText(TotalCoins, std::to_string(prefs().get(keys::totalPoints)));
+}
 
 void MainMenuManager::ActivatePanel(engine::GameObject* Panel) {
   if (Panel) Panel->setActive(true);
@@ -289,11 +276,11 @@ void MainMenuManager::DisableCameraScript() {
 void MainMenuManager::PlayBtn_clickOn() { CustomAnalytics::eventMessage(world(), "playBtn_click"); }
 
 void MainMenuManager::PlayButtonClicked() {
-  setActive(LoadingPanel, true);
+  SceneObjects::show(LoadingPanel, true);
   invoke("HideLoadingPanel", kNoticeSeconds, [this] { HideLoadingPanel(); });
 }
 
-void MainMenuManager::HideLoadingPanel() { setActive(LoadingPanel, false); }
+void MainMenuManager::HideLoadingPanel() { SceneObjects::show(LoadingPanel, false); }
 
 void MainMenuManager::rewardADShow() {
   RewardOccasion::forMainMenuPoints();
@@ -309,12 +296,12 @@ void MainMenuManager::requestRewardedVideo() {
 
 void MainMenuManager::MultiplayerMode() {
   if (!DeviceInfo(world()).networkReachable()) {
-    setActive(CheckYourInternet, true);
+    SceneObjects::show(CheckYourInternet, true);
     invoke("HideInternetConnection", kNoticeSeconds, [this] { HideInternetConnection(); });
     return;
   }
-  setActive(modeSelection, false);
-  setActive(MultiplayerPanel, true);
+  SceneObjects::show(modeSelection, false);
+  SceneObjects::show(MultiplayerPanel, true);
   connectLobby();
 }
 
@@ -333,20 +320,20 @@ void MainMenuManager::connectLobby() {
   spdlog::warn("MainMenuManager: no multiplayer lobby in this scene; ConnectToServer skipped");
 }
 
-void MainMenuManager::HideInternetConnection() { setActive(CheckYourInternet, false); }
+void MainMenuManager::HideInternetConnection() { SceneObjects::show(CheckYourInternet, false); }
 
 void MainMenuManager::HidingMultiplayer() {
-  setActive(MultiplayerPanel, false);
-  setActive(modeSelection, true);
+  SceneObjects::show(MultiplayerPanel, false);
+  SceneObjects::show(modeSelection, true);
 }
 
 void MainMenuManager::ExitBtnClick(engine::GameObject* MainMenu) {
-  setActive(ExitPanel, true);
+  SceneObjects::show(ExitPanel, true);
   if (MainMenu) MainMenu->setActive(false);
 }
 
 void MainMenuManager::ExitNoClick(engine::GameObject* MainMenu) {
-  setActive(ExitPanel, false);
+  SceneObjects::show(ExitPanel, false);
   if (MainMenu) MainMenu->setActive(true);
   // The back key opens this dialogue over the garage too: back from it, a previewed paint or
   // window colour gives way to the owned one, as the garage's own way out does.
@@ -392,28 +379,28 @@ void MainMenuManager::showVehicle(int vehicle) {
   currentVehicle = vehicle;
   placeShowcase();
   CheckVehicle();
-  setActive(ColorWindowPanel, false);
-  setActive(PaintPanel, false);
+  SceneObjects::show(ColorWindowPanel, false);
+  SceneObjects::show(PaintPanel, false);
 }
 
 void MainMenuManager::hideCustomisationPanels() {
   for (auto* panel :
        {&ColorSelectionPanel, &TextureSelectionPanel, &CustomizationPanel, &SkinPanel, &ColorWindowPanel, &PaintPanel})
-    setActive(*panel, false);
+    SceneObjects::show(*panel, false);
 }
 
 void MainMenuManager::CheckVehicle() {
   CheckWindowColor();
   if (vehicleAvailable(currentVehicle)) {
-    setActive(PlayBTN, true);
-    setActive(BuyBTN, false);
-    setActive(VideoBtn, false);
+    SceneObjects::show(PlayBTN, true);
+    SceneObjects::show(BuyBTN, false);
+    SceneObjects::show(VideoBtn, false);
     return;
   }
-  setActive(PlayBTN, false);
-  setActive(BuyBTN, true);
-  setActive(VideoBtn, true);
-  setText(vehiclePrice, std::to_string(std::max(0, priceOf(currentVehicle))));
+  SceneObjects::show(PlayBTN, false);
+  SceneObjects::show(BuyBTN, true);
+  SceneObjects::show(VideoBtn, true);
+  SceneObjects::setText(vehiclePrice, std::to_string(std::max(0, priceOf(currentVehicle))));
   hideCustomisationPanels();
 }
 
@@ -422,7 +409,9 @@ void MainMenuManager::SelectCar() {
   CustomAnalytics::eventMessage(world(), "selectBtn_click");
 }
 
-void MainMenuManager::showPurchaseInfo(const std::string& message) { setText(VehiclePurchasingInfoText, message); }
+void MainMenuManager::showPurchaseInfo(const std::string& message) {
+  SceneObjects::setText(VehiclePurchasingInfoText, message);
+}
 
 void MainMenuManager::BuyVehicle() {
   Prefs p = prefs();
@@ -433,18 +422,18 @@ void MainMenuManager::BuyVehicle() {
   }
   const int points = p.get(keys::totalPoints);
   if (points < price) {
-    setActive(BuyBTN, false);
-    setActive(VideoBtn, false);
-    setActive(insufficeintCoinsPanel, true);
+    SceneObjects::show(BuyBTN, false);
+    SceneObjects::show(VideoBtn, false);
+    SceneObjects::show(insufficeintCoinsPanel, true);
     showPurchaseInfo("Insufficient Points..!!");
     UpdatePoints();
     return;
   }
   p.set(keys::car(currentVehicle), 1);
   p.set(keys::totalPoints, points - price);
-  setActive(BuyBTN, false);
-  setActive(VideoBtn, false);
-  setActive(PlayBTN, true);
+  SceneObjects::show(BuyBTN, false);
+  SceneObjects::show(VideoBtn, false);
+  SceneObjects::show(PlayBTN, true);
   UpdatePoints();
   CheckVehicle();
   showPurchaseInfo("Car Purchased..!!");
@@ -457,9 +446,9 @@ void MainMenuManager::Car_Buy_Video_Ad() {
 
 void MainMenuManager::BuyCarAfterVideoAd() {
   prefs().set(keys::car(currentVehicle), 1);
-  setActive(BuyBTN, false);
-  setActive(VideoBtn, false);
-  setActive(PlayBTN, true);
+  SceneObjects::show(BuyBTN, false);
+  SceneObjects::show(VideoBtn, false);
+  SceneObjects::show(PlayBTN, true);
   CheckVehicle();
 }
 
@@ -564,9 +553,9 @@ void MainMenuManager::CheckColor() {
   Prefs p = prefs();
   const bool owned = p.get(keys::vehicleBodyColorOwned(currentVehicle, currentcolor)) != 0;
   if (owned) p.set(keys::vehicleBodyColor(currentVehicle), currentcolor);
-  setActive(ColorBuyBtn, !owned);
-  setActive(TextureBuyBtn, !owned);
-  setActive(Reward_BuyColorBtn, !owned);
+  SceneObjects::show(ColorBuyBtn, !owned);
+  SceneObjects::show(TextureBuyBtn, !owned);
+  SceneObjects::show(Reward_BuyColorBtn, !owned);
 }
 
 void MainMenuManager::BuyColor() {
@@ -574,9 +563,9 @@ void MainMenuManager::BuyColor() {
   const int points = p.get(keys::totalPoints);
   if (points < paintPrice) {
     CheckColor();
-    setActive(TextureBuyBtn, false);
-    setActive(WindowBuyBtn, false);
-    setActive(insufficeintCoinsPanel, true);
+    SceneObjects::show(TextureBuyBtn, false);
+    SceneObjects::show(WindowBuyBtn, false);
+    SceneObjects::show(insufficeintCoinsPanel, true);
     UpdatePoints();
     return;
   }
@@ -616,24 +605,24 @@ void MainMenuManager::CheckWindowColor() {
   Prefs p = prefs();
   const bool owned = p.get(keys::vehicleWindowColorOwned(currentVehicle, currentwindowcolor)) != 0;
   if (owned) p.set(keys::vehicleWindowColor(currentVehicle), currentwindowcolor);
-  setActive(WindowBuyBtn, !owned);
-  setActive(Reward_BuyWindowColorBtn, !owned);
-  if (!owned) setText(WindowPrice, std::to_string(paintPrice));
+  SceneObjects::show(WindowBuyBtn, !owned);
+  SceneObjects::show(Reward_BuyWindowColorBtn, !owned);
+  if (!owned) SceneObjects::setText(WindowPrice, std::to_string(paintPrice));
 }
 
 void MainMenuManager::BuyWindow() {
   Prefs p = prefs();
   const int points = p.get(keys::totalPoints);
   if (points < paintPrice) {
-    setActive(insufficeintCoinsPanel, true);
-    setActive(WindowBuyBtn, false);
+    SceneObjects::show(insufficeintCoinsPanel, true);
+    SceneObjects::show(WindowBuyBtn, false);
     UpdatePoints();
     return;
   }
   p.set(keys::vehicleWindowColorOwned(currentVehicle, currentwindowcolor), 1);
   p.set(keys::vehicleWindowColor(currentVehicle), currentwindowcolor);
   p.set(keys::totalPoints, points - paintPrice);
-  setActive(WindowBuyBtn, false);
+  SceneObjects::show(WindowBuyBtn, false);
   UpdatePoints();
   CheckWindowColor();
   showPurchaseInfo("Texture Purchased...!");
@@ -677,7 +666,7 @@ void MainMenuManager::startModeLoad(engine::Routine routine, const std::string& 
 }
 
 engine::Routine MainMenuManager::loadBehindPicture(std::string scene) {
-  setActive(LoadingPanel, true);
+  SceneObjects::show(LoadingPanel, true);
   co_await engine::seconds(loadingPictureSeconds);
   if (world().loadScene(scene, engine::LoadMode::Single, true)) {
     // A file that is there but does not build fails when the load is applied, at the end of
@@ -687,8 +676,8 @@ engine::Routine MainMenuManager::loadBehindPicture(std::string scene) {
   // The menu stays usable: the picture and the free-ride question go and the player can
   // choose again.
   spdlog::error("MainMenuManager: the mode scene \"{}\" is not available; staying in the menu", scene);
-  setActive(LoadingPanel, false);
-  setActive(SelectfromStart, false);
+  SceneObjects::show(LoadingPanel, false);
+  SceneObjects::show(SelectfromStart, false);
 }
 
 engine::Routine MainMenuManager::StartScene() { return loadBehindPicture("Game"); }
@@ -718,7 +707,7 @@ void MainMenuManager::LoadBikeScene() { startModeLoad(BikeScene(), "BikeScene");
 
 void MainMenuManager::LoadBikeFreeModeScene() {
   if (prefs().get(keys::moveToCity) == 1) {
-    setActive(SelectfromStart, true);
+    SceneObjects::show(SelectfromStart, true);
     return;
   }
   startModeLoad(StartBikeFreeMode(), "StartBikeFreeMode");
@@ -737,13 +726,13 @@ void MainMenuManager::NoPlayFromStart() {
 // --- Links -----------------------------------------------------------------------------------
 
 void MainMenuManager::privacypolicylink() {
-  setActive(LoadingPanel, true);
+  SceneObjects::show(LoadingPanel, true);
   invoke("OpenURL", kPolicyLinkDelay, [this] { OpenURL(); });
   invoke("HidingLoadingPanelButton", kNoticeSeconds, [this] { HidingLoadingPanelButton(); });
 }
 
 void MainMenuManager::OpenURL() { AppLinks::open(world(), AppLinks::privacyPolicy); }
-void MainMenuManager::HidingLoadingPanelButton() { setActive(LoadingPanel, false); }
+void MainMenuManager::HidingLoadingPanelButton() { SceneObjects::show(LoadingPanel, false); }
 void MainMenuManager::FBBTN() { AppLinks::open(world(), AppLinks::socialPage); }
 void MainMenuManager::MoreGames() { AppLinks::open(world(), AppLinks::moreGames); }
 void MainMenuManager::PromoGame1() { AppLinks::open(world(), AppLinks::promoted(1)); }

@@ -27,10 +27,6 @@ constexpr int kAdMemoryMB = 1024;
 constexpr const char* kCityScene = "Scene Day Bike";
 constexpr const char* kCityCheck = "stayIfTheCityFails";
 
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* text = t.get()) text->text = s;
-}
-
 }  // namespace
 
 // --- Small accessors ------------------------------------------------------------------------
@@ -115,7 +111,7 @@ void BikeModeManager::startPreview() {
 
 void BikeModeManager::update() {
   consumeReward();
-  if (useTimer && !GameFinished) setText(TimeShow, "UNLIMITED");
+  if (useTimer && !GameFinished) SceneObjects::setText(TimeShow, "UNLIMITED");
 }
 
 void BikeModeManager::consumeReward() {

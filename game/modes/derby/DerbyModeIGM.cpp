@@ -62,10 +62,6 @@ LevelDataDerbyModeScript* DerbyModeIGM::level() const {
   return LevlesScript[static_cast<size_t>(currentLevel)].get();
 }
 
-void DerbyModeIGM::setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-  if (engine::Text* text = t.get()) text->text = s;
-}
-
 // --- Scene start ---------------------------------------------------------------------------------
 
 void DerbyModeIGM::onEnable() {
@@ -82,8 +78,8 @@ void DerbyModeIGM::start() {
   setUpLevel();
   spawnPlayer();
   spawnOpponents();
-  setText(CarsLeftText, std::to_string(AICar.size()));
-  setText(ChancesLeftText, std::to_string(TotalChancesleft));
+  SceneObjects::setText(CarsLeftText, std::to_string(AICar.size()));
+  SceneObjects::setText(ChancesLeftText, std::to_string(TotalChancesleft));
   HideObjects();
   CheckSound();
   StartChasing();
@@ -186,14 +182,14 @@ void DerbyModeIGM::startTheRace() { startRoutine(StartingRace(), "StartingRace")
 engine::Routine DerbyModeIGM::StartingRace() {
   for (const char* step : {" 3 ", " 2 ", " 1 "}) {
     co_await engine::seconds(1.0);
-    setText(StartRaceText, step);
+    SceneObjects::setText(StartRaceText, step);
   }
   co_await engine::seconds(1.0);
-  setText(StartRaceText, " START ");
+  SceneObjects::setText(StartRaceText, " START ");
   startRace();
   ShowObjects();
   co_await engine::seconds(1.0);
-  setText(StartRaceText, "  ");
+  SceneObjects::setText(StartRaceText, "  ");
   startGame = true;
 }
 
@@ -276,11 +272,11 @@ void DerbyModeIGM::showMessage(const std::string& text, const glm::vec4* colour)
   invoke("HideText", 2.0, [this] { HideText(); });
 }
 
-void DerbyModeIGM::HideText() { setText(StartRaceText, ""); }
+void DerbyModeIGM::HideText() { SceneObjects::setText(StartRaceText, ""); }
 
 void DerbyModeIGM::RemoveCar(engine::GameObject* car) {
   std::erase_if(AICar, [car](const engine::Ref<engine::GameObject>& r) { return !r || r.get() == car; });
-  setText(CarsLeftText, std::to_string(AICar.size()));
+  SceneObjects::setText(CarsLeftText, std::to_string(AICar.size()));
   showMessage("Opponent Destroyed", nullptr);
   if (AICar.empty()) LevelFinished();
 }
@@ -331,7 +327,7 @@ void DerbyModeIGM::playerHit() {
   if (TotalChancesleft <= 0) return MissionFail();
   --TotalChancesleft;
   putPlayerAtStart(true);
-  setText(ChancesLeftText, std::to_string(TotalChancesleft));
+  SceneObjects::setText(ChancesLeftText, std::to_string(TotalChancesleft));
 }
 
 void DerbyModeIGM::ResetCar() { putPlayerAtStart(false); }

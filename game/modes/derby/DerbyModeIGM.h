@@ -109,7 +109,6 @@ class DerbyModeIGM : public LevelController {
   void pickUpRewardResult();
   void showMessage(const std::string& text, const glm::vec4* colour);
   void putPlayerAtStart(bool stop);
-  void setText(const engine::Ref<engine::Text>& t, const std::string& s);
 
   bool won_ = false;  // the win of this level was counted
 };

@@ -6,16 +6,9 @@
 #include "engine/vehicles/SteeringSettings.h"
 #include "game/foundation/Keys.h"
 #include "game/foundation/Prefs.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace game {
-
-namespace {
-
-void setSprite(const engine::Ref<engine::Image>& img, const std::string& sprite) {
-  if (engine::Image* i = img.get()) i->sprite = sprite;
-}
-
-}  // namespace
 
 void controls_script::update() {
   engine::SteeringSettings& steering = engine::SteeringSettings::of(world());
@@ -31,9 +24,9 @@ void controls_script::update() {
 
 void controls_script::choose(int controls) {
   Prefs(world()).set(keys::controls, controls);
-  setSprite(ButtonsControlIMG, controls == 0 ? ButtonsSelected : ButtonsUnselected);
-  setSprite(SteeringControlsIMG, controls == 1 ? SteeringSelected : SteeringUnselected);
-  setSprite(TiltControlsIMG, controls == 2 ? TiltSelected : TiltUnselected);
+  SceneObjects::setSprite(ButtonsControlIMG, controls == 0 ? ButtonsSelected : ButtonsUnselected);
+  SceneObjects::setSprite(SteeringControlsIMG, controls == 1 ? SteeringSelected : SteeringUnselected);
+  SceneObjects::setSprite(TiltControlsIMG, controls == 2 ? TiltSelected : TiltUnselected);
 }
 
 void controls_script::SetButtonControls() { choose(0); }
