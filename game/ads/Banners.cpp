@@ -5,8 +5,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "game/ads/AdsCallerManager.h"
 #include "game/ads/AdsServices.h"
+#include "game/ads/RectangleBannerAd_aa.h"
 #include "game/foundation/Keys.h"
 
 namespace game {
@@ -40,6 +42,24 @@ void Banners::hideWhenFresh(engine::AdsClient::Banner* banner, int& counter) {
   if (counter != 1) return;
   if (banner) banner->hide();
   counter = 2;
+}
+
+void Banners::find(engine::World& world, engine::Ref<AdsCallerManager>& top, engine::Ref<RectangleBannerAd_aa>& rect) {
+  top = engine::refTo(world.findObjectOfType<AdsCallerManager>());
+  rect = engine::refTo(world.findObjectOfType<RectangleBannerAd_aa>());
+}
+
+void Banners::showBoth(const engine::Ref<AdsCallerManager>& top, const engine::Ref<RectangleBannerAd_aa>& rect,
+                       bool on) {
+  AdsCallerManager* ads = top.get();
+  RectangleBannerAd_aa* r = rect.get();
+  if (on) {
+    if (ads) ads->RequestBanner();
+    if (r) r->RequestBanner();
+  } else {
+    if (ads) ads->HideBanner();
+    if (r) r->HideBanner();
+  }
 }
 
 }  // namespace game

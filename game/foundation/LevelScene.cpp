@@ -5,8 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
-#include "game/ads/AdsCallerManager.h"
-#include "game/ads/RectangleBannerAd_aa.h"
+#include "game/ads/Banners.h"
 #include "game/foundation/SceneObjects.h"
 
 namespace game {
@@ -66,10 +65,7 @@ void LevelScene::leave(const Leaving& how) {
 
 // --- Banners -------------------------------------------------------------------------------------
 
-void LevelScene::findAdControllers() {
-  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
-  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
-}
+void LevelScene::findAdControllers() { Banners::find(world(), AdCallerScriptComboObj, rectangleBannerAd_aa); }
 
 engine::Routine LevelScene::bannerHideRectanlgeRepeat() {
   for (;;) {
@@ -87,14 +83,9 @@ void LevelScene::startBannerHiding() {
 void LevelScene::stopBannerHiding() { stopRoutine(kBannerHiding); }
 
 void LevelScene::bannerShowRectangle() {
-  if (bannersBlocked()) return;
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->RequestBanner();
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();
+  if (!bannersBlocked()) Banners::showBoth(AdCallerScriptComboObj, rectangleBannerAd_aa, true);
 }
 
-void LevelScene::bannerHideRect() {
-  if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
-  if (RectangleBannerAd_aa* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
-}
+void LevelScene::bannerHideRect() { Banners::showBoth(AdCallerScriptComboObj, rectangleBannerAd_aa, false); }
 
 }  // namespace game

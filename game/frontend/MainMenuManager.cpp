@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsCallerManager.h"
+#include "game/ads/Banners.h"
 #include "game/ads/RectangleBannerAd_aa.h"
 #include "game/foundation/AppLinks.h"
 #include "game/foundation/CustomAnalytics.h"
@@ -171,15 +172,9 @@ engine::Routine MainMenuManager::showLoadingScene() {
   SceneObjects::show(heli, true);
 }
 
-void MainMenuManager::findAdControllers() {
-  AdCallerScriptComboObj = engine::refTo(world().findObjectOfType<AdsCallerManager>());
-  rectangleBannerAd_aa = engine::refTo(world().findObjectOfType<RectangleBannerAd_aa>());
-}
+void MainMenuManager::findAdControllers() { Banners::find(world(), AdCallerScriptComboObj, rectangleBannerAd_aa); }
 
-void MainMenuManager::hideBanners() {
-  if (auto* ads = AdCallerScriptComboObj.get()) ads->HideBanner();
-  if (auto* rect = rectangleBannerAd_aa.get()) rect->HideBanner();
-}
+void MainMenuManager::hideBanners() { Banners::showBoth(AdCallerScriptComboObj, rectangleBannerAd_aa, false); }
 
 engine::Routine MainMenuManager::bannerHide() {
   co_await engine::seconds(kBannerFirstHide);
