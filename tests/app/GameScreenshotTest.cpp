@@ -264,6 +264,11 @@ class GameScreenshotTest : public ::testing::Test {
     ASSERT_TRUE(host_->advanceUntil([this] { return visible("SkipButton"); }, introSeconds)) << "no intro to skip";
     press("SkipButton");
   }
+  // The main menu with the privacy policy accepted where it asks.
+  void bootToMenuPastThePolicy() {
+    bootToMenu();
+    if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  }
   void press(const std::string& name) {
     engine::GameObject* o = world().findAnywhere(name);
     ASSERT_NE(o, nullptr) << "no " << name;
@@ -445,8 +450,7 @@ TEST_F(GameScreenshotTest, MainMenuAndThePaintedGarage) {
 }
 
 TEST_F(GameScreenshotTest, ModeAndLevelSelection) {
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   press("MenuPlayBtn");
   // Locked modes and levels carry a badge beside their names and numbers, never over them.
   checkTexts("mode selection", shoot("23_mode_selection"));
@@ -455,8 +459,7 @@ TEST_F(GameScreenshotTest, ModeAndLevelSelection) {
 }
 
 TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   const Pixels menu = shoot("menu_before_level");
   press("MenuPlayBtn");
   press("StuntModeBtn");
@@ -506,8 +509,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneStandingDrivingAndInTheAir) {
 }
 
 TEST_F(GameScreenshotTest, StuntTimeOverAndTooFewPointsStacked) {
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   ASSERT_NO_FATAL_FAILURE(playStuntLevelOne(10.0));
   ASSERT_TRUE(host_->advanceUntil([this] { return visible("timeFinishedPanel"); }, 60.0)) << "the time never ran out";
   checkDialog("time over", shoot("stunt_time_over"));
@@ -526,8 +528,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneWithTheGhostOfTheBestRunBesideTheCar) {
   options.dataDir = dir_ / "data";
   options.recordRuns = true;
   host_ = std::make_unique<aerotrack::GameHost>(options);
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   ASSERT_NO_FATAL_FAILURE(playStuntLevelOne(5.0));
   std::string why;
   ASSERT_TRUE(aerotrack::Autopilot::set(world(), true, &why)) << why;
@@ -557,8 +558,7 @@ TEST_F(GameScreenshotTest, StuntLevelOneWithTheGhostOfTheBestRunBesideTheCar) {
 }
 
 TEST_F(GameScreenshotTest, HurdleLevelOne) {
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   press("MenuPlayBtn");
   press("HurdleModeBtn");
   checkTexts("hurdle levels", shoot("hurdle_levels"));
@@ -586,8 +586,7 @@ TEST_F(GameScreenshotTest, HurdleLevelOne) {
 }
 
 TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   host_->settings().setInt("UnlockedLevels", 9);  // the race mode is open
   game::RaceModeIGM::LevelCompleteboolad = false;
   press("MenuPlayBtn");
@@ -635,8 +634,7 @@ TEST_F(GameScreenshotTest, RaceLevelOneAtTheLightsAndRacing) {
 }
 
 TEST_F(GameScreenshotTest, BikeLevelZero) {
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   game::BikeModeManager::LevelCompleteboolad = false;
   press("MenuPlayBtn");
   press("BikeModeBtn");
@@ -653,8 +651,7 @@ TEST_F(GameScreenshotTest, BikeLevelZero) {
 
 TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
   host_->settings().setInt("MoveToCity", 1);  // the ride reached the city before
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   press("MenuPlayBtn");
   press("BikeFreeModeBtn");
   press("NoPlayFromStartBtn");
@@ -675,8 +672,7 @@ TEST_F(GameScreenshotTest, TheCityFromARampAndAtStreetLevel) {
 TEST_F(GameScreenshotTest, DerbyArenaAtTheCountdownMidFightAWreckAndTheWin) {
   host_->settings().setInt("modelocksderby", 1);  // the derby is open, up to its fourth arena
   host_->settings().setInt("UnlockedDerbyLevels", 4);
-  bootToMenu();
-  if (visible("PolicyYesBtn")) press("PolicyYesBtn");
+  bootToMenuPastThePolicy();
   game::DerbyModeIGM::LevelCompleteboolad = false;
   press("MenuPlayBtn");
   press("DerbyModeBtn");
