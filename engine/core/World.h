@@ -52,7 +52,10 @@ class World : public RoutineClock {
   void setService(std::shared_ptr<T> s) {
     services_[typeid(T)] = std::move(s);
     known_.clear();
+    ++servicesVersion_;
   }
+  // Changes whenever a service is set, so that a caller may keep what it got from one.
+  std::uint64_t servicesVersion() const { return servicesVersion_; }
   template <class T>
   T* service() const {
     return static_cast<T*>(findService(typeid(T)));
@@ -212,6 +215,7 @@ class World : public RoutineClock {
     void* service;
   };
   mutable std::vector<KnownService> known_;
+  std::uint64_t servicesVersion_ = 0;
   void* findService(const std::type_info& type) const;
   std::vector<System*> systems_;
 

@@ -46,7 +46,14 @@ void RandomSkyScript::lateUpdate() {
   engine::Skybox* sky = this->sky();
   auto* library = world().service<engine::MaterialLibrary>();
   if (!sky || sky->material.empty() || !library) return;
-  library->get(sky->material)->rotation = static_cast<float>(world().time().time * 2.0);
+  // A library keeps its materials for the run: the one found for a name stays that name's
+  // while the library is the same one.
+  if (world().servicesVersion() != turnedWith_ || !turned_ || sky->material != turnedName_) {
+    turned_ = library->get(sky->material);
+    turnedWith_ = world().servicesVersion();
+    turnedName_ = sky->material;
+  }
+  turned_->rotation = static_cast<float>(world().time().time * 2.0);
 }
 
 }  // namespace game

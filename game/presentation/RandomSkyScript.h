@@ -1,5 +1,7 @@
 // The sky of a stunt level, its slow turn, and the scene's loading-advertisement overlay.
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -8,7 +10,8 @@
 
 namespace engine {
 class GameObject;
-}
+struct Material;
+}  // namespace engine
 
 namespace game {
 
@@ -30,6 +33,10 @@ class RandomSkyScript : public engine::Component {
   // The active scene's sky, looked up once: the turn is set every frame.
   engine::Skybox* sky();
   engine::Ref<engine::Skybox> sky_;
+  // The material the sky turns, the name it was found by and the world's services then.
+  std::shared_ptr<engine::Material> turned_;
+  std::uint64_t turnedWith_ = 0;
+  std::string turnedName_;
 };
 
 }  // namespace game
