@@ -225,10 +225,11 @@ TEST_F(LevelSelectionTest, AFreeRideSceneThatCannotBeLoadedClosesTheQuestionAndT
   }
 }
 
-TEST(LevelSelectionMissingScene, AModeSceneThatIsNotThereLeavesTheMenuUsable) {
-  Game g;  // the shipped content, where the mode scenes may not exist yet
+TEST_F(LevelSelectionTest, AModeSceneThatIsNotThereLeavesTheMenuUsable) {
+  std::filesystem::remove(content.path() / "scenes" / "DerbyMode.json");  // a damaged or partial install
+  Game g(options());
   g.bootMenu();
-  if (g.world().loader().sceneExists("DerbyMode")) GTEST_SKIP() << "the derby scene exists now";
+  ASSERT_FALSE(g.world().loader().sceneExists("DerbyMode"));
   g.settings().setInt("UnlockedDerbyLevels", 1);
   g.press("MenuPlayBtn");
   g.press("DerbyModeBtn");
