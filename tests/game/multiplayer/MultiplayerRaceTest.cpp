@@ -41,23 +41,26 @@ using online_test::serverOptions;
 using online_test::startRace;
 
 // Drives a car by hand round its path, one point a frame, then over the line.
+// (Through references that go null with their scene: the test may go on after the car's screen
+// has gone back to the menu.)
 class Lap {
  public:
-  explicit Lap(GameObject* car) : car_(car) {}
+  explicit Lap(GameObject* car) : car_(engine::refTo(car)) {}
   void step() {
-    auto* script = car_ ? car_->getComponent<MultiPlayerRaceScript>() : nullptr;
-    auto* body = car_ ? car_->getComponent<engine::RigidBody>() : nullptr;
+    GameObject* car = car_.get();
+    auto* script = car ? car->getComponent<MultiPlayerRaceScript>() : nullptr;
+    auto* body = car ? car->getComponent<engine::RigidBody>() : nullptr;
     if (!script || !body || script->path.empty()) return;
-    GameObject* to = script->lapComplete() ? finish_ : script->Target.get();
+    GameObject* to = script->lapComplete() ? finish_.get() : script->Target.get();
     if (!to) return;
     body->setVelocity(glm::vec3(0.0f));
     body->teleport(to->transform().position() + glm::vec3(0, 0.5f, 0), to->transform().rotation());
   }
-  void over(GameObject* finishLine) { finish_ = finishLine; }
+  void over(GameObject* finishLine) { finish_ = engine::refTo(finishLine); }
 
  private:
-  GameObject* car_;
-  GameObject* finish_ = nullptr;
+  engine::Ref<GameObject> car_;
+  engine::Ref<GameObject> finish_;
 };
 
 // What one screen's countdown text showed, each change once.
