@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/net/Overloaded.h"
 #include "engine/net/WireCodec.h"
 
 namespace rooms {
@@ -18,13 +19,6 @@ std::uintptr_t actorTag(ENetPeer* peer) { return reinterpret_cast<std::uintptr_t
 
 // How many arrivals a pass handles before it sends what they produced.
 constexpr int kEventsPerFlush = 32;
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 }  // namespace
 
@@ -212,15 +206,20 @@ void RoomServer::onReceive(ENetPeer* peer, std::uint8_t channel, const std::uint
   if (!c->gate.accept(expected, decoded.seq))
     return drop(*c, std::string(net::WireCodec::typeName(type)) + " out of order (sequence " +
                         std::to_string(decoded.seq) + ")");
-  RateLimiter& limit = expected == net::Channel::State ? c->stateRate : c->reliableRate;
-  if (!limit.allow(now())) return drop(*c, "over the message rate");
+  if (c->lettingGo) return drop(*c, "a message after its client was let go");
+  if (expected == net::Channel::State && !c->stateRate.allow(now())) return drop(*c, "over the state rate");
+  // A reliable message is never dropped alone: what the sender sends after it would reach the
+  // room with a hole before it. A client over the rate is let go, with the cause.
+  if (expected == net::Channel::Reliable && !c->reliableRate.allow(now()))
+    return letGo(*c, "too many messages: more than " + std::to_string(static_cast<int>(options_.reliablePerSecond)) +
+                         " a second");
   if (!c->welcomed && type != net::MsgType::Hello) return drop(*c, "a message before hello");
   handle(*c, *decoded.message);
 }
 
 void RoomServer::handle(Client& c, const net::ClientMessage& m) {
   std::visit(
-      Overloaded{
+      net::Overloaded{
           [&](const net::Hello& h) { handleHello(c, h); },
           [&](const net::ListRooms&) { c.room.empty() ? sendRoomList(c) : drop(c, "room list asked in a room"); },
           [&](const net::CreateRoom& r) { handleCreate(c, r); },
@@ -243,17 +242,19 @@ void RoomServer::handle(Client& c, const net::ClientMessage& m) {
       m);
 }
 
+void RoomServer::letGo(Client& c, const std::string& reason) {
+  spdlog::warn("Rooms: letting actor {} go: {}", c.actor, reason);
+  send(c, net::Refused{reason.substr(0, net::kMaxReasonLength)});
+  c.lettingGo = true;
+  c.connectedAt = now() + 3600.0;  // no hello deadline either
+  enet_peer_disconnect_later(c.peer, 0);
+}
+
 void RoomServer::handleHello(Client& c, const net::Hello& m) {
   if (c.welcomed) return drop(c, "a second hello");
-  if (m.label != options_.label) {
-    const std::string reason =
-        "This server runs game version " + options_.label + ", the game is version " + m.label + ": update the game";
-    spdlog::info("Rooms: refused actor {}: version \"{}\" is not \"{}\"", c.actor, m.label, options_.label);
-    send(c, net::Refused{reason.substr(0, net::kMaxReasonLength)});
-    c.connectedAt = now() + 3600.0;
-    enet_peer_disconnect_later(c.peer, 0);
-    return;
-  }
+  if (m.label != options_.label)
+    return letGo(c, "This server runs game version " + options_.label + ", the game is version " + m.label +
+                        ": update the game");
   c.welcomed = true;
   send(c, net::Welcome{c.actor});
   send(c, net::JoinedLobby{});

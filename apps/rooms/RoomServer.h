@@ -74,6 +74,7 @@ class RoomServer {
     std::uint64_t dropped = 0;
     double dropLogWindow = -1.0;
     int dropLogsInWindow = 0;
+    bool lettingGo = false;  // refused: nothing more it sends is handled
   };
   struct View {
     std::uint16_t owner = 0;
@@ -111,6 +112,8 @@ class RoomServer {
   void send(Client& c, const engine::net::ServerMessage& m);
   void sendToOthers(const Room& room, std::uint16_t except, const engine::net::ServerMessage& m);
   void drop(Client& c, const std::string& why);
+  // Tells the client why and lets it go once that has reached it.
+  void letGo(Client& c, const std::string& reason);
   void checkHelloDeadlines();
   Room* roomOf(Client& c);
   Client* clientOf(_ENetPeer* peer);

@@ -10,6 +10,21 @@
 
 namespace engine::net {
 
+namespace {
+
+// Lets a link go at once; with a goodbye (not waited for) when the peer is up.
+void cutLink(ENetHost*& host, ENetPeer*& peer, bool goodbye) {
+  if (host && peer && goodbye) {
+    enet_peer_disconnect_now(peer, 0);
+    enet_host_flush(host);
+  }
+  if (host) enet_host_destroy(host);
+  host = nullptr;
+  peer = nullptr;
+}
+
+}  // namespace
+
 RoomConnection::RoomConnection() { enet_initialize(); }
 
 RoomConnection::~RoomConnection() {
@@ -43,20 +58,15 @@ void RoomConnection::open(const ServerAddress& server, const std::string& label,
   enet_peer_timeout(peer_, 0, 3000, 30000);
 }
 
-void RoomConnection::release() {
-  if (host_) enet_host_destroy(host_);
-  host_ = nullptr;
-  peer_ = nullptr;
+void RoomConnection::release(bool goodbye) {
+  cutLink(host_, peer_, goodbye && linkUp_);
   linkUp_ = false;
 }
 
 void RoomConnection::fail(Status status, const std::string& reason) {
   status_ = status;
   reason_ = reason;
-  if (peer_ && linkUp_) {
-    enet_peer_disconnect_now(peer_, 0);
-  }
-  release();
+  release(true);
 }
 
 void RoomConnection::close(double lingerSeconds) {
@@ -74,11 +84,8 @@ void RoomConnection::close(double lingerSeconds) {
     host_ = nullptr;
     peer_ = nullptr;
     linkUp_ = false;
-  } else if (peer_ && linkUp_) {
-    enet_peer_disconnect_now(peer_, 0);
-    enet_host_flush(host_);
   }
-  release();
+  release(true);
   if (status_ == Status::Connecting || status_ == Status::Connected) {
     status_ = Status::Closed;
     reason_ = "closed by the game";
@@ -90,11 +97,7 @@ void RoomConnection::serviceClosing() {
   ENetEvent event;
   while (closingHost_ && enet_host_service(closingHost_, &event, 0) > 0) {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-    if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-      enet_host_destroy(closingHost_);
-      closingHost_ = nullptr;
-      closingPeer_ = nullptr;
-    }
+    if (event.type == ENET_EVENT_TYPE_DISCONNECT) cutLink(closingHost_, closingPeer_, false);
   }
   if (closingHost_ && std::chrono::steady_clock::now() >= closingUntil_) {
     spdlog::warn("Network: the server did not take our goodbye in time; the link is cut");
@@ -102,14 +105,7 @@ void RoomConnection::serviceClosing() {
   }
 }
 
-void RoomConnection::cutClosing() {
-  if (!closingHost_) return;
-  enet_peer_disconnect_now(closingPeer_, 0);
-  enet_host_flush(closingHost_);
-  enet_host_destroy(closingHost_);
-  closingHost_ = nullptr;
-  closingPeer_ = nullptr;
-}
+void RoomConnection::cutClosing() { cutLink(closingHost_, closingPeer_, true); }
 
 std::uint32_t RoomConnection::roundTripMs() const { return peer_ && linkUp_ ? peer_->roundTripTime : 0; }
 
@@ -135,7 +131,7 @@ void RoomConnection::poll(std::vector<ServerMessage>& received) {
         if (status_ == Status::Connecting)
           fail(Status::Failed, reason_.empty() ? "the server closed the connection" : reason_);
         else
-          fail(Status::Closed, "the server closed the connection or stopped answering");
+          fail(Status::Closed, reason_.empty() ? "the server closed the connection or stopped answering" : reason_);
         return;
       case ENET_EVENT_TYPE_NONE:
         break;

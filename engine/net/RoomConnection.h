@@ -55,7 +55,8 @@ class RoomConnection {
  private:
   void fail(Status status, const std::string& reason);
   void onReceive(std::uint8_t channel, const std::uint8_t* data, std::size_t size, std::vector<ServerMessage>& out);
-  void release();
+  // Lets the open link go at once (with a goodbye that is not waited for, if asked and up).
+  void release(bool goodbye = false);
   void serviceClosing();
   void cutClosing();
 

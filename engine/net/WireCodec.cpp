@@ -179,13 +179,6 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
 void write(Writer&, const ListRooms&) {}
 void write(Writer&, const JoinRandom&) {}
 void write(Writer&, const LeaveRoom&) {}

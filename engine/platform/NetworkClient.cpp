@@ -7,6 +7,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
+#include "engine/net/Overloaded.h"
 #include "engine/net/WireCodec.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/AppConfig.h"
@@ -15,13 +16,6 @@
 namespace engine {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
 
 // A message for a view that does not exist (yet) waits this long, then is dropped.
 constexpr double kRpcWaitSeconds = 5.0;
@@ -247,7 +241,7 @@ void NetworkClient::preUpdate() {
 }
 
 void NetworkClient::handle(const net::ServerMessage& message) {
-  std::visit(Overloaded{
+  std::visit(net::Overloaded{
                  [&](const net::Welcome&) {},
                  [&](const net::Refused&) {},
                  [&](const net::JoinedLobby&) {

@@ -295,11 +295,25 @@ TEST(RoomServer, PerClientLimitsOnRoomsCopiesAndRate) {
   b.settle(0.3);
   EXPECT_EQ(b.count<Spawned>(), 2u) << "the third copy is over the limit";
 
-  // A flood of messages: the burst passes, the rest is dropped.
-  for (int i = 0; i < 1000; ++i) a.conn.send(SendRpc{7, "Flood"});
-  b.settle(0.5);
-  EXPECT_GT(b.count<RpcFrom>(), 50u);
-  EXPECT_LT(b.count<RpcFrom>(), 400u);
+  // A flood of messages: the burst passes, then the flooder is let go with the cause. What the
+  // other player got has no hole in it: a reliable message is never dropped on its own.
+  for (int i = 0; i < 1000; ++i) a.conn.send(SendRpc{7, "F" + std::to_string(i)});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (a.conn.status() == RoomConnection::Status::Connected && std::chrono::steady_clock::now() < end) {
+    a.pump();
+    b.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(a.conn.status(), RoomConnection::Status::Closed);
+  EXPECT_NE(a.conn.reason().find("too many messages"), std::string::npos) << a.conn.reason();
+  ASSERT_TRUE(b.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 1; }))
+      << "the flooder left the room";
+  std::vector<std::string> got;
+  for (const auto& m : b.got)
+    if (const auto* rpc = std::get_if<RpcFrom>(&m)) got.push_back(rpc->name);
+  EXPECT_GT(got.size(), 50u);
+  EXPECT_LT(got.size(), 400u);
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "F" + std::to_string(i));
 }
 
 TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomWithinSeconds) {
