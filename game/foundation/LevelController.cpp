@@ -241,6 +241,12 @@ void LevelController::finishRun(std::function<void()> showLevelComplete) {
   invoke("ShowLevelComplete", 3.0, std::move(showLevelComplete));
 }
 
+void LevelController::addTime(float extraSeconds) {
+  ShowObjects();
+  useTimer = true;
+  timer += extraSeconds;
+}
+
 void LevelController::timeOver(const engine::Ref<engine::GameObject>& panel) {
   SceneObjects::show(panel, true);
   useTimer = false;

@@ -158,6 +158,8 @@ class LevelController : public LevelScene {
   void finishRun(std::function<void()> showLevelComplete);
   // The clock ran out: that panel shows, the timer stops, the controls hide and the car stands.
   void timeOver(const engine::Ref<engine::GameObject>& panel);
+  // Time granted (a reward or a purchase): the controls are back and the timer runs with that much more.
+  void addTime(float extraSeconds);
   void reloadLevel();
   // Loads the next mode's scene; when it cannot be loaded the loading screen and the spinner go
   // away again, so the result panel stays usable.

@@ -231,9 +231,7 @@ void DerbyModeIGM::update() {
 void DerbyModeIGM::pickUpRewardResult() {
   const int result = getKey(keys::rewardWacthed);
   if (result == 1) {
-    ShowObjects();
-    useTimer = true;
-    timer += kExtraTime;
+    addTime(kExtraTime);
     freezePlayer(false);
   } else if (result == 2) {
     SceneObjects::show(noRewardPanel, true);

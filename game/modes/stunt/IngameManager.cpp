@@ -298,9 +298,7 @@ engine::Routine IngameManager::Load() {
 void IngameManager::pickUpRewardResults() {
   const int result = getKey(keys::rewardWacthed);
   if (result == 1) {
-    ShowObjects();
-    useTimer = true;
-    timer += kExtraTime;
+    addTime(kExtraTime);
     SceneObjects::show(timeFinishedPanel, false);
     if (PlayerScript* ps = playerScript()) ps->Respawn();
     freezePlayer(false);
@@ -342,9 +340,7 @@ void IngameManager::Extra_FuelBtn() { requestRewardedVideo(true); }
 void IngameManager::GettingExtra_Time_After_PayingMoney() {
   // The price is required but not taken: only the fuel refill costs points.
   if (getKey(keys::totalPoints) < kRefillPrice) return SceneObjects::show(No_Money_For_Time, true);
-  ShowObjects();
-  useTimer = true;
-  timer += kExtraTime;
+  addTime(kExtraTime);
   SceneObjects::show(timeFinishedPanel, false);
   freezePlayer(false);
 }
