@@ -78,31 +78,26 @@ void addCameraCorner(const CircuitPlacer& m, GameObject& track, int corner) {
 
 }  // namespace
 
-bool MultiplayerCircuit::layOut() {
-  if (laidOut_) return true;
-  laidOut_ = true;
+bool MultiplayerCircuit::build(const engine::CircuitLayout& circuit) {
   auto* data = gameObject().getComponent<LevelDataScript>();
   if (!data) {
     spdlog::error("MultiplayerCircuit on {}: no LevelDataScript beside it", gameObject().path());
     return false;
   }
-  const std::unique_ptr<engine::CircuitLayout> circuit =
-      CircuitPlacer::close(segments, freeStraights, windowSegment, *this);
-  if (!circuit) return false;
-  if (cameraCorner + 1 >= static_cast<int>(circuit->segments().size())) {
+  if (cameraCorner + 1 >= static_cast<int>(circuit.segments().size())) {
     spdlog::error("MultiplayerCircuit on {}: the camera corner {} has no segment after it", gameObject().path(),
                   cameraCorner);
     return false;
   }
   GameObject& track = gameObject();
-  CircuitPlacer m(world(), *circuit);
+  CircuitPlacer m(world(), circuit);
   m.addTrack(track, "Deck");
   const std::vector<engine::Ref<GameObject>> spawns = addSpawns(m, track);
   data->spawnPoint = spawns.front();
   if (MultiplayerManager* g = manager.get()) g->SpawnPoints = spawns;
 
-  const std::vector<Spot> path = circuit->samples(m.onStart(CircuitPlacer::kGridAt + 5.0),
-                                                  m.onStart(CircuitPlacer::kLineAt + 10.0), 40.0, 15.0, 20.0);
+  const std::vector<Spot> path = circuit.samples(m.onStart(CircuitPlacer::kGridAt + 5.0),
+                                                 m.onStart(CircuitPlacer::kLineAt + 10.0), 40.0, 15.0, 20.0);
   data->checkpoints = m.addPath(track, path).ref();
   data->CheckPointsArea = addGates(m, track, path, gateEvery);
   auto line = m.finishLine();

@@ -112,19 +112,14 @@ int RaceCircuit::laneOf(int opponent, int opponents) const {
   return opponent < usual ? kOpponentLanes[usual - 1 - opponent] : kOpponentLanes[opponent % kUsualOpponents];
 }
 
-bool RaceCircuit::layOut() {
-  if (laidOut_) return true;
-  laidOut_ = true;
+bool RaceCircuit::build(const engine::CircuitLayout& circuit) {
   auto* data = gameObject().getComponent<LevelDataRaceModeScript>();
   if (!data) {
     spdlog::error("RaceCircuit on {}: no LevelDataRaceModeScript beside it", gameObject().path());
     return false;
   }
-  const std::unique_ptr<engine::CircuitLayout> circuit =
-      CircuitPlacer::close(segments, freeStraights, windowSegment, *this);
-  if (!circuit) return false;
   GameObject& level = gameObject();
-  CircuitPlacer m(world(), *circuit);
+  CircuitPlacer m(world(), circuit);
   m.addTrack(level, "Track");
 
   // The grid: every car side by side in its own lane, just beyond the line.
