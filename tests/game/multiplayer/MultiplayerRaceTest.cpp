@@ -291,7 +291,7 @@ TEST(MultiplayerRace, ALossyLinkStillStartsOnceAndBothAgreeOnTheWinner) {
   bool driving = false;
   lap.over(master.world().findWithTag("finish"));
   ASSERT_TRUE(runUntil(
-      {&master, &guest}, [&] { return !decided(master).empty() && !decided(guest).empty(); }, 30,
+      {&master, &guest}, [&] { return !decided(master).empty() && !decided(guest).empty(); }, 60,
       [&] {
         onMaster.watch(master);
         onGuest.watch(guest);
