@@ -554,35 +554,15 @@ void MainMenuManager::CheckColor() {
 }
 
 void MainMenuManager::BuyColor() {
-  Prefs p = prefs();
-  const int points = p.get(keys::totalPoints);
-  if (points < paintPrice) {
-    CheckColor();
-    SceneObjects::show(TextureBuyBtn, false);
-    SceneObjects::show(WindowBuyBtn, false);
-    SceneObjects::show(insufficeintCoinsPanel, true);
-    UpdatePoints();
-    return;
-  }
-  p.set(keys::vehicleBodyColorOwned(currentVehicle, currentcolor), 1);
-  p.set(keys::vehicleBodyColor(currentVehicle), currentcolor);
-  p.set(keys::totalPoints, points - paintPrice);
-  UpdatePoints();
+  if (buyLook(bodyPaintLook)) return;
   CheckColor();
-  showPurchaseInfo("Color Purchased...!");
+  SceneObjects::show(TextureBuyBtn, false);
+  SceneObjects::show(WindowBuyBtn, false);
 }
 
-void MainMenuManager::RewardAD_For_BuyColor() {
-  RewardOccasion::forSkinColor();
-  if (DeviceInfo(world()).memoryMB() > rewardVideoMinMemory) requestRewardedVideo();
-}
+void MainMenuManager::RewardAD_For_BuyColor() { requestLookVideo(bodyPaintLook); }
 
-void MainMenuManager::BuyColor_ViaRewardAd() {
-  Prefs p = prefs();
-  p.set(keys::vehicleBodyColorOwned(currentVehicle, currentcolor), 1);
-  p.set(keys::vehicleBodyColor(currentVehicle), currentcolor);
-  CheckColor();
-}
+void MainMenuManager::BuyColor_ViaRewardAd() { ownLook(bodyPaintLook); }
 
 // --- Garage: window colour ------------------------------------------------------------------
 
@@ -606,33 +586,64 @@ void MainMenuManager::CheckWindowColor() {
 }
 
 void MainMenuManager::BuyWindow() {
+  if (!buyLook(windowColorLook)) SceneObjects::show(WindowBuyBtn, false);
+}
+
+void MainMenuManager::RewardAD_For_BuyWindowColor() { requestLookVideo(windowColorLook); }
+
+void MainMenuManager::BuyWindowColor_ViaRewardAd() { ownLook(windowColorLook); }
+
+// --- Garage: the purchase flow a body paint and a window colour share ---------------------
+
+const MainMenuManager::GarageLook MainMenuManager::bodyPaintLook{
+    .appliedKey = keys::vehicleBodyColor,
+    .ownedKey = keys::vehicleBodyColorOwned,
+    .current = &MainMenuManager::currentcolor,
+    .check = &MainMenuManager::CheckColor,
+    .markOccasion = RewardOccasion::forSkinColor,
+    .purchasedMessage = "Color Purchased...!",
+};
+
+const MainMenuManager::GarageLook MainMenuManager::windowColorLook{
+    .appliedKey = keys::vehicleWindowColor,
+    .ownedKey = keys::vehicleWindowColorOwned,
+    .current = &MainMenuManager::currentwindowcolor,
+    .check = &MainMenuManager::CheckWindowColor,
+    .markOccasion = RewardOccasion::forWindowColor,
+    .purchasedMessage = "Texture Purchased...!",
+};
+
+bool MainMenuManager::buyLook(const GarageLook& look) {
   Prefs p = prefs();
   const int points = p.get(keys::totalPoints);
   if (points < paintPrice) {
     SceneObjects::show(insufficeintCoinsPanel, true);
-    SceneObjects::show(WindowBuyBtn, false);
     UpdatePoints();
-    return;
+    return false;
   }
-  p.set(keys::vehicleWindowColorOwned(currentVehicle, currentwindowcolor), 1);
-  p.set(keys::vehicleWindowColor(currentVehicle), currentwindowcolor);
+  grantLook(look);
   p.set(keys::totalPoints, points - paintPrice);
-  SceneObjects::show(WindowBuyBtn, false);
   UpdatePoints();
-  CheckWindowColor();
-  showPurchaseInfo("Texture Purchased...!");
+  (this->*look.check)();
+  showPurchaseInfo(look.purchasedMessage);
+  return true;
 }
 
-void MainMenuManager::RewardAD_For_BuyWindowColor() {
-  RewardOccasion::forWindowColor();
-  if (DeviceInfo(world()).memoryMB() > rewardVideoMinMemory) requestRewardedVideo();
+void MainMenuManager::ownLook(const GarageLook& look) {
+  grantLook(look);
+  (this->*look.check)();
 }
 
-void MainMenuManager::BuyWindowColor_ViaRewardAd() {
+void MainMenuManager::grantLook(const GarageLook& look) {
   Prefs p = prefs();
-  p.set(keys::vehicleWindowColorOwned(currentVehicle, currentwindowcolor), 1);
-  p.set(keys::vehicleWindowColor(currentVehicle), currentwindowcolor);
-  CheckWindowColor();
+  const int index = this->*look.current;
+  p.set(look.ownedKey(currentVehicle, index), 1);
+  p.set(look.appliedKey(currentVehicle), index);
+}
+
+void MainMenuManager::requestLookVideo(const GarageLook& look) {
+  look.markOccasion();
+  if (DeviceInfo(world()).memoryMB() > rewardVideoMinMemory) requestRewardedVideo();
 }
 
 void MainMenuManager::checkvehicleBody() {

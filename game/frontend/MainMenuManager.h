@@ -174,6 +174,20 @@ class MainMenuManager : public engine::Component {
   void connectLobby();
 
  private:
+  // What tells a body paint from a window colour in the garage's purchase flow: the keys of
+  // the applied and the owned looks, the index on show, the check that refreshes its buttons,
+  // the reward occasion of its video and the notice of a purchase.
+  struct GarageLook {
+    std::string (*appliedKey)(int vehicle);
+    std::string (*ownedKey)(int vehicle, int index);
+    int MainMenuManager::*current;
+    void (MainMenuManager::*check)();
+    void (*markOccasion)();
+    const char* purchasedMessage;
+  };
+  static const GarageLook bodyPaintLook;
+  static const GarageLook windowColorLook;
+
   Prefs prefs() const;
   void runStartup();
   void applyControlsImages(int controls);
@@ -191,6 +205,14 @@ class MainMenuManager : public engine::Component {
   bool validPaint(int paint) const;
   bool validWindowColor(int color) const;
   void showPurchaseInfo(const std::string& message);
+  // Pays the paint price for the look on show and makes it the vehicle's own; when the points
+  // fall short it shows the short-of-coins panel instead and returns false.
+  bool buyLook(const GarageLook& look);
+  // grantLook, then refreshes the look's buttons.
+  void ownLook(const GarageLook& look);
+  // Marks the look on show owned and applied for the current vehicle.
+  void grantLook(const GarageLook& look);
+  void requestLookVideo(const GarageLook& look);
   void hideCustomisationPanels();
   void requestRewardedVideo();
   void startModeLoad(engine::Routine routine, const std::string& name);
