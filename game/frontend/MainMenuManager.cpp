@@ -534,20 +534,10 @@ void MainMenuManager::applyStoredLooks() {
 
 // --- Garage: body paint -----------------------------------------------------------------
 
-void MainMenuManager::ChangeColor(int colorIndex) {
-  if (!validPaint(colorIndex)) {
-    spdlog::warn("MainMenuManager: no body paint {}", colorIndex);
-    return;
-  }
-  paintBody(currentVehicle, colorIndex);
-  currentcolor = colorIndex;
-  CheckColor();
-}
+void MainMenuManager::ChangeColor(int colorIndex) { showLook(bodyPaintLook, colorIndex); }
 
 void MainMenuManager::CheckColor() {
-  Prefs p = prefs();
-  const bool owned = p.get(keys::vehicleBodyColorOwned(currentVehicle, currentcolor)) != 0;
-  if (owned) p.set(keys::vehicleBodyColor(currentVehicle), currentcolor);
+  const bool owned = applyIfOwned(bodyPaintLook);
   SceneObjects::show(ColorBuyBtn, !owned);
   SceneObjects::show(TextureBuyBtn, !owned);
   SceneObjects::show(Reward_BuyColorBtn, !owned);
@@ -566,20 +556,10 @@ void MainMenuManager::BuyColor_ViaRewardAd() { ownLook(bodyPaintLook); }
 
 // --- Garage: window colour ------------------------------------------------------------------
 
-void MainMenuManager::WindowChangeColor(int windowcolorIndex) {
-  if (!validWindowColor(windowcolorIndex)) {
-    spdlog::warn("MainMenuManager: no window colour {}", windowcolorIndex);
-    return;
-  }
-  tintWindows(currentVehicle, windowcolorIndex);
-  currentwindowcolor = windowcolorIndex;
-  CheckWindowColor();
-}
+void MainMenuManager::WindowChangeColor(int windowcolorIndex) { showLook(windowColorLook, windowcolorIndex); }
 
 void MainMenuManager::CheckWindowColor() {
-  Prefs p = prefs();
-  const bool owned = p.get(keys::vehicleWindowColorOwned(currentVehicle, currentwindowcolor)) != 0;
-  if (owned) p.set(keys::vehicleWindowColor(currentVehicle), currentwindowcolor);
+  const bool owned = applyIfOwned(windowColorLook);
   SceneObjects::show(WindowBuyBtn, !owned);
   SceneObjects::show(Reward_BuyWindowColorBtn, !owned);
   if (!owned) SceneObjects::setText(WindowPrice, std::to_string(paintPrice));
@@ -593,9 +573,12 @@ void MainMenuManager::RewardAD_For_BuyWindowColor() { requestLookVideo(windowCol
 
 void MainMenuManager::BuyWindowColor_ViaRewardAd() { ownLook(windowColorLook); }
 
-// --- Garage: the purchase flow a body paint and a window colour share ---------------------
+// --- Garage: the showing and buying a body paint and a window colour share --------------
 
 const MainMenuManager::GarageLook MainMenuManager::bodyPaintLook{
+    .what = "body paint",
+    .valid = &MainMenuManager::validPaint,
+    .apply = &MainMenuManager::paintBody,
     .appliedKey = keys::vehicleBodyColor,
     .ownedKey = keys::vehicleBodyColorOwned,
     .current = &MainMenuManager::currentcolor,
@@ -605,6 +588,9 @@ const MainMenuManager::GarageLook MainMenuManager::bodyPaintLook{
 };
 
 const MainMenuManager::GarageLook MainMenuManager::windowColorLook{
+    .what = "window colour",
+    .valid = &MainMenuManager::validWindowColor,
+    .apply = &MainMenuManager::tintWindows,
     .appliedKey = keys::vehicleWindowColor,
     .ownedKey = keys::vehicleWindowColorOwned,
     .current = &MainMenuManager::currentwindowcolor,
@@ -612,6 +598,24 @@ const MainMenuManager::GarageLook MainMenuManager::windowColorLook{
     .markOccasion = RewardOccasion::forWindowColor,
     .purchasedMessage = "Texture Purchased...!",
 };
+
+void MainMenuManager::showLook(const GarageLook& look, int index) {
+  if (!(this->*look.valid)(index)) {
+    spdlog::warn("MainMenuManager: no {} {}", look.what, index);
+    return;
+  }
+  (this->*look.apply)(currentVehicle, index);
+  this->*look.current = index;
+  (this->*look.check)();
+}
+
+bool MainMenuManager::applyIfOwned(const GarageLook& look) {
+  Prefs p = prefs();
+  const int index = this->*look.current;
+  const bool owned = p.get(look.ownedKey(currentVehicle, index)) != 0;
+  if (owned) p.set(look.appliedKey(currentVehicle), index);
+  return owned;
+}
 
 bool MainMenuManager::buyLook(const GarageLook& look) {
   Prefs p = prefs();

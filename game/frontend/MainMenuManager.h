@@ -174,10 +174,14 @@ class MainMenuManager : public engine::Component {
   void connectLobby();
 
  private:
-  // What tells a body paint from a window colour in the garage's purchase flow: the keys of
-  // the applied and the owned looks, the index on show, the check that refreshes its buttons,
-  // the reward occasion of its video and the notice of a purchase.
+  // What tells a body paint from a window colour in the garage: its name in warnings, the
+  // index check and the painting of a vehicle, the keys of the applied and the owned looks, the
+  // index on show, the check that refreshes its buttons, the reward occasion of its video and
+  // the notice of a purchase.
   struct GarageLook {
+    const char* what;
+    bool (MainMenuManager::*valid)(int index) const;
+    void (MainMenuManager::*apply)(int vehicle, int index);
     std::string (*appliedKey)(int vehicle);
     std::string (*ownedKey)(int vehicle, int index);
     int MainMenuManager::*current;
@@ -205,6 +209,11 @@ class MainMenuManager : public engine::Component {
   bool validPaint(int paint) const;
   bool validWindowColor(int color) const;
   void showPurchaseInfo(const std::string& message);
+  // Puts the look at index on the current vehicle and makes it the one on show; a bad index is
+  // a warning and changes nothing.
+  void showLook(const GarageLook& look, int index);
+  // Whether the vehicle owns the look on show; an owned one becomes its applied look.
+  bool applyIfOwned(const GarageLook& look);
   // Pays the paint price for the look on show and makes it the vehicle's own; when the points
   // fall short it shows the short-of-coins panel instead and returns false.
   bool buyLook(const GarageLook& look);
