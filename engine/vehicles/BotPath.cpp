@@ -67,6 +67,14 @@ std::optional<float> BotPath::launchSpeed(float distance, float rise, float laun
 }
 
 void BotPath::plan(const GroundProbe& probe, float lateralGrip, float maxSpeed, float gravity) {
+  plan(
+      [&probe](const std::vector<glm::vec3>& tops, float depth, std::vector<std::optional<float>>& heights) {
+        for (size_t i = 0; i < tops.size(); ++i) heights[i] = probe(tops[i], depth);
+      },
+      lateralGrip, maxSpeed, gravity);
+}
+
+void BotPath::plan(const GroundSurvey& survey, float lateralGrip, float maxSpeed, float gravity) {
   jumps_.clear();
   planned_ = true;
   limitingBrake_ = -1.0f;
@@ -87,11 +95,10 @@ void BotPath::plan(const GroundProbe& probe, float lateralGrip, float maxSpeed, 
   // The road, metre by metre: where it is missing under the path there is a gap to jump.
   const float step = 1.0f;
   const int samples = static_cast<int>(length() / step) + 1;
+  std::vector<glm::vec3> tops(static_cast<size_t>(samples));
+  for (int k = 0; k < samples; ++k) tops[static_cast<size_t>(k)] = at(k * step) + glm::vec3(0, 6, 0);
   std::vector<std::optional<float>> road(static_cast<size_t>(samples));
-  for (int k = 0; k < samples; ++k) {
-    const glm::vec3 p = at(k * step);
-    road[static_cast<size_t>(k)] = probe(p + glm::vec3(0, 6, 0), 12.0f);
-  }
+  survey(tops, 12.0f, road);
   int k = 0;
   while (k < samples) {
     if (road[static_cast<size_t>(k)] || k == 0) {

@@ -16,6 +16,9 @@ class BotPath {
   };
   // The road height under a point: cast down from `top` for `depth`; empty when there is none.
   using GroundProbe = std::function<std::optional<float>(const glm::vec3& top, float depth)>;
+  // The same for many points at once: `heights` gets one entry for each of `tops`.
+  using GroundSurvey =
+      std::function<void(const std::vector<glm::vec3>& tops, float depth, std::vector<std::optional<float>>& heights)>;
 
   void setPoints(std::vector<glm::vec3> points);
   const std::vector<glm::vec3>& points() const { return points_; }
@@ -32,6 +35,7 @@ class BotPath {
   // Samples the road along the path to find the gaps to jump, and sets the corner speeds.
   // lateralGrip: the sideways acceleration (m/s²) a corner may ask; maxSpeed caps every speed.
   void plan(const GroundProbe& probe, float lateralGrip, float maxSpeed, float gravity = 9.81f);
+  void plan(const GroundSurvey& survey, float lateralGrip, float maxSpeed, float gravity = 9.81f);
   const std::vector<Jump>& jumps() const { return jumps_; }
   bool planned() const { return planned_; }
 

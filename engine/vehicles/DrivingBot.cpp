@@ -51,16 +51,25 @@ void DrivingBot::planIfNeeded(CarController& car) {
   pw->syncTransforms();
   const btCollisionWorld& cw = pw->dynamics();
   const btCollisionObject* self = car.rigidBody() ? car.rigidBody()->body() : nullptr;
-  auto probe = [&](const glm::vec3& top, float depth) -> std::optional<float> {
-    const RayHit hit =
-        SolidRaycaster::cast(cw, bullet::toBt(top), bullet::toBt(top - glm::vec3(0, depth, 0)), self, true);
-    if (!hit.hit) return std::nullopt;
-    return hit.point.y();
+  // The points lie a metre apart along the path: a few neighbours at a time share one look at
+  // the broadphase and at each mesh's tree.
+  auto survey = [&](const std::vector<glm::vec3>& tops, float depth, std::vector<std::optional<float>>& heights) {
+    constexpr size_t kBatch = 8;
+    SolidRaycaster::Ray rays[kBatch];
+    RayHit hits[kBatch];
+    for (size_t first = 0; first < tops.size(); first += kBatch) {
+      const size_t n = std::min(kBatch, tops.size() - first);
+      for (size_t i = 0; i < n; ++i)
+        rays[i] = {bullet::toBt(tops[first + i]), bullet::toBt(tops[first + i] - glm::vec3(0, depth, 0))};
+      SolidRaycaster::castNear(cw, rays, hits, static_cast<int>(n), self, nullptr, true);
+      for (size_t i = 0; i < n; ++i)
+        heights[first + i] = hits[i].hit ? std::optional<float>(hits[i].point.y()) : std::nullopt;
+    }
   };
   const float grip = car.grip * 9.81f * 0.6f;
   const float cruise =
       (cruiseSpeed > 0.0f ? std::min(cruiseSpeed, car.GetTopSpeed()) : car.GetTopSpeed()) / kKmhPerMetrePerSecond;
-  path_.plan(probe, grip, cruise);
+  path_.plan(survey, grip, cruise);
   // Start from wherever along the path the car stands.
   progress_ = path_.project(transform().position(), segment_, true);
 }

@@ -122,17 +122,19 @@ struct RayWalk : btBroadphaseRayCallback {
 
 // The objects whose bounds meet a box, as the ray walk would accept them.
 struct NearObjects : btBroadphaseAabbCallback {
-  NearObjects(const btCollisionObject* ignore, const SolidRaycaster::Filter* accept)
-      : ignore_(ignore), accept_(accept) {}
+  NearObjects(const btCollisionObject* ignore, const SolidRaycaster::Filter* accept, bool staticOnly)
+      : ignore_(ignore), accept_(accept), staticOnly_(staticOnly) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (obj == ignore_ || !obj->hasContactResponse()) return true;
+    if (staticOnly_ && !obj->isStaticOrKinematicObject()) return true;
     if (accept_ && !(*accept_)(*obj)) return true;
     found.push_back(obj);
     return true;
   }
   const btCollisionObject* ignore_;
   const SolidRaycaster::Filter* accept_;
+  bool staticOnly_;
   std::vector<btCollisionObject*> found;
 };
 
@@ -195,7 +197,7 @@ void castAtMesh(btCollisionObject* obj, const SolidRaycaster::Ray* rays, RayWalk
 }  // namespace
 
 void SolidRaycaster::castNear(const btCollisionWorld& world, const Ray* rays, RayHit* hits, int count,
-                              const btCollisionObject* ignore, const Filter* accept) {
+                              const btCollisionObject* ignore, const Filter* accept, bool staticOnly) {
   if (count <= 0) return;
   btVector3 lo = rays[0].from, hi = rays[0].from;
   for (int r = 0; r < count; ++r) {
@@ -204,11 +206,11 @@ void SolidRaycaster::castNear(const btCollisionWorld& world, const Ray* rays, Ra
     hi.setMax(rays[r].from);
     hi.setMax(rays[r].to);
   }
-  NearObjects objects(ignore, accept);
+  NearObjects objects(ignore, accept, staticOnly);
   const_cast<btCollisionWorld&>(world).getBroadphase()->aabbTest(lo, hi, objects);
   std::vector<RayWalk> walks;
   walks.reserve(static_cast<size_t>(count));
-  for (int r = 0; r < count; ++r) walks.emplace_back(rays[r].from, rays[r].to, ignore, false, accept);
+  for (int r = 0; r < count; ++r) walks.emplace_back(rays[r].from, rays[r].to, ignore, staticOnly, accept);
   for (btCollisionObject* obj : objects.found) {
     if (isMesh(obj->getCollisionShape())) {
       castAtMesh(obj, rays, walks.data(), count, lo, hi);

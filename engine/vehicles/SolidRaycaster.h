@@ -33,9 +33,11 @@ class SolidRaycaster {
   };
   // Several short rays close together (a vehicle's wheels), each with the hit `cast` finds for
   // it: the broadphase is asked once for all of them, and each triangle mesh gives the triangles
-  // near them once, instead of each ray walking both trees on its own.
+  // near them once, instead of each ray walking both trees on its own. `staticOnly` skips the
+  // moving bodies, as in `cast`.
   static void castNear(const btCollisionWorld& world, const Ray* rays, RayHit* hits, int count,
-                       const btCollisionObject* ignore = nullptr, const Filter* accept = nullptr);
+                       const btCollisionObject* ignore = nullptr, const Filter* accept = nullptr,
+                       bool staticOnly = false);
 };
 
 }  // namespace engine
