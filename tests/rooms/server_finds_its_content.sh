@@ -12,10 +12,14 @@ cp "$ROOMS" "$work/lonely/aerotrack-rooms"
 printf '{"rooms": {"server": "127.0.0.1:5055", "label": "copy-7.1"}}\n' > "$work/copy/content/app.json"
 printf '{"scenes": ["Splash"]}\n' > "$work/copy/content/build.json"
 
-(cd / && "$work/copy/aerotrack-rooms" --bind 127.0.0.1 --port 0 --port-file "$work/port" >"$work/log" 2>&1) &
+# exec: the server itself is the background job, so the signal below reaches it and not a shell
+# left around it (which would leave the server running after the test).
+(cd / && exec "$work/copy/aerotrack-rooms" --bind 127.0.0.1 --port 0 --port-file "$work/port" >"$work/log" 2>&1) &
 pid=$!
 for _ in $(seq 600); do [ -s "$work/port" ] && break; sleep 0.05; done
 kill -TERM "$pid" 2>/dev/null
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pid" 2>/dev/null; then echo "the copy still runs after SIGTERM"; kill -KILL "$pid"; exit 1; fi
 wait "$pid"
 grep -q 'for game version "copy-7.1"' "$work/log" || { echo "the copy did not read its own app.json"; cat "$work/log"; exit 1; }
 
