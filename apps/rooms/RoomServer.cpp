@@ -174,9 +174,9 @@ void RoomServer::checkHelloDeadlines() {
   if (t < nextHelloCheck_) return;
   nextHelloCheck_ = t + 0.1;
   for (auto& [actor, c] : clients_) {
-    if (c.welcomed || t - c.connectedAt < options_.helloSeconds) continue;
+    if (c.welcomed || c.lettingGo || t - c.connectedAt < options_.helloSeconds) continue;
     spdlog::warn("Rooms: actor {} said no hello in {} s; disconnecting", actor, options_.helloSeconds);
-    c.connectedAt = t + 3600.0;  // once
+    c.lettingGo = true;  // once
     enet_peer_disconnect_later(c.peer, 0);
   }
 }
@@ -245,8 +245,7 @@ void RoomServer::handle(Client& c, const net::ClientMessage& m) {
 void RoomServer::letGo(Client& c, const std::string& reason) {
   spdlog::warn("Rooms: letting actor {} go: {}", c.actor, reason);
   send(c, net::Refused{reason.substr(0, net::kMaxReasonLength)});
-  c.lettingGo = true;
-  c.connectedAt = now() + 3600.0;  // no hello deadline either
+  c.lettingGo = true;  // also out of the hello deadline's walk
   enet_peer_disconnect_later(c.peer, 0);
 }
 

@@ -74,7 +74,7 @@ class RoomServer {
     std::uint64_t dropped = 0;
     double dropLogWindow = -1.0;
     int dropLogsInWindow = 0;
-    bool lettingGo = false;  // refused: nothing more it sends is handled
+    bool lettingGo = false;  // refused or past its hello deadline: nothing more it sends is handled
   };
   struct View {
     std::uint16_t owner = 0;
