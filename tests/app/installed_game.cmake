@@ -19,8 +19,9 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "Ran 1 s headless; scene [A-Za-z]+")
 endif()
 message("installed game: ${out}")
 
+# A hard link is the same executable under another path (and needs no room of its own).
 file(MAKE_DIRECTORY ${WORK}/lonely)
-file(COPY ${WORK}/prefix/bin/aerotrack DESTINATION ${WORK}/lonely)
+file(CREATE_LINK ${WORK}/prefix/bin/aerotrack ${WORK}/lonely/aerotrack COPY_ON_ERROR)
 execute_process(COMMAND ${WORK}/lonely/aerotrack --headless --data-dir ${WORK}/data2 --seconds 1
                 WORKING_DIRECTORY / RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(EXISTS ${INSTALLED_CONTENT}/build.json)
@@ -28,3 +29,4 @@ if(EXISTS ${INSTALLED_CONTENT}/build.json)
 elseif(NOT rc EQUAL 1 OR NOT err MATCHES "no content folder found")
   message(FATAL_ERROR "a lonely copy of the game should find no content (exit ${rc}):\n${out}${err}")
 endif()
+file(REMOVE_RECURSE ${WORK})
