@@ -8,12 +8,7 @@ namespace engine {
 
 void registerAudioTypes(TypeRegistry& r) {
   r.add<AudioSource>("AudioSource")
-      .field("clip", &AudioSource::clip)
-      .field("volume", &AudioSource::volume)
-      .field("pitch", &AudioSource::pitch)
-      .field("loop", &AudioSource::loop)
-      .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("mute", &AudioSource::mute)
+      .fields(AERO_NAMED(AudioSource, clip, volume, pitch, loop, playOnAwake, mute))
       .op("Play", &AudioSource::play)
       .op("Stop", &AudioSource::stop);
 }

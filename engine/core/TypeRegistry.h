@@ -11,6 +11,7 @@
 #include "engine/core/Binding.h"
 #include "engine/core/Component.h"
 #include "engine/core/FieldIO.h"
+#include "engine/core/NamedMembers.h"
 
 namespace engine {
 
@@ -77,6 +78,18 @@ class TypeBuilder {
   }
   TypeBuilder& op(const std::string& name, void (T::*fn)(GameObject*)) {
     return add(name, ArgKind::Object, [fn](T& t, const OpArg& a) { (t.*fn)(std::get<Ref<GameObject>>(a).get()); });
+  }
+  // Many fields or operations, each under its member's own name: .fields(AERO_NAMED(T, speed, target))
+  // is .field("speed", &T::speed).field("target", &T::target), and .ops(...) likewise is .op(...).
+  template <class... P>
+  TypeBuilder& fields(const Named<P>&... list) {
+    (field(list.name, list.member), ...);
+    return *this;
+  }
+  template <class... P>
+  TypeBuilder& ops(const Named<P>&... list) {
+    (op(list.name, list.member), ...);
+    return *this;
   }
   // Copies the fields and operations of a registered base type.
   TypeBuilder& inherits(const TypeInfo& base) {

@@ -10,26 +10,13 @@
 namespace engine {
 
 void registerEffectsTypes(TypeRegistry& r) {
-  r.add<RadialBlur>("RadialBlur").field("strength", &RadialBlur::strength);
+  r.add<RadialBlur>("RadialBlur").fields(AERO_NAMED(RadialBlur, strength));
   r.add<BreakableWindow>("BreakableWindow")
-      .field("rows", &BreakableWindow::rows)
-      .field("columns", &BreakableWindow::columns)
-      .field("pieceMass", &BreakableWindow::pieceMass)
-      .field("burstSpeed", &BreakableWindow::burstSpeed)
-      .field("pieceLifetime", &BreakableWindow::pieceLifetime)
+      .fields(AERO_NAMED(BreakableWindow, rows, columns, pieceMass, burstSpeed, pieceLifetime))
       .op("Break", &BreakableWindow::breakPane);
   r.add<ExplosionEffect>("ExplosionEffect")
-      .field("radius", &ExplosionEffect::radius)
-      .field("force", &ExplosionEffect::force)
-      .field("upwardsModifier", &ExplosionEffect::upwardsModifier)
-      .field("lifetime", &ExplosionEffect::lifetime);
-  r.add<SmokePuffs>("SmokePuffs")
-      .field("period", &SmokePuffs::period)
-      .field("rise", &SmokePuffs::rise)
-      .field("grow", &SmokePuffs::grow)
-      .field("spread", &SmokePuffs::spread)
-      .field("startSize", &SmokePuffs::startSize)
-      .field("once", &SmokePuffs::once);
+      .fields(AERO_NAMED(ExplosionEffect, radius, force, upwardsModifier, lifetime));
+  r.add<SmokePuffs>("SmokePuffs").fields(AERO_NAMED(SmokePuffs, period, rise, grow, spread, startSize, once));
 }
 
 }  // namespace engine

@@ -45,8 +45,7 @@ void readDirection(const nlohmann::json& j, int& out, LoadContext& ctx) {
 
 template <class T>
 TypeBuilder<T> colliderFields(TypeBuilder<T> b) {
-  b.field("isTrigger", &T::isTrigger);
-  b.field("center", &T::center);
+  b.fields(AERO_NAMED(T, isTrigger, center));
   return b;
 }
 
@@ -57,17 +56,14 @@ void registerPhysicsTypes(TypeRegistry& r) {
       .field("mass", &RigidBody::mass, positive)
       .field("drag", &RigidBody::drag, nonNegative)
       .field("angularDrag", &RigidBody::angularDrag, nonNegative)
-      .field("isKinematic", &RigidBody::isKinematic)
-      .field("useGravity", &RigidBody::useGravity)
-      .field("centerOfMass", &RigidBody::centerOfMass)
-      .field("continuous", &RigidBody::continuous)
+      .fields(AERO_NAMED(RigidBody, isKinematic, useGravity, centerOfMass, continuous))
       .custom("freezePosition", [](RigidBody& b, const nlohmann::json& j,
                                    LoadContext& ctx) { readAxes(j, b.constraints.freezePosition, ctx); })
       .custom("freezeRotation", [](RigidBody& b, const nlohmann::json& j, LoadContext& ctx) {
         readAxes(j, b.constraints.freezeRotation, ctx);
       });
 
-  colliderFields(r.add<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size);
+  colliderFields(r.add<BoxCollider>("BoxCollider")).fields(AERO_NAMED(BoxCollider, size));
   colliderFields(r.add<SphereCollider>("SphereCollider")).field("radius", &SphereCollider::radius, positive);
   colliderFields(r.add<CapsuleCollider>("CapsuleCollider"))
       .field("radius", &CapsuleCollider::radius, positive)
@@ -77,7 +73,7 @@ void registerPhysicsTypes(TypeRegistry& r) {
   colliderFields(r.add<MeshCollider>("MeshCollider")).field("vertices", &MeshCollider::vertices, wholeTriangles);
 
   r.add<PhysicsSettings>("PhysicsSettings")
-      .field("gravity", &PhysicsSettings::gravity)
+      .fields(AERO_NAMED(PhysicsSettings, gravity))
       .field("substeps", &PhysicsSettings::substeps, inRange(1, 16))
       .field("ignoreLayers", &PhysicsSettings::ignoreLayers, readLayerPairs)
       .field("collideLayers", &PhysicsSettings::collideLayers, readLayerPairs);

@@ -6,6 +6,8 @@
 
 namespace engine {
 
-void registerPlatformTypes(TypeRegistry& r) { r.add<NetworkView>("NetworkView").field("viewID", &NetworkView::viewID); }
+void registerPlatformTypes(TypeRegistry& r) {
+  r.add<NetworkView>("NetworkView").fields(AERO_NAMED(NetworkView, viewID));
+}
 
 }  // namespace engine

@@ -76,33 +76,13 @@ std::function<void(VehicleBody&, const nlohmann::json&, LoadContext&)> shapeFiel
 void registerRenderTypes(TypeRegistry& r) {
   r.add<MeshRenderer>("MeshRenderer")
       .field("mesh", &MeshRenderer::shape)
-      .field("material", &MeshRenderer::material)
-      .field("color", &MeshRenderer::color)
-      .field("castShadows", &MeshRenderer::castShadows);
-  r.add<Camera>("Camera")
-      .field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClip", &Camera::nearClip)
-      .field("farClip", &Camera::farClip)
-      .field("depth", &Camera::depth)
-      .field("background", &Camera::background)
-      .field("clearMode", &Camera::clearMode)
-      .field("orthographic", &Camera::orthographic)
-      .field("orthographicSize", &Camera::orthographicSize);
-  r.add<Skybox>("Skybox")
-      .field("material", &Skybox::material)
-      .field("ground", &Skybox::ground)
-      .field("groundHeight", &Skybox::groundHeight)
-      .field("hills", &Skybox::hills)
-      .field("seed", &Skybox::seed)
-      .field("clouds", &Skybox::clouds);
-  r.add<MaterialSet>("MaterialSet").field("materials", &MaterialSet::materials);
+      .fields(AERO_NAMED(MeshRenderer, material, color, castShadows));
+  r.add<Camera>("Camera").fields(
+      AERO_NAMED(Camera, fieldOfView, nearClip, farClip, depth, background, clearMode, orthographic, orthographicSize));
+  r.add<Skybox>("Skybox").fields(AERO_NAMED(Skybox, material, ground, groundHeight, hills, seed, clouds));
+  r.add<MaterialSet>("MaterialSet").fields(AERO_NAMED(MaterialSet, materials));
   r.add<VehicleBody>("VehicleBody")
-      .field("paint", &VehicleBody::paint)
-      .field("glass", &VehicleBody::glass)
-      .field("trimColor", &VehicleBody::trimColor)
-      .field("headlightColor", &VehicleBody::headlightColor)
-      .field("taillightColor", &VehicleBody::taillightColor)
-      .field("stripeColor", &VehicleBody::stripeColor)
+      .fields(AERO_NAMED(VehicleBody, paint, glass, trimColor, headlightColor, taillightColor, stripeColor))
       .custom("width", shapeField(&VehicleShapeSpec::width))
       .custom("body", shapeField(&VehicleShapeSpec::body))
       .custom("cabin", shapeField(&VehicleShapeSpec::cabin))
@@ -115,10 +95,7 @@ void registerRenderTypes(TypeRegistry& r) {
       .custom("grille", shapeField(&VehicleShapeSpec::grille))
       .custom("bed", shapeField(&VehicleShapeSpec::bed))
       .custom("stripes", shapeField(&VehicleShapeSpec::stripes));
-  r.add<Light>("Light")
-      .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("ambient", &Light::ambient);
+  r.add<Light>("Light").fields(AERO_NAMED(Light, color, intensity, ambient));
 }
 
 }  // namespace engine

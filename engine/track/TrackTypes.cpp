@@ -56,77 +56,22 @@ void readField(const nlohmann::json& j, TrackSegment& out, LoadContext& ctx) {
 void registerCityBuilder(TypeRegistry& r) {
   using C = CityBuilder;
   r.add<C>("CityBuilder")
-      .field("seed", &C::seed)
-      .field("blocksX", &C::blocksX)
-      .field("blocksZ", &C::blocksZ)
-      .field("blockSize", &C::blockSize)
-      .field("streetWidth", &C::streetWidth)
-      .field("sidewalk", &C::sidewalk)
-      .field("minFloors", &C::minFloors)
-      .field("maxFloors", &C::maxFloors)
-      .field("floorHeight", &C::floorHeight)
-      .field("parks", &C::parks)
-      .field("ramps", &C::ramps)
-      .field("margin", &C::margin)
-      .field("tileBlocks", &C::tileBlocks, inRange(1, 40))
-      .field("palette", &C::palette)
-      .field("asphaltColor", &C::asphaltColor)
-      .field("sidewalkColor", &C::sidewalkColor)
-      .field("grassColor", &C::grassColor)
-      .field("pavingColor", &C::pavingColor)
-      .field("rampColor", &C::rampColor)
-      .field("markingColor", &C::markingColor)
-      .field("glassColor", &C::glassColor)
-      .field("roofColor", &C::roofColor)
-      .field("waterColor", &C::waterColor)
-      .field("route", &C::route)
-      .field("routeFrom", &C::routeFrom)
-      .field("routeLane", &C::routeLane)
-      .field("routeName", &C::routeName);
+      .fields(AERO_NAMED(C, seed, blocksX, blocksZ, blockSize, streetWidth, sidewalk, minFloors, maxFloors, floorHeight,
+                         parks, ramps, margin, palette, asphaltColor, sidewalkColor, grassColor, pavingColor, rampColor,
+                         markingColor, glassColor, roofColor, waterColor, route, routeFrom, routeLane, routeName))
+      .field("tileBlocks", &C::tileBlocks, inRange(1, 40));
 }
 
 void registerTrackTypes(TypeRegistry& r) {
   r.add<TrackBuilder>("TrackBuilder")
-      .field("segments", &TrackBuilder::segments)
-      .field("width", &TrackBuilder::width)
-      .field("thickness", &TrackBuilder::thickness)
-      .field("railHeight", &TrackBuilder::railHeight)
-      .field("railThickness", &TrackBuilder::railThickness)
-      .field("material", &TrackBuilder::material)
-      .field("railMaterial", &TrackBuilder::railMaterial)
-      .field("endWallMaterial", &TrackBuilder::endWallMaterial)
-      .field("deckColor", &TrackBuilder::deckColor)
-      .field("railColor", &TrackBuilder::railColor)
-      .field("groundHeight", &TrackBuilder::groundHeight)
-      .field("pillarSpacing", &TrackBuilder::pillarSpacing)
-      .field("concreteColor", &TrackBuilder::concreteColor);
+      .fields(AERO_NAMED(TrackBuilder, segments, width, thickness, railHeight, railThickness, material, railMaterial,
+                         endWallMaterial, deckColor, railColor, groundHeight, pillarSpacing, concreteColor));
   r.add<SceneryScatter>("SceneryScatter")
-      .field("seed", &SceneryScatter::seed)
-      .field("groundHeight", &SceneryScatter::groundHeight)
-      .field("margin", &SceneryScatter::margin)
-      .field("clear", &SceneryScatter::clear)
-      .field("hills", &SceneryScatter::hills)
-      .field("rocks", &SceneryScatter::rocks)
-      .field("trees", &SceneryScatter::trees)
-      .field("buildings", &SceneryScatter::buildings)
-      .field("foliageColor", &SceneryScatter::foliageColor)
-      .field("trunkColor", &SceneryScatter::trunkColor)
-      .field("rockColor", &SceneryScatter::rockColor)
-      .field("hillColor", &SceneryScatter::hillColor)
-      .field("palette", &SceneryScatter::palette);
-  r.add<TrackArch>("TrackArch")
-      .field("style", &TrackArch::style)
-      .field("width", &TrackArch::width)
-      .field("height", &TrackArch::height)
-      .field("base", &TrackArch::base)
-      .field("color", &TrackArch::color);
+      .fields(AERO_NAMED(SceneryScatter, seed, groundHeight, margin, clear, hills, rocks, trees, buildings,
+                         foliageColor, trunkColor, rockColor, hillColor, palette));
+  r.add<TrackArch>("TrackArch").fields(AERO_NAMED(TrackArch, style, width, height, base, color));
   r.add<TrackAnchor>("TrackAnchor")
-      .field("track", &TrackAnchor::track)
-      .field("segment", &TrackAnchor::segment)
-      .field("along", &TrackAnchor::along)
-      .field("offset", &TrackAnchor::offset)
-      .field("rotation", &TrackAnchor::rotation)
-      .field("followSlope", &TrackAnchor::followSlope)
+      .fields(AERO_NAMED(TrackAnchor, track, segment, along, offset, rotation, followSlope))
       .op("Apply", &TrackAnchor::apply);
   registerCityBuilder(r);
 }

@@ -15,40 +15,16 @@
 namespace engine {
 
 void registerUiTypes(TypeRegistry& r) {
-  r.add<Canvas>("Canvas")
-      .field("referenceSize", &Canvas::referenceSize)
-      .field("sortOrder", &Canvas::sortOrder)
-      .field("worldSpace", &Canvas::worldSpace)
-      .field("worldScale", &Canvas::worldScale);
-  r.add<UiRect>("UiRect")
-      .field("anchor", &UiRect::anchor)
-      .field("pivot", &UiRect::pivot)
-      .field("offset", &UiRect::offset)
-      .field("size", &UiRect::size);
-  r.add<Image>("Image")
-      .field("sprite", &Image::sprite)
-      .field("color", &Image::color)
-      .field("fillAmount", &Image::fillAmount)
-      .field("filled", &Image::filled);
-  r.add<Text>("Text").field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
-  r.add<TextBackdrop>("TextBackdrop").field("text", &TextBackdrop::text);
-  r.add<Button>("Button")
-      .field("interactable", &Button::interactable)
-      .field("pulse", &Button::pulse)
-      .field("onClick", &Button::onClick);
+  r.add<Canvas>("Canvas").fields(AERO_NAMED(Canvas, referenceSize, sortOrder, worldSpace, worldScale));
+  r.add<UiRect>("UiRect").fields(AERO_NAMED(UiRect, anchor, pivot, offset, size));
+  r.add<Image>("Image").fields(AERO_NAMED(Image, sprite, color, fillAmount, filled));
+  r.add<Text>("Text").fields(AERO_NAMED(Text, text, color, fontSize));
+  r.add<TextBackdrop>("TextBackdrop").fields(AERO_NAMED(TextBackdrop, text));
+  r.add<Button>("Button").fields(AERO_NAMED(Button, interactable, pulse, onClick));
   r.add<InputField>("InputField")
-      .field("text", &InputField::text)
-      .field("placeholder", &InputField::placeholder)
-      .field("characterLimit", &InputField::characterLimit)
-      .field("interactable", &InputField::interactable)
-      .field("onEndEdit", &InputField::onEndEdit);
-  r.add<AttentionAnimation>("AttentionAnimation")
-      .field("speed", &AttentionAnimation::speed)
-      .field("amount", &AttentionAnimation::amount);
-  r.add<SlideAnimation>("SlideAnimation")
-      .field("SlideDown", &SlideAnimation::SlideDown)
-      .field("hiddenOffset", &SlideAnimation::hiddenOffset)
-      .field("seconds", &SlideAnimation::seconds);
+      .fields(AERO_NAMED(InputField, text, placeholder, characterLimit, interactable, onEndEdit));
+  r.add<AttentionAnimation>("AttentionAnimation").fields(AERO_NAMED(AttentionAnimation, speed, amount));
+  r.add<SlideAnimation>("SlideAnimation").fields(AERO_NAMED(SlideAnimation, SlideDown, hiddenOffset, seconds));
 }
 
 }  // namespace engine

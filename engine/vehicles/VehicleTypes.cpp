@@ -25,13 +25,9 @@ namespace {
 
 template <class T>
 void followFields(TypeBuilder<T> b) {
-  b.field("target", &T::target)
-      .field("following", &T::following)
-      .field("distance", &T::distance)
-      .field("height", &T::height)
+  b.fields(AERO_NAMED(T, target, following, distance, height, lookHeight))
       .field("rotationDamping", &T::rotationDamping, nonNegative)
-      .field("heightDamping", &T::heightDamping, nonNegative)
-      .field("lookHeight", &T::lookHeight);
+      .field("heightDamping", &T::heightDamping, nonNegative);
 }
 
 }  // namespace
@@ -46,60 +42,44 @@ void registerVehicleTypes(TypeRegistry& r) {
       .field("grip", &Car::grip, positive)
       .field("nitroAcceleration", &Car::nitroAcceleration, nonNegative)
       .field("nitroCapacity", &Car::nitroCapacity, nonNegative)
-      .field("playerControlled", &Car::playerControlled)
-      .op("SetTopSpeed", &Car::SetTopSpeed)
-      .op("SetEngineTorque", &Car::SetEngineTorque);
+      .fields(AERO_NAMED(Car, playerControlled))
+      .ops(AERO_NAMED(Car, SetTopSpeed, SetEngineTorque));
   r.add<MotorbikeController>("MotorbikeController")
       .inherits(*r.find("CarController"))
       .field("maxLean", &MotorbikeController::maxLean, inRange(0, 60))
-      .field("rider", &MotorbikeController::rider);
+      .fields(AERO_NAMED(MotorbikeController, rider));
 
-  r.add<VehicleEffects>("VehicleEffects")
-      .field("dust", &VehicleEffects::dust)
-      .field("smoke", &VehicleEffects::smoke)
-      .field("skidMarks", &VehicleEffects::skidMarks);
+  r.add<VehicleEffects>("VehicleEffects").fields(AERO_NAMED(VehicleEffects, dust, smoke, skidMarks));
   r.add<WheelCollider>("WheelCollider")
       .field("radius", &WheelCollider::radius, positive)
       .field("suspensionDistance", &WheelCollider::suspensionDistance, positive)
       .field("spring", &WheelCollider::spring, nonNegative)
       .field("damper", &WheelCollider::damper, nonNegative)
-      .field("steer", &WheelCollider::steer)
-      .field("motor", &WheelCollider::motor)
-      .field("model", &WheelCollider::model);
+      .fields(AERO_NAMED(WheelCollider, steer, motor, model));
 
   r.add<DrivingButtons>("DrivingButtons")
-      .field("steeringWheel", &DrivingButtons::steeringWheel)
-      .field("steerButtons", &DrivingButtons::steerButtons)
-      .op("SetNitroInput", &DrivingButtons::SetNitroInput);
+      .fields(AERO_NAMED(DrivingButtons, steeringWheel, steerButtons))
+      .ops(AERO_NAMED(DrivingButtons, SetNitroInput));
 
   auto chase = r.add<ChaseCamera>("ChaseCamera");
   followFields(chase);
-  chase.op("SetCameraTarget", &ChaseCamera::SetCameraTarget)
-      .op("SetFollowDistance", &ChaseCamera::SetFollowDistance)
-      .op("SetFollowHeight", &ChaseCamera::SetFollowHeight);
+  chase.ops(AERO_NAMED(ChaseCamera, SetCameraTarget, SetFollowDistance, SetFollowHeight));
   auto bikeCam = r.add<BikeFollowCamera>("BikeFollowCamera");
   followFields(bikeCam);
-  bikeCam.op("setTarget", &BikeFollowCamera::setTarget);
+  bikeCam.ops(AERO_NAMED(BikeFollowCamera, setTarget));
 
   r.add<AIDriver>("AIDriver")
-      .field("route", &AIDriver::route)
-      .field("mode", &AIDriver::mode)
-      .field("chaseTarget", &AIDriver::chaseTarget)
+      .fields(AERO_NAMED(AIDriver, route, mode, chaseTarget, derbyMode, nitroFlame))
       .field("aiTopSpeed", &AIDriver::aiTopSpeed, nonNegative)
       .field("waypointPassRadius", &AIDriver::waypointPassRadius, positive)
-      .field("derbyMode", &AIDriver::derbyMode)
-      .field("nitroFlame", &AIDriver::nitroFlame)
-      .op("SetAIRoute", &AIDriver::SetAIRoute)
-      .op("SetAIMode", static_cast<void (AIDriver::*)(int)>(&AIDriver::SetAIMode))
-      .op("SetChaseTarget", &AIDriver::SetChaseTarget)
-      .op("SetAITopSpeed", &AIDriver::SetAITopSpeed)
-      .op("SetWaypointPassRadius", &AIDriver::SetWaypointPassRadius);
+      .ops(AERO_NAMED(AIDriver, SetAIRoute, SetChaseTarget, SetAITopSpeed, SetWaypointPassRadius))
+      .op("SetAIMode", static_cast<void (AIDriver::*)(int)>(&AIDriver::SetAIMode));
 
   r.add<DrivingBot>("DrivingBot")
-      .field("pathRoot", &DrivingBot::pathRoot)
+      .fields(AERO_NAMED(DrivingBot, pathRoot))
       .field("cruiseSpeed", &DrivingBot::cruiseSpeed, nonNegative)
       .field("goalRadius", &DrivingBot::goalRadius, positive)
-      .op("setPathFrom", &DrivingBot::setPathFrom);
+      .ops(AERO_NAMED(DrivingBot, setPathFrom));
 }
 
 }  // namespace engine

@@ -9,21 +9,13 @@ namespace game {
 
 void registerAdsTypes(engine::TypeRegistry& r) {
   r.add<AdsCallerManager>("AdsCallerManager")
-      .field("appId", &AdsCallerManager::appId)
-      .field("bannerUnitId", &AdsCallerManager::bannerUnitId)
-      .field("interstitialUnitId", &AdsCallerManager::interstitialUnitId)
-      .field("rewardedVideoUnitId", &AdsCallerManager::rewardedVideoUnitId)
-      .field("VideoNotAvailableMsg", &AdsCallerManager::VideoNotAvailableMsg)
-      .op("RequestBanner", &AdsCallerManager::RequestBanner)
-      .op("HideBanner", &AdsCallerManager::HideBanner)
-      .op("LoadAdCall", &AdsCallerManager::LoadAdCall)
-      .op("LevelFailedAdCall", &AdsCallerManager::LevelFailedAdCall)
-      .op("RewardedAdShowMultiple", &AdsCallerManager::RewardedAdShowMultiple);
+      .fields(AERO_NAMED(AdsCallerManager, appId, bannerUnitId, interstitialUnitId, rewardedVideoUnitId,
+                         VideoNotAvailableMsg))
+      .ops(AERO_NAMED(AdsCallerManager, RequestBanner, HideBanner, LoadAdCall, LevelFailedAdCall,
+                      RewardedAdShowMultiple));
   r.add<RectangleBannerAd_aa>("RectangleBannerAd_aa")
-      .field("appId", &RectangleBannerAd_aa::appId)
-      .field("bannerUnitId", &RectangleBannerAd_aa::bannerUnitId)
-      .op("RequestBanner", &RectangleBannerAd_aa::RequestBanner)
-      .op("HideBanner", &RectangleBannerAd_aa::HideBanner);
+      .fields(AERO_NAMED(RectangleBannerAd_aa, appId, bannerUnitId))
+      .ops(AERO_NAMED(RectangleBannerAd_aa, RequestBanner, HideBanner));
 }
 
 }  // namespace game

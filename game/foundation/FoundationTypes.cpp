@@ -15,36 +15,16 @@
 namespace game {
 
 void registerFoundationTypes(engine::TypeRegistry& r) {
-  r.add<BackKeyPause>("BackKeyPause")
-      .field("pauseButton", &BackKeyPause::pauseButton)
-      .field("resumeButton", &BackKeyPause::resumeButton);
+  r.add<BackKeyPause>("BackKeyPause").fields(AERO_NAMED(BackKeyPause, pauseButton, resumeButton));
   r.add<LevelDataScript>("LevelDataScript")
-      .field("finishCameraTargetPosition", &LevelDataScript::finishCameraTargetPosition)
-      .field("checkpoints", &LevelDataScript::checkpoints)
-      .field("spawnPoint", &LevelDataScript::spawnPoint)
-      .field("CheckPointsArea", &LevelDataScript::CheckPointsArea)
-      .field("CameraPosition", &LevelDataScript::CameraPosition)
-      .field("LevelTimer", &LevelDataScript::LevelTimer)
-      .field("FuelTime", &LevelDataScript::FuelTime)
-      .field("MOveUpwards", &LevelDataScript::MOveUpwards)
-      .field("FuelImg", &LevelDataScript::FuelImg);
-  r.add<FollowTarget>("FollowTarget")
-      .field("target", &FollowTarget::target)
-      .field("lookat", &FollowTarget::lookat)
-      .field("distance", &FollowTarget::distance)
-      .field("HealthImage", &FollowTarget::HealthImage);
-  r.add<GhostCar>("GhostCar")
-      .field("GhostTime", &GhostCar::GhostTime)
-      .field("GhostTimeBack", &GhostCar::GhostTimeBack)
-      .field("tint", &GhostCar::tint)
-      .field("showSeconds", &GhostCar::showSeconds)
-      .field("betweenSeconds", &GhostCar::betweenSeconds);
+      .fields(AERO_NAMED(LevelDataScript, finishCameraTargetPosition, checkpoints, spawnPoint, CheckPointsArea,
+                         CameraPosition, LevelTimer, FuelTime, MOveUpwards, FuelImg));
+  r.add<FollowTarget>("FollowTarget").fields(AERO_NAMED(FollowTarget, target, lookat, distance, HealthImage));
+  r.add<GhostCar>("GhostCar").fields(AERO_NAMED(GhostCar, GhostTime, GhostTimeBack, tint, showSeconds, betweenSeconds));
   r.add<GhostSetting>("GhostSetting")
-      .field("label", &GhostSetting::label)
-      .field("onText", &GhostSetting::onText)
-      .field("offText", &GhostSetting::offText)
-      .op("Toggle", &GhostSetting::Toggle);
-  r.add<ReplayButton>("ReplayButton").op("Play", &ReplayButton::Play);
+      .fields(AERO_NAMED(GhostSetting, label, onText, offText))
+      .ops(AERO_NAMED(GhostSetting, Toggle));
+  r.add<ReplayButton>("ReplayButton").ops(AERO_NAMED(ReplayButton, Play));
 }
 
 }  // namespace game

@@ -23,152 +23,49 @@ namespace {
 
 void registerMenuPart(engine::TypeBuilder<MainMenuManager>& t) {
   using M = MainMenuManager;
-  t.field("MainMenuPanel", &M::MainMenuPanel)
-      .field("modeSelection", &M::modeSelection)
-      .field("mainMenu2", &M::mainMenu2)
-      .field("MultiplayerPanel", &M::MultiplayerPanel)
-      .field("ExitPanel", &M::ExitPanel)
-      .field("LoadingPanel", &M::LoadingPanel)
-      .field("CheckYourInternet", &M::CheckYourInternet)
-      .field("heli", &M::heli)
-      .field("HighlitedImg", &M::HighlitedImg)
-      .field("HighlitedImg2", &M::HighlitedImg2)
-      .field("eraseAllSettings", &M::eraseAllSettings)
-      .field("CameraScript", &M::CameraScript)
-      .field("ButtonsControlIMG", &M::ButtonsControlIMG)
-      .field("SteeringControlsIMG", &M::SteeringControlsIMG)
-      .field("TiltControlsIMG", &M::TiltControlsIMG)
-      .field("ButtonsSelected", &M::ButtonsSelected)
-      .field("ButtonsUnselected", &M::ButtonsUnselected)
-      .field("SteeringSelected", &M::SteeringSelected)
-      .field("SteeringUnselected", &M::SteeringUnselected)
-      .field("TiltSelected", &M::TiltSelected)
-      .field("TiltUnselected", &M::TiltUnselected)
-      .field("soundIMG", &M::soundIMG)
-      .field("SoundOn", &M::SoundOn)
-      .field("SoundOff", &M::SoundOff)
-      .field("CheckSound", &M::CheckSound)
-      .field("BackGroundMusic", &M::BackGroundMusic)
-      .field("ButtonClickSound", &M::ButtonClickSound)
-      .field("ButtonBackSound", &M::ButtonBackSound)
-      .field("TotalCoins", &M::TotalCoins)
-      .field("TimetoWait", &M::TimetoWait)
-      .field("RewardAd_MainMenu_Btn", &M::RewardAd_MainMenu_Btn)
-      .field("multiplayerMenu", &M::multiplayerMenu);
-  t.op("UpdatePoints", &M::UpdatePoints)
-      .op("ActivatePanel", &M::ActivatePanel)
-      .op("DeactivatePanel", &M::DeactivatePanel)
-      .op("EnableCameraScript", &M::EnableCameraScript)
-      .op("DisableCameraScript", &M::DisableCameraScript)
-      .op("SetButtonControls", &M::SetButtonControls)
-      .op("SetSteeringControls", &M::SetSteeringControls)
-      .op("SettiltControls", &M::SettiltControls)
-      .op("ControlSound", &M::ControlSound)
-      .op("PlayBtn_clickOn", &M::PlayBtn_clickOn)
-      .op("PlayButtonClicked", &M::PlayButtonClicked)
-      .op("HideLoadingPanel", &M::HideLoadingPanel)
-      .op("rewardADShow", &M::rewardADShow)
-      .op("get200Coins", &M::get200Coins)
-      .op("MultiplayerMode", &M::MultiplayerMode)
-      .op("HideInternetConnection", &M::HideInternetConnection)
-      .op("HidingMultiplayer", &M::HidingMultiplayer)
-      .op("ExitBtnClick", &M::ExitBtnClick)
-      .op("ExitNoClick", &M::ExitNoClick)
-      .op("ExitYesClick", &M::ExitYesClick)
-      .op("EventMessage", &M::EventMessage)
-      .op("SetValues", &M::SetValues);
+  t.fields(AERO_NAMED(M, MainMenuPanel, modeSelection, mainMenu2, MultiplayerPanel, ExitPanel, LoadingPanel,
+                      CheckYourInternet, heli, HighlitedImg, HighlitedImg2, eraseAllSettings, CameraScript,
+                      ButtonsControlIMG, SteeringControlsIMG, TiltControlsIMG, ButtonsSelected, ButtonsUnselected,
+                      SteeringSelected, SteeringUnselected, TiltSelected, TiltUnselected, soundIMG, SoundOn, SoundOff,
+                      CheckSound, BackGroundMusic, ButtonClickSound, ButtonBackSound, TotalCoins, TimetoWait,
+                      RewardAd_MainMenu_Btn, multiplayerMenu));
+  t.ops(AERO_NAMED(M, UpdatePoints, ActivatePanel, DeactivatePanel, EnableCameraScript, DisableCameraScript,
+                   SetButtonControls, SetSteeringControls, SettiltControls, ControlSound, PlayBtn_clickOn,
+                   PlayButtonClicked, HideLoadingPanel, rewardADShow, get200Coins, MultiplayerMode,
+                   HideInternetConnection, HidingMultiplayer, ExitBtnClick, ExitNoClick, ExitYesClick, EventMessage,
+                   SetValues));
 }
 
 void registerGaragePart(engine::TypeBuilder<MainMenuManager>& t) {
   using M = MainMenuManager;
-  t.field("PlayerVehicles", &M::PlayerVehicles)
-      .field("SpawnObject", &M::SpawnObject)
-      .field("currentVehicle", &M::currentVehicle)
-      .field("CarUnlockingPoints", &M::CarUnlockingPoints)
-      .field("currentcolor", &M::currentcolor)
-      .field("currentwindowcolor", &M::currentwindowcolor)
-      .field("vehiclebodyTexture", &M::vehiclebodyTexture)
-      .field("CarsMAterial", &M::CarsMAterial)
-      .field("WindowCarsMAterial", &M::WindowCarsMAterial)
-      .field("WindowColors", &M::WindowColors)
-      .field("PlayBTN", &M::PlayBTN)
-      .field("BuyBTN", &M::BuyBTN)
-      .field("VideoBtn", &M::VideoBtn)
-      .field("vehiclePrice", &M::vehiclePrice)
-      .field("VehiclePurchasingInfoText", &M::VehiclePurchasingInfoText)
-      .field("ColorBuyBtn", &M::ColorBuyBtn)
-      .field("TextureBuyBtn", &M::TextureBuyBtn)
-      .field("Reward_BuyColorBtn", &M::Reward_BuyColorBtn)
-      .field("WindowBuyBtn", &M::WindowBuyBtn)
-      .field("Reward_BuyWindowColorBtn", &M::Reward_BuyWindowColorBtn)
-      .field("WindowPrice", &M::WindowPrice)
-      .field("insufficeintCoinsPanel", &M::insufficeintCoinsPanel)
-      .field("ColorSelectionPanel", &M::ColorSelectionPanel)
-      .field("TextureSelectionPanel", &M::TextureSelectionPanel)
-      .field("CustomizationPanel", &M::CustomizationPanel)
-      .field("SkinPanel", &M::SkinPanel)
-      .field("ColorWindowPanel", &M::ColorWindowPanel)
-      .field("PaintPanel", &M::PaintPanel);
-  t.op("NextCar", &M::NextCar)
-      .op("PreviousCar", &M::PreviousCar)
-      .op("CheckVehicle", &M::CheckVehicle)
-      .op("SelectCar", &M::SelectCar)
-      .op("BuyVehicle", &M::BuyVehicle)
-      .op("Car_Buy_Video_Ad", &M::Car_Buy_Video_Ad)
-      .op("BuyCarAfterVideoAd", &M::BuyCarAfterVideoAd)
-      .op("ChangeColor", &M::ChangeColor)
-      .op("CheckColor", &M::CheckColor)
-      .op("BuyColor", &M::BuyColor)
-      .op("RewardAD_For_BuyColor", &M::RewardAD_For_BuyColor)
-      .op("BuyColor_ViaRewardAd", &M::BuyColor_ViaRewardAd)
-      .op("WindowChangeColor", &M::WindowChangeColor)
-      .op("CheckWindowColor", &M::CheckWindowColor)
-      .op("BuyWindow", &M::BuyWindow)
-      .op("RewardAD_For_BuyWindowColor", &M::RewardAD_For_BuyWindowColor)
-      .op("BuyWindowColor_ViaRewardAd", &M::BuyWindowColor_ViaRewardAd)
-      .op("checkvehicleBody", &M::checkvehicleBody);
+  t.fields(AERO_NAMED(M, PlayerVehicles, SpawnObject, currentVehicle, CarUnlockingPoints, currentcolor,
+                      currentwindowcolor, vehiclebodyTexture, CarsMAterial, WindowCarsMAterial, WindowColors, PlayBTN,
+                      BuyBTN, VideoBtn, vehiclePrice, VehiclePurchasingInfoText, ColorBuyBtn, TextureBuyBtn,
+                      Reward_BuyColorBtn, WindowBuyBtn, Reward_BuyWindowColorBtn, WindowPrice, insufficeintCoinsPanel,
+                      ColorSelectionPanel, TextureSelectionPanel, CustomizationPanel, SkinPanel, ColorWindowPanel,
+                      PaintPanel));
+  t.ops(AERO_NAMED(M, NextCar, PreviousCar, CheckVehicle, SelectCar, BuyVehicle, Car_Buy_Video_Ad, BuyCarAfterVideoAd,
+                   ChangeColor, CheckColor, BuyColor, RewardAD_For_BuyColor, BuyColor_ViaRewardAd, WindowChangeColor,
+                   CheckWindowColor, BuyWindow, RewardAD_For_BuyWindowColor, BuyWindowColor_ViaRewardAd,
+                   checkvehicleBody));
 }
 
 void registerLevelPart(engine::TypeBuilder<MainMenuManager>& t) {
   using M = MainMenuManager;
-  t.field("LevelBTNs", &M::LevelBTNs)
-      .field("Locks", &M::Locks)
-      .field("RaceLevelBTNs", &M::RaceLevelBTNs)
-      .field("RaceLocks", &M::RaceLocks)
-      .field("DerbyLevelBTNs", &M::DerbyLevelBTNs)
-      .field("DerbyLocks", &M::DerbyLocks)
-      .field("HurdelLevels", &M::HurdelLevels)
-      .field("HurdelLocks", &M::HurdelLocks)
-      .field("BikeLocks", &M::BikeLocks)
-      .field("currentLevel", &M::currentLevel)
-      .field("SelectfromStart", &M::SelectfromStart);
-  t.op("CheckLockLevels", &M::CheckLockLevels)
-      .op("Setvalues", &M::Setvalues)
-      .op("LoadScene", &M::LoadScene)
-      .op("LoadHurdleScene", &M::LoadHurdleScene)
-      .op("LoadRacingScene", &M::LoadRacingScene)
-      .op("LoadDerbygScene", &M::LoadDerbygScene)
-      .op("LoadBikeScene", &M::LoadBikeScene)
-      .op("LoadBikeFreeModeScene", &M::LoadBikeFreeModeScene)
-      .op("YesPlayFromStart", &M::YesPlayFromStart)
-      .op("NoPlayFromStart", &M::NoPlayFromStart);
-  t.op("privacypolicylink", &M::privacypolicylink)
-      .op("OpenURL", &M::OpenURL)
-      .op("HidingLoadingPanelButton", &M::HidingLoadingPanelButton)
-      .op("FBBTN", &M::FBBTN)
-      .op("MoreGames", &M::MoreGames)
-      .op("PromoGame1", &M::PromoGame1)
-      .op("PromoGame2", &M::PromoGame2)
-      .op("PromoGame3", &M::PromoGame3);
+  t.fields(AERO_NAMED(M, LevelBTNs, Locks, RaceLevelBTNs, RaceLocks, DerbyLevelBTNs, DerbyLocks, HurdelLevels,
+                      HurdelLocks, BikeLocks, currentLevel, SelectfromStart));
+  t.ops(AERO_NAMED(M, CheckLockLevels, Setvalues, LoadScene, LoadHurdleScene, LoadRacingScene, LoadDerbygScene,
+                   LoadBikeScene, LoadBikeFreeModeScene, YesPlayFromStart, NoPlayFromStart));
+  t.ops(AERO_NAMED(M, privacypolicylink, OpenURL, HidingLoadingPanelButton, FBBTN, MoreGames, PromoGame1, PromoGame2,
+                   PromoGame3));
 }
 
 }  // namespace
 
 void registerFrontendTypes(engine::TypeRegistry& r) {
-  r.add<SplashScript>("SplashScript").op("MenuLoadCall", &SplashScript::MenuLoadCall);
+  r.add<SplashScript>("SplashScript").ops(AERO_NAMED(SplashScript, MenuLoadCall));
   r.add<PlayservicesChecker>("PlayservicesChecker")
-      .field("AdsManagerGO", &PlayservicesChecker::AdsManagerGO)
-      .field("devceOperatingNu", &PlayservicesChecker::devceOperatingNu);
+      .fields(AERO_NAMED(PlayservicesChecker, AdsManagerGO, devceOperatingNu));
   r.add<AnalyticsInitial>("AnalyticsInitial");
 
   auto menu = r.add<MainMenuManager>("MainMenuManager");
@@ -177,39 +74,23 @@ void registerFrontendTypes(engine::TypeRegistry& r) {
   registerLevelPart(menu);
 
   r.add<ModesLocksHandler>("ModesLocksHandler")
-      .field("modeLocks", &ModesLocksHandler::modeLocks)
-      .op("checkModesLocks", &ModesLocksHandler::checkModesLocks);
+      .fields(AERO_NAMED(ModesLocksHandler, modeLocks))
+      .ops(AERO_NAMED(ModesLocksHandler, checkModesLocks));
   r.add<RotateCamera>("RotateCamera")
-      .field("target", &RotateCamera::target)
-      .field("distance", &RotateCamera::distance)
-      .field("xSpeed", &RotateCamera::xSpeed)
-      .field("ySpeed", &RotateCamera::ySpeed)
-      .field("yMinLimit", &RotateCamera::yMinLimit)
-      .field("yMaxLimit", &RotateCamera::yMaxLimit)
-      .field("rotationSpeed", &RotateCamera::rotationSpeed)
-      .field("x", &RotateCamera::x)
-      .field("y", &RotateCamera::y)
-      .field("EnableTouch", &RotateCamera::EnableTouch)
-      .op("StartCounting", &RotateCamera::StartCounting);
+      .fields(AERO_NAMED(RotateCamera, target, distance, xSpeed, ySpeed, yMinLimit, yMaxLimit, rotationSpeed, x, y,
+                         EnableTouch))
+      .ops(AERO_NAMED(RotateCamera, StartCounting));
   r.add<TutorialHandler>("TutorialHandler")
-      .field("textToShow", &TutorialHandler::textToShow)
-      .field("objectsToShow", &TutorialHandler::objectsToShow)
-      .field("textField", &TutorialHandler::textField)
-      .op("ShowTutorial", &TutorialHandler::ShowTutorial)
-      .op("next", &TutorialHandler::next);
+      .fields(AERO_NAMED(TutorialHandler, textToShow, objectsToShow, textField))
+      .ops(AERO_NAMED(TutorialHandler, ShowTutorial, next));
   r.add<PrivacyPolicy>("PrivacyPolicy")
-      .field("privacyPolicyDialogue", &PrivacyPolicy::privacyPolicyDialogue)
-      .op("yesClicked", &PrivacyPolicy::yesClicked)
-      .op("noClicked", &PrivacyPolicy::noClicked)
-      .op("showPrivacyClicked", &PrivacyPolicy::showPrivacyClicked);
+      .fields(AERO_NAMED(PrivacyPolicy, privacyPolicyDialogue))
+      .ops(AERO_NAMED(PrivacyPolicy, yesClicked, noClicked, showPrivacyClicked));
   r.add<ControllingCrossPromotionIcon>("ControllingCrossPromotionIcon")
-      .field("CrossPromtionGameIcons", &ControllingCrossPromotionIcon::CrossPromtionGameIcons);
+      .fields(AERO_NAMED(ControllingCrossPromotionIcon, CrossPromtionGameIcons));
   r.add<GAMES_LINKS>("GAMES_LINKS")
-      .field("exitpanel", &GAMES_LINKS::exitpanel)
-      .op("Game1", &GAMES_LINKS::Game1)
-      .op("Game2", &GAMES_LINKS::Game2)
-      .op("Game3", &GAMES_LINKS::Game3)
-      .op("Game4", &GAMES_LINKS::Game4);
+      .fields(AERO_NAMED(GAMES_LINKS, exitpanel))
+      .ops(AERO_NAMED(GAMES_LINKS, Game1, Game2, Game3, Game4));
 }
 
 }  // namespace game

@@ -38,47 +38,30 @@ void readColor32(const nlohmann::json& j, Gradient::Color32& out, engine::LoadCo
 }  // namespace
 
 void registerPresentationTypes(engine::TypeRegistry& r) {
-  r.add<SpeedometerDisplay>("SpeedometerDisplay").field("readout", &SpeedometerDisplay::readout);
-  r.add<RoateObject>("RoateObject").field("RotationSpeed", &RoateObject::RotationSpeed);
-  r.add<RotatingAroundYAxis>("RotatingAroundYAxis").field("Speed", &RotatingAroundYAxis::Speed);
-  r.add<RotatingChild>("RotatingChild").field("rotateZ", &RotatingChild::rotateZ);
-  r.add<RotatingPropeller>("RotatingPropeller").field("speed", &RotatingPropeller::speed);
-  r.add<RotatingTyres>("RotatingTyres").field("Direction", &RotatingTyres::Direction);
-  r.add<UIrotate>("UIrotate").field("RotationSpeed", &UIrotate::RotationSpeed).field("rotate", &UIrotate::rotate);
-  r.add<RotatingTextures>("RotatingTextures")
-      .field("ScrollX", &RotatingTextures::ScrollX)
-      .field("ScrollY", &RotatingTextures::ScrollY);
+  r.add<SpeedometerDisplay>("SpeedometerDisplay").fields(AERO_NAMED(SpeedometerDisplay, readout));
+  r.add<RoateObject>("RoateObject").fields(AERO_NAMED(RoateObject, RotationSpeed));
+  r.add<RotatingAroundYAxis>("RotatingAroundYAxis").fields(AERO_NAMED(RotatingAroundYAxis, Speed));
+  r.add<RotatingChild>("RotatingChild").fields(AERO_NAMED(RotatingChild, rotateZ));
+  r.add<RotatingPropeller>("RotatingPropeller").fields(AERO_NAMED(RotatingPropeller, speed));
+  r.add<RotatingTyres>("RotatingTyres").fields(AERO_NAMED(RotatingTyres, Direction));
+  r.add<UIrotate>("UIrotate").fields(AERO_NAMED(UIrotate, RotationSpeed, rotate));
+  r.add<RotatingTextures>("RotatingTextures").fields(AERO_NAMED(RotatingTextures, ScrollX, ScrollY));
   r.add<textureMoving>("textureMoving")
-      .field("horizontalScrollSpeed", &textureMoving::horizontalScrollSpeed)
-      .field("verticalScrollSpeed", &textureMoving::verticalScrollSpeed)
-      .field("scroll", &textureMoving::scroll)
-      .op("DoActivateTrigger", &textureMoving::DoActivateTrigger);
+      .fields(AERO_NAMED(textureMoving, horizontalScrollSpeed, verticalScrollSpeed, scroll))
+      .ops(AERO_NAMED(textureMoving, DoActivateTrigger));
   r.add<Gradient>("Gradient")
       .field("topColor", &Gradient::topColor, readColor32)
       .field("bottomColor", &Gradient::bottomColor, readColor32);
   r.add<MirrorReflection>("MirrorReflection")
-      .field("m_DisablePixelLights", &MirrorReflection::m_DisablePixelLights)
-      .field("m_TextureSize", &MirrorReflection::m_TextureSize)
-      .field("m_ClipPlaneOffset", &MirrorReflection::m_ClipPlaneOffset)
-      .field("m_ReflectLayers", &MirrorReflection::m_ReflectLayers);
-  r.add<OrvanUiAnchor>("OrvanUiAnchor").op("setanchors", &OrvanUiAnchor::setanchors);
-  r.add<ScriptForRotatingCar_Axis>("ScriptForRotatingCar_Axis").field("torque", &ScriptForRotatingCar_Axis::torque);
+      .fields(AERO_NAMED(MirrorReflection, m_DisablePixelLights, m_TextureSize, m_ClipPlaneOffset, m_ReflectLayers));
+  r.add<OrvanUiAnchor>("OrvanUiAnchor").ops(AERO_NAMED(OrvanUiAnchor, setanchors));
+  r.add<ScriptForRotatingCar_Axis>("ScriptForRotatingCar_Axis").fields(AERO_NAMED(ScriptForRotatingCar_Axis, torque));
   r.add<NewBehaviourScript>("NewBehaviourScript");
   r.add<pathFollow>("pathFollow")
-      .field("PathGroup", &pathFollow::PathGroup)
-      .field("RestartingPoint", &pathFollow::RestartingPoint)
-      .field("movingSpeed", &pathFollow::movingSpeed)
-      .field("damping", &pathFollow::damping)
-      .field("DistanceFrompoint", &pathFollow::DistanceFrompoint);
+      .fields(AERO_NAMED(pathFollow, PathGroup, RestartingPoint, movingSpeed, damping, DistanceFrompoint));
   r.add<RandomSkyScript>("RandomSkyScript")
-      .field("SkyboxObj1", &RandomSkyScript::SkyboxObj1)
-      .field("SkyboxObj2", &RandomSkyScript::SkyboxObj2)
-      .field("SkyboxObj3", &RandomSkyScript::SkyboxObj3)
-      .field("SkyboxObj4", &RandomSkyScript::SkyboxObj4)
-      .field("SkyboxObj5", &RandomSkyScript::SkyboxObj5)
-      .field("GM", &RandomSkyScript::GM)
-      .field("loadingAd", &RandomSkyScript::loadingAd)
-      .op("SetSkyBoxAccordingToLevel", &RandomSkyScript::SetSkyBoxAccordingToLevel);
+      .fields(AERO_NAMED(RandomSkyScript, SkyboxObj1, SkyboxObj2, SkyboxObj3, SkyboxObj4, SkyboxObj5, GM, loadingAd))
+      .ops(AERO_NAMED(RandomSkyScript, SetSkyBoxAccordingToLevel));
 }
 
 }  // namespace game

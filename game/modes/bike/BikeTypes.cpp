@@ -21,52 +21,28 @@ void registerBikeModeManager(engine::TypeRegistry& r) {
   using M = BikeModeManager;
   r.add<M>("BikeModeManager")
       .inherits(CourseLevelController::registerType(r))
-      .field("ShowAdAfter3Sec", &M::ShowAdAfter3Sec)
-      .field("cameraObject", &M::cameraObject)
-      .field("followCamera", &M::followCamera)
-      .field("LevlesScript", &M::LevlesScript)
-      .field("PlayerBikes", &M::PlayerBikes)
-      .op("LevelFinished", &M::LevelFinished)
-      .op("move_To_New_Scene", &M::move_To_New_Scene)
-      .op("ShowingAdsAfter3SecMsg", &M::ShowingAdsAfter3SecMsg)
-      .op("SkipBtn", &M::SkipBtn)
-      .op("NextLevel", &M::NextLevel)
-      .op("camAngleChange", &M::camAngleChange)
-      .op("ResetCar", &M::ResetCar)
-      .op("LevelFail", &M::LevelFail)
-      .op("ShowLevelComplete", &M::ShowLevelComplete)
-      .op("ShowAd", &M::ShowAd);
+      .fields(AERO_NAMED(M, ShowAdAfter3Sec, cameraObject, followCamera, LevlesScript, PlayerBikes))
+      .ops(AERO_NAMED(M, LevelFinished, move_To_New_Scene, ShowingAdsAfter3SecMsg, SkipBtn, NextLevel, camAngleChange,
+                      ResetCar, LevelFail, ShowLevelComplete, ShowAd));
 }
 
 void registerRider(engine::TypeRegistry& r) {
   using B = BikeColliderController;
   r.add<B>("BikeColliderController")
-      .field("DstanceFromPoint", &B::DstanceFromPoint)
-      .op("Respawn", &B::Respawn)
-      .op("removeWaypoint", &B::removeWaypoint)
-      .op("HidingCHeckPointImage", &B::HidingCHeckPointImage);
+      .fields(AERO_NAMED(B, DstanceFromPoint))
+      .ops(AERO_NAMED(B, Respawn, removeWaypoint, HidingCHeckPointImage));
 }
 
 void registerFreeRide(engine::TypeRegistry& r) {
   using G = GameManagerSceneDayBike;
   r.add<G>("GameManagerSceneDayBike")
       .inherits(LevelScene::registerType(r))
-      .field("rateUs", &G::rateUs)
-      .field("ShowAdAfter3Sec", &G::ShowAdAfter3Sec)
-      .field("timer", &G::timer)
-      .op("PauseButton", &G::PauseButton)
-      .op("ResumeButton", &G::ResumeButton)
-      .op("RestartLevel", &G::RestartLevel)
-      .op("LoadScene", &G::LoadScene)
-      .op("rateUS", &G::rateUS)
-      .op("ShowAd", &G::ShowAd)
-      .op("bannerShowRectangle", &G::bannerShowRectangle)
-      .op("bannerHideRect", &G::bannerHideRect);
+      .fields(AERO_NAMED(G, rateUs, ShowAdAfter3Sec, timer))
+      .ops(AERO_NAMED(G, PauseButton, ResumeButton, RestartLevel, LoadScene, rateUS, ShowAd, bannerShowRectangle,
+                      bannerHideRect));
   r.add<FreeRideRider>("FreeRideRider")
-      .field("city", &FreeRideRider::city)
-      .field("followCamera", &FreeRideRider::followCamera)
-      .field("fallHeight", &FreeRideRider::fallHeight)
-      .op("backOnStreet", &FreeRideRider::backOnStreet);
+      .fields(AERO_NAMED(FreeRideRider, city, followCamera, fallHeight))
+      .ops(AERO_NAMED(FreeRideRider, backOnStreet));
 }
 
 }  // namespace

@@ -33,47 +33,18 @@ void registerRaceModeIGM(engine::TypeRegistry& r) {
   using M = RaceModeIGM;
   r.add<M>("RaceModeIGM")
       .inherits(LevelController::registerType(r))
-      .field("chaseCamera", &M::chaseCamera)
-      .field("LevlesScript", &M::LevlesScript)
-      .field("PlayerVehicles", &M::PlayerVehicles)
-      .field("OpponentPlayers", &M::OpponentPlayers)
-      .field("timeFinishedPanel", &M::timeFinishedPanel)
-      .field("SkipButton", &M::SkipButton)
-      .field("controlButtons", &M::controlButtons)
-      .field("modeDialogue", &M::modeDialogue)
-      .field("LevelFailInfo", &M::LevelFailInfo)
-      .field("Lights", &M::Lights)
-      .field("GreenLight", &M::GreenLight)
-      .field("RedLight", &M::RedLight)
-      .field("LightsPanel", &M::LightsPanel)
-      .field("blurradial", &M::blurradial)
-      .field("mobilebuttons", &M::mobilebuttons)
-      .field("randomscript", &M::randomscript)
-      .op("NextLevel", &M::NextLevel)
-      .op("ResetCar", &M::ResetCar)
-      .op("SkipBtn", &M::SkipBtn)
-      .op("camAngleChange", &M::camAngleChange)
-      .op("ShowBackCamera", &M::ShowBackCamera)
-      .op("ShowFrontCamera", &M::ShowFrontCamera)
-      .op("LevelFinished", &M::LevelFinished)
-      .op("LevelFail", &M::LevelFail)
-      .op("UseNitro", &M::UseNitro)
-      .op("UseNitroStop", &M::UseNitroStop)
-      .op("ShowLevelComplete", &M::ShowLevelComplete)
-      .op("MakingLevelComplete", &M::MakingLevelComplete)
-      .op("showlevelcompletead", &M::showlevelcompletead);
+      .fields(AERO_NAMED(M, chaseCamera, LevlesScript, PlayerVehicles, OpponentPlayers, timeFinishedPanel, SkipButton,
+                         controlButtons, modeDialogue, LevelFailInfo, Lights, GreenLight, RedLight, LightsPanel,
+                         blurradial, mobilebuttons, randomscript))
+      .ops(AERO_NAMED(M, NextLevel, ResetCar, SkipBtn, camAngleChange, ShowBackCamera, ShowFrontCamera, LevelFinished,
+                      LevelFail, UseNitro, UseNitroStop, ShowLevelComplete, MakingLevelComplete, showlevelcompletead));
 }
 
 void registerLevelData(engine::TypeRegistry& r) {
   using L = LevelDataRaceModeScript;
   r.add<L>("LevelDataRaceModeScript")
-      .field("finishCameraTargetPosition", &L::finishCameraTargetPosition)
-      .field("checkpoints", &L::checkpoints)
-      .field("spawnPoint", &L::spawnPoint)
-      .field("totalAICars", &L::totalAICars)
-      .field("CameraPosition", &L::CameraPosition)
-      .field("LevelTimer", &L::LevelTimer)
-      .field("waypoints", &L::waypoints);
+      .fields(AERO_NAMED(L, finishCameraTargetPosition, checkpoints, spawnPoint, totalAICars, CameraPosition,
+                         LevelTimer, waypoints));
 }
 
 void readLanes(RaceCircuit& c, const nlohmann::json& j, engine::LoadContext& ctx) {
@@ -89,23 +60,15 @@ void registerTrackBehaviours(engine::TypeRegistry& r) {
                 CircuitPlacer::readSegments(c.segments, c.freeStraights, j, ctx);
               })
       .custom("lanes", readLanes)
-      .field("windowSegment", &RaceCircuit::windowSegment)
+      .fields(AERO_NAMED(RaceCircuit, windowSegment))
       .field("windowAlong", &RaceCircuit::windowAlong, engine::inRange(0.0f, 1.0f));
   using P = PlayerRaceScript;
   r.add<P>("PlayerRaceScript")
-      .field("DstanceFromPoint", &P::DstanceFromPoint)
-      .field("NOS", &P::NOS)
-      .field("PathGroup", &P::PathGroup)
-      .op("Respawn", &P::Respawn)
-      .op("MakingNitroFalse", &P::MakingNitroFalse);
-  r.add<FinishLine>("FinishLine").field("position", &FinishLine::position);
-  r.add<AiData>("AiData")
-      .field("carMaterials", &AiData::carMaterials)
-      .field("NOS", &AiData::NOS)
-      .op("Respawn", &AiData::Respawn);
-  r.add<OpponentFollow>("OpponentFollow")
-      .field("target", &OpponentFollow::target)
-      .field("opponentMaterial", &OpponentFollow::opponentMaterial);
+      .fields(AERO_NAMED(P, DstanceFromPoint, NOS, PathGroup))
+      .ops(AERO_NAMED(P, Respawn, MakingNitroFalse));
+  r.add<FinishLine>("FinishLine").fields(AERO_NAMED(FinishLine, position));
+  r.add<AiData>("AiData").fields(AERO_NAMED(AiData, carMaterials, NOS)).ops(AERO_NAMED(AiData, Respawn));
+  r.add<OpponentFollow>("OpponentFollow").fields(AERO_NAMED(OpponentFollow, target, opponentMaterial));
 }
 
 }  // namespace
@@ -113,11 +76,7 @@ void registerTrackBehaviours(engine::TypeRegistry& r) {
 void registerRaceTypes(engine::TypeRegistry& registry) {
   registerRaceModeIGM(registry);
   registry.add<RacePosition>("RacePosition")
-      .field("manager", &RacePosition::manager)
-      .field("readout", &RacePosition::readout)
-      .field("completeResult", &RacePosition::completeResult)
-      .field("failResult", &RacePosition::failResult)
-      .field("lapBar", &RacePosition::lapBar);
+      .fields(AERO_NAMED(RacePosition, manager, readout, completeResult, failResult, lapBar));
   registerLevelData(registry);
   registerTrackBehaviours(registry);
 }

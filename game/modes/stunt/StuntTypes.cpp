@@ -34,127 +34,53 @@ void registerIngameManager(engine::TypeRegistry& r) {
   using M = IngameManager;
   r.add<M>("IngameManager")
       .inherits(CourseLevelController::registerType(r))
-      .field("MainCamera", &M::MainCamera)
-      .field("CarCamera", &M::CarCamera)
-      .field("LevlesScript", &M::LevlesScript)
-      .field("PlayerVehicles", &M::PlayerVehicles)
-      .field("timeFinishedPanel", &M::timeFinishedPanel)
-      .field("FuelFinishedPanel", &M::FuelFinishedPanel)
-      .field("No_Money_For_Time", &M::No_Money_For_Time)
-      .field("oldCarShowDialogue", &M::oldCarShowDialogue)
-      .field("FuelFull", &M::FuelFull)
-      .field("mobilebuttons", &M::mobilebuttons)
-      .field("blurradial", &M::blurradial)
-      .field("NOS", &M::NOS)
-      .field("powersound", &M::powersound)
-      .field("CHeckPointImage", &M::CHeckPointImage)
-      .field("randomscript", &M::randomscript)
-      .op("LevelFinished", &M::LevelFinished)
-      .op("IncreasingFuelOfCar", &M::IncreasingFuelOfCar)
-      .op("ReactivateMoveUpwards", &M::ReactivateMoveUpwards)
-      .op("SkipBtn", &M::SkipBtn)
-      .op("ShowNosButton", &M::ShowNosButton)
-      .op("HidingCHeckPointImage", &M::HidingCHeckPointImage)
-      .op("ShowLevelComplete", &M::ShowLevelComplete)
-      .op("NextLevel", &M::NextLevel)
-      .op("LoadSceneOldcar", &M::LoadSceneOldcar)
-      .op("oldcarpanel_hide", &M::oldcarpanel_hide)
-      .op("Extra_FuelBtn", &M::Extra_FuelBtn)
-      .op("GettingExtra_Time_After_PayingMoney", &M::GettingExtra_Time_After_PayingMoney)
-      .op("GettingExtra_Fuel_ForCarByMoney", &M::GettingExtra_Fuel_ForCarByMoney)
-      .op("LevelFail", &M::LevelFail)
-      .op("ResetCar", &M::ResetCar)
-      .op("camAngleChange", &M::camAngleChange)
-      .op("UseNitro", &M::UseNitro)
-      .op("UseNitroStop", &M::UseNitroStop)
-      .op("SetSteeringControls", &M::SetSteeringControls)
-      .op("SettiltControls", &M::SettiltControls)
-      .op("SetButtonControls", &M::SetButtonControls)
-      .op("SetControls", &M::SetControls);
+      .fields(AERO_NAMED(M, MainCamera, CarCamera, LevlesScript, PlayerVehicles, timeFinishedPanel, FuelFinishedPanel,
+                         No_Money_For_Time, oldCarShowDialogue, FuelFull, mobilebuttons, blurradial, NOS, powersound,
+                         CHeckPointImage, randomscript))
+      .ops(AERO_NAMED(M, LevelFinished, IncreasingFuelOfCar, ReactivateMoveUpwards, SkipBtn, ShowNosButton,
+                      HidingCHeckPointImage, ShowLevelComplete, NextLevel, LoadSceneOldcar, oldcarpanel_hide,
+                      Extra_FuelBtn, GettingExtra_Time_After_PayingMoney, GettingExtra_Fuel_ForCarByMoney, LevelFail,
+                      ResetCar, camAngleChange, UseNitro, UseNitroStop, SetSteeringControls, SettiltControls,
+                      SetButtonControls, SetControls));
 }
 
 void registerLevelAndVehicle(engine::TypeRegistry& r) {
   r.add<PlayerScript>("PlayerScript")
-      .field("DstanceFromPoint", &PlayerScript::DstanceFromPoint)
-      .field("ShatterBox", &PlayerScript::ShatterBox)
-      .field("NOS", &PlayerScript::NOS)
-      .op("Respawn", &PlayerScript::Respawn)
-      .op("removeWaypoint", &PlayerScript::removeWaypoint)
-      .op("ShowingCheckPoint", &PlayerScript::ShowingCheckPoint)
-      .op("HidingCHeckPointImage", &PlayerScript::HidingCHeckPointImage)
-      .op("HideThisActionCam", &PlayerScript::HideThisActionCam);
+      .fields(AERO_NAMED(PlayerScript, DstanceFromPoint, ShatterBox, NOS))
+      .ops(AERO_NAMED(PlayerScript, Respawn, removeWaypoint, ShowingCheckPoint, HidingCHeckPointImage,
+                      HideThisActionCam));
   r.add<CameraShake>("CameraShake")
-      .field("shakeMagnetude", &CameraShake::shakeMagnetude)
-      .field("shakeTime", &CameraShake::shakeTime)
-      .field("mainCamera", &CameraShake::mainCamera)
-      .op("ShakeIt", &CameraShake::ShakeIt);
+      .fields(AERO_NAMED(CameraShake, shakeMagnetude, shakeTime, mainCamera))
+      .ops(AERO_NAMED(CameraShake, ShakeIt));
   r.add<animationHandler>("animationHandler")
-      .field("cameraObj", &animationHandler::cameraObj)
-      .field("camobj2", &animationHandler::camobj2)
-      .field("changeCamera", &animationHandler::changeCamera)
-      .field("freeze", &animationHandler::freeze)
-      .field("UseVelocity", &animationHandler::UseVelocity)
-      .field("Speed", &animationHandler::Speed)
-      .field("spineController", &animationHandler::spineController)
-      .field("AddVelocity", &animationHandler::AddVelocity);
-  r.add<StuntAnimation>("StuntAnimation")
-      .field("duration", &StuntAnimation::duration)
-      .field("travel", &StuntAnimation::travel)
-      .field("turn", &StuntAnimation::turn)
-      .field("endsStunt", &StuntAnimation::endsStunt);
+      .fields(AERO_NAMED(animationHandler, cameraObj, camobj2, changeCamera, freeze, UseVelocity, Speed,
+                         spineController, AddVelocity));
+  r.add<StuntAnimation>("StuntAnimation").fields(AERO_NAMED(StuntAnimation, duration, travel, turn, endsStunt));
 }
 
 void registerZones(engine::TypeRegistry& r) {
   using Z = MainCameraFollowController;
   r.add<Z>("MainCameraFollowController")
-      .field("carCamera", &Z::carCamera)
-      .field("speed", &Z::speed)
-      .field("MoveCamUpward_Script", &Z::MoveCamUpward_Script)
-      .field("MoveCamDownWard_Script", &Z::MoveCamDownWard_Script)
-      .field("MoveCamUpwardForRace", &Z::MoveCamUpwardForRace);
+      .fields(AERO_NAMED(Z, carCamera, speed, MoveCamUpward_Script, MoveCamDownWard_Script, MoveCamUpwardForRace));
   r.add<StuntCameraController>("StuntCameraController")
-      .field("StuntCamera", &StuntCameraController::StuntCamera)
-      .field("mainCamera", &StuntCameraController::mainCamera);
+      .fields(AERO_NAMED(StuntCameraController, StuntCamera, mainCamera));
   r.add<CameraAngleChange>("CameraAngleChange")
-      .field("camDistance", &CameraAngleChange::camDistance)
-      .field("camAngle", &CameraAngleChange::camAngle)
-      .field("changeDistance", &CameraAngleChange::changeDistance)
-      .field("changeHeight", &CameraAngleChange::changeHeight);
-  r.add<HurdleCourse>("HurdleCourse")
-      .field("level", &HurdleCourse::level)
-      .field("hurdle", &HurdleCourse::hurdle)
-      .field("hurdles", &HurdleCourse::hurdles)
-      .field("obstacle", &HurdleCourse::obstacle)
-      .field("obstacles", &HurdleCourse::obstacles);
-  r.add<AIStuntControl>("AIStuntControl").field("RaceManager", &AIStuntControl::RaceManager);
+      .fields(AERO_NAMED(CameraAngleChange, camDistance, camAngle, changeDistance, changeHeight));
+  r.add<HurdleCourse>("HurdleCourse").fields(AERO_NAMED(HurdleCourse, level, hurdle, hurdles, obstacle, obstacles));
+  r.add<AIStuntControl>("AIStuntControl").fields(AERO_NAMED(AIStuntControl, RaceManager));
 }
 
 void registerSceneBehaviours(engine::TypeRegistry& r) {
   using C = controls_script;
   r.add<C>("controls_script")
-      .field("ButtonsSelected", &C::ButtonsSelected)
-      .field("ButtonsUnselected", &C::ButtonsUnselected)
-      .field("SteeringSelected", &C::SteeringSelected)
-      .field("SteeringUnselected", &C::SteeringUnselected)
-      .field("TiltSelected", &C::TiltSelected)
-      .field("TiltUnselected", &C::TiltUnselected)
-      .field("ButtonsControlIMG", &C::ButtonsControlIMG)
-      .field("SteeringControlsIMG", &C::SteeringControlsIMG)
-      .field("TiltControlsIMG", &C::TiltControlsIMG)
-      .op("SetButtonControls", &C::SetButtonControls)
-      .op("SetSteeringControls", &C::SetSteeringControls)
-      .op("SettiltControls", &C::SettiltControls);
-  r.add<ControllingAssets>("ControllingAssets")
-      .field("Objects", &ControllingAssets::Objects)
-      .field("Target", &ControllingAssets::Target);
+      .fields(AERO_NAMED(C, ButtonsSelected, ButtonsUnselected, SteeringSelected, SteeringUnselected, TiltSelected,
+                         TiltUnselected, ButtonsControlIMG, SteeringControlsIMG, TiltControlsIMG))
+      .ops(AERO_NAMED(C, SetButtonControls, SetSteeringControls, SettiltControls));
+  r.add<ControllingAssets>("ControllingAssets").fields(AERO_NAMED(ControllingAssets, Objects, Target));
   using T = ControllingCameraMovement;
   r.add<T>("ControllingCameraMovement")
-      .field("MainMenuCam", &T::MainMenuCam)
-      .field("currentPathObject", &T::currentPathObject)
-      .field("path", &T::path)
-      .field("DistanceFrompoint", &T::DistanceFrompoint)
-      .field("BlackImage", &T::BlackImage)
-      .op("increasingPathNu", &T::increasingPathNu);
+      .fields(AERO_NAMED(T, MainMenuCam, currentPathObject, path, DistanceFrompoint, BlackImage))
+      .ops(AERO_NAMED(T, increasingPathNu));
 }
 
 }  // namespace
