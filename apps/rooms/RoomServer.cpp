@@ -20,17 +20,25 @@ std::uintptr_t actorTag(ENetPeer* peer) { return reinterpret_cast<std::uintptr_t
 // How many arrivals a pass handles before it sends what they produced.
 constexpr int kEventsPerFlush = 32;
 
+// Behind our own limit for silent clients, the link's own: a peer that has left a reliable
+// message unacknowledged this long is gone even if our check never ran.
+constexpr enet_uint32 kLinkTimeoutMs = 30000;
+
 }  // namespace
 
-RoomServer::RoomServer(ServerOptions options) : options_(std::move(options)) { enet_initialize(); }
+RoomServer::RoomServer(ServerOptions options) : options_(std::move(options)), started_(options_.clock.now()) {
+  enet_initialize();
+}
 
 RoomServer::~RoomServer() {
   shutdown();
   enet_deinitialize();
 }
 
-double RoomServer::now() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+double RoomServer::now() const { return options_.clock.now() - started_; }
+
+double RoomServer::wall() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
 }
 
 bool RoomServer::start() {
@@ -69,7 +77,7 @@ void RoomServer::serviceOnce(std::uint32_t timeoutMs) {
   ENetEvent event;
   int got = enet_host_service(host_, &event, timeoutMs);
   const bool busy = got > 0;
-  const double wall0 = busy ? now() : 0.0;
+  const double wall0 = busy ? wall() : 0.0;
   const double cpu0 = busy ? ServiceTimes::threadCpuSeconds() : 0.0;
   int sinceFlush = 0;
   while (got > 0) {
@@ -95,9 +103,9 @@ void RoomServer::serviceOnce(std::uint32_t timeoutMs) {
     }
     got = enet_host_check_events(host_, &event);
   }
-  checkHelloDeadlines();
+  checkDeadlines();
   enet_host_flush(host_);
-  if (busy) times_.add(now() - wall0, ServiceTimes::threadCpuSeconds() - cpu0);
+  if (busy) times_.add(wall() - wall0, ServiceTimes::threadCpuSeconds() - cpu0);
 }
 
 void RoomServer::shutdown() {
@@ -106,8 +114,8 @@ void RoomServer::shutdown() {
   enet_host_flush(host_);
   // Give the goodbyes a moment to go out; peers that do not answer are simply dropped.
   ENetEvent event;
-  const double until = now() + 0.2;
-  while (now() < until && enet_host_service(host_, &event, 10) >= 0) {
+  const double until = wall() + 0.2;
+  while (wall() < until && enet_host_service(host_, &event, 10) >= 0) {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
   }
   clients_.clear();
@@ -132,10 +140,9 @@ void RoomServer::onConnect(ENetPeer* peer) {
     return;
   }
   peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(actor));
-  // A client that stops answering altogether is let go after about 3 s, and its room hears of
-  // it at once; one on a lossy link keeps its place while its acknowledgements trickle in
-  // (retries back off; only 30 s without any answer end it).
-  enet_peer_timeout(peer, 0, 3000, 30000);
+  // Whether a client still answers is our own check (checkDeadlines): one on a lossy link keeps
+  // its place while its acknowledgements trickle in.
+  enet_peer_timeout(peer, 0, kLinkTimeoutMs, kLinkTimeoutMs);
   Client c{peer,
            actor,
            false,
@@ -145,6 +152,8 @@ void RoomServer::onConnect(ENetPeer* peer) {
            {},
            RateLimiter(options_.reliablePerSecond, options_.reliableBurst),
            RateLimiter(options_.statesPerSecond, options_.stateBurst)};
+  c.lastHeard = now();
+  c.lastAcknowledged = peer->lastReceiveTime;
   clients_.emplace(actor, std::move(c));
 }
 
@@ -168,17 +177,32 @@ void RoomServer::onDisconnect(ENetPeer* peer, const char* why) {
   clients_.erase(c->actor);
 }
 
-void RoomServer::checkHelloDeadlines() {
-  // A walk over every client: a few times a second is soon enough for a deadline of seconds.
+void RoomServer::checkDeadlines() {
+  // A walk over every client: a few times a second is soon enough for limits of seconds.
   const double t = now();
-  if (t < nextHelloCheck_) return;
-  nextHelloCheck_ = t + 0.1;
+  if (t < nextDeadlineCheck_) return;
+  nextDeadlineCheck_ = t + 0.1;
+  std::vector<std::uint16_t> silent;
   for (auto& [actor, c] : clients_) {
+    // The link checks on an idle peer twice a second; its acknowledgement counts as hearing it.
+    if (c.peer->lastReceiveTime != c.lastAcknowledged) {
+      c.lastAcknowledged = c.peer->lastReceiveTime;
+      c.lastHeard = t;
+    }
+    if (t - c.lastHeard >= options_.silentSeconds) silent.push_back(actor);
     if (c.welcomed || c.lettingGo || t - c.connectedAt < options_.helloSeconds) continue;
     spdlog::warn("Rooms: actor {} said no hello in {} s; disconnecting", actor, options_.helloSeconds);
     c.lettingGo = true;  // once
     enet_peer_disconnect_later(c.peer, 0);
   }
+  for (std::uint16_t actor : silent) letSilentGo(actor);
+}
+
+void RoomServer::letSilentGo(std::uint16_t actor) {
+  ENetPeer* peer = clients_.at(actor).peer;
+  onDisconnect(peer, fmt::format("stopped answering: nothing heard for {} s", options_.silentSeconds).c_str());
+  // Nothing is waited for: a goodbye it may still hear, and the link is gone at once.
+  enet_peer_disconnect_now(peer, 0);
 }
 
 void RoomServer::drop(Client& c, const std::string& why) {
@@ -197,6 +221,7 @@ void RoomServer::drop(Client& c, const std::string& why) {
 void RoomServer::onReceive(ENetPeer* peer, std::uint8_t channel, const std::uint8_t* data, std::size_t size) {
   Client* c = clientOf(peer);
   if (!c) return;
+  c->lastHeard = now();
   const auto decoded = net::WireCodec::decodeClient(std::span(data, size));
   if (!decoded.message) return drop(*c, decoded.error);
   const net::MsgType type = net::WireCodec::typeOf(*decoded.message);

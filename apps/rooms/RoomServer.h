@@ -11,6 +11,7 @@
 
 #include "apps/rooms/RateLimiter.h"
 #include "apps/rooms/ServiceTimes.h"
+#include "engine/net/LinkClock.h"
 #include "engine/net/SequenceGate.h"
 #include "engine/net/WireMessages.h"
 
@@ -33,6 +34,11 @@ struct ServerOptions {
   int maxRoomsCreated = 16;  // over one connection
   std::size_t maxViewsOwned = 8;
   double helloSeconds = 5.0;  // a peer that has not said hello by then is let go
+  // A client we hear nothing from for this long (no message, not even an acknowledgement of
+  // the link's own checks) has stopped answering: it is let go and its room hears of it.
+  double silentSeconds = 5.0;
+  // The clock of the limits above (the steady clock by default).
+  engine::net::LinkClock clock;
 };
 
 // The server owns rooms and membership only: it checks what it is sent, keeps each room's
@@ -75,6 +81,8 @@ class RoomServer {
     double dropLogWindow = -1.0;
     int dropLogsInWindow = 0;
     bool lettingGo = false;  // refused or past its hello deadline: nothing more it sends is handled
+    double lastHeard = 0.0;
+    std::uint32_t lastAcknowledged = 0;  // the link's time of the peer's last acknowledgement
   };
   struct View {
     std::uint16_t owner = 0;
@@ -91,7 +99,10 @@ class RoomServer {
     std::map<std::uint32_t, View> views;
   };
 
+  // The clock of the limits and rates.
   double now() const;
+  // Wall seconds since the start, for the pass durations and the goodbyes at the end.
+  double wall() const;
   void onConnect(_ENetPeer* peer);
   void onReceive(_ENetPeer* peer, std::uint8_t channel, const std::uint8_t* data, std::size_t size);
   void onDisconnect(_ENetPeer* peer, const char* why);
@@ -114,7 +125,9 @@ class RoomServer {
   void drop(Client& c, const std::string& why);
   // Tells the client why and lets it go once that has reached it.
   void letGo(Client& c, const std::string& reason);
-  void checkHelloDeadlines();
+  // A few times a second: who has gone silent, who has not said hello in time.
+  void checkDeadlines();
+  void letSilentGo(std::uint16_t actor);
   Room* roomOf(Client& c);
   Client* clientOf(_ENetPeer* peer);
   std::uint16_t nextActorId();
@@ -126,10 +139,11 @@ class RoomServer {
   std::map<std::string, Room> rooms_;
   std::uint16_t lastActor_ = 0;
   std::uint64_t dropped_ = 0;
-  double nextHelloCheck_ = 0.0;
+  double nextDeadlineCheck_ = 0.0;
   ServiceTimes times_;
   std::mt19937 random_{0x5eed};
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  double started_ = 0.0;
+  std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace rooms

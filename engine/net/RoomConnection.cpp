@@ -43,8 +43,7 @@ void RoomConnection::open(const ServerAddress& server, const std::string& label,
   linkUp_ = false;
   gate_ = SequenceGate{};
   out_ = SequenceCounter{};
-  deadline_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                     std::chrono::duration<double>(timeoutSeconds));
+  deadline_ = clock_.now() + timeoutSeconds;
   if (!WireCodec::validName(NameKind::Label, label)) return fail(Status::Failed, "the game-version label is not valid");
   host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
   if (!host_) return fail(Status::Failed, "cannot open a network socket");
@@ -79,8 +78,7 @@ void RoomConnection::close(double lingerSeconds) {
     enet_host_flush(host_);
     closingHost_ = host_;
     closingPeer_ = peer_;
-    closingUntil_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                           std::chrono::duration<double>(lingerSeconds));
+    closingUntil_ = clock_.now() + lingerSeconds;
     host_ = nullptr;
     peer_ = nullptr;
     linkUp_ = false;
@@ -99,7 +97,7 @@ void RoomConnection::serviceClosing() {
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     if (event.type == ENET_EVENT_TYPE_DISCONNECT) cutLink(closingHost_, closingPeer_, false);
   }
-  if (closingHost_ && std::chrono::steady_clock::now() >= closingUntil_) {
+  if (closingHost_ && clock_.now() >= closingUntil_) {
     spdlog::warn("Network: the server did not take our goodbye in time; the link is cut");
     cutClosing();
   }
@@ -139,7 +137,7 @@ void RoomConnection::poll(std::vector<ServerMessage>& received) {
     if (!host_) return;
     got = enet_host_check_events(host_, &event);
   }
-  if (status_ == Status::Connecting && std::chrono::steady_clock::now() >= deadline_) {
+  if (status_ == Status::Connecting && clock_.now() >= deadline_) {
     fail(Status::Failed, reason_.empty() ? "no answer from the server" : reason_);
     return;
   }

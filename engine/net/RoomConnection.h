@@ -1,10 +1,10 @@
 // One client's ENet link to the room server: connect with a label, send and receive checked messages.
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/net/LinkClock.h"
 #include "engine/net/SequenceGate.h"
 #include "engine/net/ServerAddress.h"
 #include "engine/net/WireMessages.h"
@@ -28,8 +28,11 @@ class RoomConnection {
   RoomConnection(const RoomConnection&) = delete;
   RoomConnection& operator=(const RoomConnection&) = delete;
 
+  // The clock of the connect limit and of the goodbye's linger (the steady clock by default).
+  void setClock(LinkClock clock) { clock_ = std::move(clock); }
+
   // Starts connecting; the outcome arrives through poll(). A connection that has not been
-  // welcomed after timeoutSeconds fails.
+  // welcomed after timeoutSeconds (on the connection's clock) fails.
   void open(const ServerAddress& server, const std::string& label, double timeoutSeconds = 4.5);
   // Services the link and appends what arrived, in order.
   void poll(std::vector<ServerMessage>& received);
@@ -67,14 +70,15 @@ class RoomConnection {
   std::string label_;
   std::uint16_t actor_ = 0;
   bool linkUp_ = false;
-  std::chrono::steady_clock::time_point deadline_{};
+  LinkClock clock_;
+  double deadline_ = 0.0;
   SequenceGate gate_;
   SequenceCounter out_;
   std::uint64_t dropped_ = 0;
   // A closed link still delivering its last messages.
   _ENetHost* closingHost_ = nullptr;
   _ENetPeer* closingPeer_ = nullptr;
-  std::chrono::steady_clock::time_point closingUntil_{};
+  double closingUntil_ = 0.0;
 };
 
 }  // namespace engine::net

@@ -47,13 +47,14 @@ NetworkClient::Settings NetworkClient::settingsFrom(const AppConfig& config) {
   return s;
 }
 
-NetworkClient::NetworkClient(World& world, Settings settings) : world_(world), settings_(std::move(settings)) {}
+NetworkClient::NetworkClient(World& world, Settings settings)
+    : world_(world), settings_(std::move(settings)), started_(settings_.clock.now()) {
+  connection_.setClock(settings_.clock);
+}
 
 NetworkClient::~NetworkClient() { connection_.close(); }
 
-double NetworkClient::clock() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-}
+double NetworkClient::clock() const { return settings_.clock.now() - started_; }
 
 // --- Connection ---------------------------------------------------------------------------------
 

@@ -1,6 +1,5 @@
 // The game's client of the room server: lobby, rooms, level sync, networked copies and named messages.
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <glm/glm.hpp>
@@ -13,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
+#include "engine/net/LinkClock.h"
 #include "engine/net/RoomConnection.h"
 #include "engine/net/SnapshotBuffer.h"
 #include "engine/net/WireMessages.h"
@@ -39,6 +39,7 @@ class NetworkClient : public System {
     std::string label = "aerotrack-1";
     double connectTimeout = 4.5;  // seconds without a welcome before the connect fails
     double sendRate = 30.0;       // own copies' states per second
+    net::LinkClock clock;         // the client's time: its limits, its states' stamps
   };
   // "rooms": {"server": "HOST:PORT", "label": "..."}; what is missing keeps the default.
   static Settings settingsFrom(const AppConfig& config);
@@ -146,7 +147,7 @@ class NetworkClient : public System {
   std::map<std::uint32_t, RemoteCopy> remote_;
   std::uint32_t nextViewSlot_ = 1;
   double lastStateSent_ = -1.0;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  double started_ = 0.0;
 };
 
 }  // namespace engine

@@ -2,6 +2,11 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/net/LinkClock.h"
 #include "engine/net/WireCodec.h"
 #include "support/LossyUdpProxy.h"
 #include "support/RoomTestServer.h"
@@ -56,7 +61,7 @@ TEST(RoomServer, AClientOfAnotherVersionIsRefusedWithAReason) {
   EXPECT_TRUE(current.waitFor<JoinedLobby>());
 }
 
-TEST(RoomServer, AConnectWithNoServerFailsWithinFiveSeconds) {
+TEST(RoomServer, AConnectWithNoServerGivesUpAtItsLimitOnItsOwnClock) {
   // A port with nobody on it: bind and release one to find it.
   ENetAddress a{};
   enet_address_set_host_ip(&a, "127.0.0.1");
@@ -69,13 +74,23 @@ TEST(RoomServer, AConnectWithNoServerFailsWithinFiveSeconds) {
   enet_host_destroy(probe);
   enet_deinitialize();
 
-  WireClient lonely;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(lonely.connect({"127.0.0.1", bound.port}));
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(lonely.conn.status(), RoomConnection::Status::Failed);
-  EXPECT_LT(took, 5.0);
-  EXPECT_FALSE(lonely.conn.reason().empty());
+  // The link's clock, stepped a tenth of a second at a time (the wall clock plays no part).
+  double t = 1000.0;
+  RoomConnection lonely;
+  lonely.setClock(LinkClock([&t] { return t; }));
+  lonely.open({"127.0.0.1", bound.port}, testsupport::kTestLabel);
+  std::vector<ServerMessage> got;
+  double gaveUpAfter = -1.0;
+  for (int tenth = 0; tenth <= 100 && gaveUpAfter < 0.0; ++tenth) {
+    t = 1000.0 + tenth / 10.0;
+    lonely.poll(got);
+    if (lonely.status() != RoomConnection::Status::Connecting) gaveUpAfter = tenth / 10.0;
+  }
+  EXPECT_EQ(lonely.status(), RoomConnection::Status::Failed);
+  EXPECT_GE(gaveUpAfter, 4.0) << "a connect is given its time";
+  EXPECT_LE(gaveUpAfter, 5.0) << "and fails within five seconds";
+  EXPECT_EQ(lonely.reason(), "no answer from the server");
+  EXPECT_TRUE(got.empty());
 }
 
 TEST(RoomServer, RoomsAreCreatedListedJoinedAndRefusedWhenFullOrClosed) {
@@ -316,42 +331,144 @@ TEST(RoomServer, PerClientLimitsOnRoomsCopiesAndRate) {
   for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "F" + std::to_string(i));
 }
 
-TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomWithinSeconds) {
-  RoomOfTwo room;
-  ASSERT_TRUE(room.ready);
-  // Vanish without a goodbye: the host goes, the server hears nothing more.
-  ENetHost* vanished = nullptr;
-  {
-    // A fresh raw ENet client joins the room, then stops answering.
+namespace {
+
+// A room server served on the test's own thread, on a clock the test steps, with clients that
+// are serviced only when the test says so: the server's time limits are checked on its own
+// clock, however slowly the machine runs the test.
+class SteppedRoom {
+ public:
+  SteppedRoom() : server_(options(t_)) { started_ = server_.start(); }
+  ~SteppedRoom() {
+    for (ENetHost* h : raw_) {
+      enet_host_destroy(h);
+      enet_deinitialize();
+    }
+  }
+  SteppedRoom(const SteppedRoom&) = delete;
+  SteppedRoom& operator=(const SteppedRoom&) = delete;
+
+  bool started() const { return started_; }
+  rooms::RoomServer& server() { return server_; }
+  ServerAddress address() const { return {"127.0.0.1", server_.port()}; }
+  // The server's clock, seconds.
+  double& clock() { return t_; }
+
+  // A raw ENet host connected to the server; serviced while it is in `answering`.
+  ENetPeer* connectRaw() {
     enet_initialize();
-    vanished = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    raw_.push_back(host);
+    answering.push_back(host);
     ENetAddress a{};
     enet_address_set_host_ip(&a, "127.0.0.1");
-    a.port = room.server.address().port;
-    ENetPeer* peer = enet_host_connect(vanished, &a, kChannelCount, 0);
-    ENetEvent e;
-    ASSERT_GT(enet_host_service(vanished, &e, 2000), 0);
-    auto sendRaw = [&](const ClientMessage& m, std::uint32_t seq) {
-      auto bytes = WireCodec::encode(m, seq);
-      enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-    };
-    // The master's room is full; the master opens a second one by leaving and creating.
-    room.guest.conn.send(LeaveRoom{});
-    ASSERT_TRUE(room.guest.waitFor<LeftRoom>());
-    sendRaw(Hello{testsupport::kTestLabel}, 1);
-    sendRaw(JoinRoom{"R"}, 2);
-    for (int i = 0; i < 50; ++i) serviceRaw(vanished, e, 10);
+    a.port = server_.port();
+    ENetPeer* peer = enet_host_connect(host, &a, kChannelCount, 0);
+    serveUntil([&] { return peer->state == ENET_PEER_STATE_CONNECTED; });
+    return peer;
   }
-  ASSERT_TRUE(room.master.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 1; }));
-  auto two = room.master.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 2; });
-  ASSERT_TRUE(two);
-  const auto start = std::chrono::steady_clock::now();
-  auto one = room.master.waitFor<PlayersChanged>(8.0, [](const PlayersChanged& p) { return p.players.size() == 1; });
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  enet_host_destroy(vanished);
-  enet_deinitialize();
-  ASSERT_TRUE(one);
-  EXPECT_LT(took, 6.5);
+  // One round: the server, then every client that still answers.
+  void serve() {
+    server_.serviceOnce(0);
+    for (WireClient* c : clients) c->pump();
+    ENetEvent e;
+    for (ENetHost* h : answering)
+      while (serviceRaw(h, e, 0) > 0) {
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Rounds until done(); false after many more than any run needs (a hang guard, not a limit).
+  bool serveUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 20000; ++round) {
+      if (done()) return true;
+      serve();
+    }
+    return done();
+  }
+  // Rounds with the server's clock standing still, for at least `wallSeconds` on the wall clock:
+  // long enough for the link's own checks on an idle peer (twice a second) to be answered.
+  void serveWhileTheClockStands(double wallSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    for (int round = 0; round < 20 || std::chrono::steady_clock::now() < end; ++round) serve();
+  }
+
+  std::vector<WireClient*> clients;
+  std::vector<ENetHost*> answering;
+
+ private:
+  static rooms::ServerOptions options(double& t) {
+    rooms::ServerOptions o = RoomTestServer::defaults();
+    o.clock = LinkClock([&t] { return t; });
+    return o;
+  }
+
+  double t_ = 0.0;
+  rooms::RoomServer server_;
+  bool started_ = false;
+  std::vector<ENetHost*> raw_;
+};
+
+}  // namespace
+
+TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomAfterFiveSilentSecondsAndAnIdleOneStays) {
+  engine::Log::setup({}, false);
+  engine::Log::clear();
+  SteppedRoom room;
+  ASSERT_TRUE(room.started());
+  // The master talks; the idle one sits in the lobby and only answers the link's own checks; the
+  // vanishing one joins the master's room and then is never serviced again.
+  WireClient master, idle;
+  room.clients = {&master, &idle};
+  master.conn.open(room.address(), testsupport::kTestLabel);
+  idle.conn.open(room.address(), testsupport::kTestLabel);
+  ASSERT_TRUE(room.serveUntil([&] {
+    return master.conn.status() == RoomConnection::Status::Connected &&
+           idle.conn.status() == RoomConnection::Status::Connected;
+  }));
+  master.conn.send(CreateRoom{"R", 2});
+  ENetPeer* vanishing = room.connectRaw();
+  SequenceCounter out;
+  auto sendRaw = [&](const ClientMessage& m) {
+    const auto bytes = WireCodec::encode(m, out.peek(Channel::Reliable));
+    out.next(Channel::Reliable);
+    enet_peer_send(vanishing, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  };
+  auto playersInRoom = [&]() -> std::size_t {
+    std::size_t n = 0;
+    for (const auto& m : master.got)
+      if (const auto* p = std::get_if<PlayersChanged>(&m)) n = p->players.size();
+    return n;
+  };
+  ASSERT_TRUE(room.serveUntil([&] { return master.count<JoinedRoom>() == 1; }));
+  sendRaw(Hello{testsupport::kTestLabel});
+  sendRaw(JoinRoom{"R"});
+  ASSERT_TRUE(room.serveUntil([&] { return playersInRoom() == 2; }));
+
+  // Gone quiet: what it acknowledged last is taken in at the clock's next tenth.
+  room.answering.clear();
+  room.serveWhileTheClockStands(0.0);
+  const double quietFrom = room.clock() += 0.1;
+  room.serve();
+  auto stepTo = [&](double since) {
+    room.clock() = quietFrom + since;
+    master.conn.send(Ping{1});  // the master keeps talking
+    room.serve();
+  };
+  for (int tenth = 1; tenth <= 45; ++tenth) stepTo(tenth / 10.0);
+  // The clock stands while the link checks on its peers; only the idle one answers.
+  room.serveWhileTheClockStands(1.0);
+  for (int tenth = 46; tenth <= 49; ++tenth) stepTo(tenth / 10.0);
+  room.serveWhileTheClockStands(0.0);
+  EXPECT_EQ(playersInRoom(), 2u) << "still in after 4.9 s of silence";
+  EXPECT_EQ(room.server().clientCount(), 3u);
+
+  stepTo(5.1);
+  room.serveWhileTheClockStands(0.0);
+  EXPECT_EQ(playersInRoom(), 1u) << "out after 5.1 s of silence, and its room heard of it at once";
+  EXPECT_EQ(room.server().clientCount(), 2u);
+  EXPECT_EQ(idle.conn.status(), RoomConnection::Status::Connected) << "an idle player that answers stays";
+  EXPECT_EQ(master.conn.status(), RoomConnection::Status::Connected);
+  EXPECT_TRUE(engine::Log::contains("stopped answering: nothing heard for 5 s")) << "the server's own check let it go";
 }
 
 namespace {

@@ -67,7 +67,8 @@ struct Player {
   World world;
   std::shared_ptr<NetworkClient> net;
   std::vector<std::string> heard;
-  Player(const std::filesystem::path& content, net::ServerAddress server) : world(WorldConfig{content, 1}) {
+  Player(const std::filesystem::path& content, net::ServerAddress server, net::LinkClock clock = {})
+      : world(WorldConfig{content, 1}) {
     registerEngineTypes(world.registry());
     world.registry()
         .add<RaceProbe>("RaceProbe")
@@ -82,6 +83,7 @@ struct Player {
     NetworkClient::Settings s;
     s.server = server;
     s.label = testsupport::kTestLabel;
+    s.clock = std::move(clock);
     net = std::make_shared<NetworkClient>(world, s);
     world.setService(net);
     world.addSystem(net.get());
@@ -228,7 +230,7 @@ TEST(NetworkClient, ALeaveAndAHandOverNeverOvertakeTheMessagesSentBeforeThem) {
   EXPECT_TRUE(b.net->isMasterClient()) << "and then it is the master";
 }
 
-TEST(NetworkClient, NoServerMeansAConnectionFailureWithinFiveSeconds) {
+TEST(NetworkClient, NoServerMeansAConnectionFailureWithinFiveSecondsOfItsOwnClock) {
   testing_support::TempDir content;
   writeContent(content);
   std::uint16_t port = 0;
@@ -236,13 +238,23 @@ TEST(NetworkClient, NoServerMeansAConnectionFailureWithinFiveSeconds) {
     testsupport::RoomTestServer gone;  // a port that was free a moment ago
     port = gone.address().port;
   }
-  Player p(content.path(), {"127.0.0.1", port});
+  // The client's clock goes a tenth of a second each frame, however long the frame takes here.
+  double t = 0.0;
+  Player p(content.path(), {"127.0.0.1", port}, net::LinkClock([&t] { return t; }));
+  std::string cause;
+  p.net->connectionFailed.subscribe([&](const std::string& why) { cause = why; });
   p.net->connectUsingSettings();
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(runUntil(
-      {&p}, [&] { return p.heardOf("connectionFailed"); }, 6));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+  double failedAfter = -1.0;
+  for (int tenth = 1; tenth <= 100 && failedAfter < 0.0; ++tenth) {
+    t = tenth / 10.0;
+    p.world.frame(1.0 / 60.0);
+    if (p.heardOf("connectionFailed")) failedAfter = t;
+  }
+  EXPECT_GE(failedAfter, 4.0) << "a connect is given its time";
+  EXPECT_LE(failedAfter, 5.0) << "and fails within five seconds";
+  EXPECT_EQ(cause, "no answer from the server");
   EXPECT_EQ(p.net->state(), NetworkClient::State::Disconnected);
+  EXPECT_FALSE(p.heardOf("disconnected")) << "a connect that failed is no disconnect";
 }
 
 TEST(NetworkClient, AServerThatStopsIsADisconnectWithACause) {

@@ -63,6 +63,14 @@ class Lap {
   engine::Ref<GameObject> finish_;
 };
 
+// Moves a root object behind every other root of its scene in the world's order.
+void putLastInTheWorld(engine::World& world, GameObject& object) {
+  GameObject& holder = world.createObject("holder");
+  object.setParent(&holder);
+  object.setParent(nullptr);
+  world.destroy(&holder);
+}
+
 // What one screen's countdown text showed, each change once.
 struct Countdown {
   std::vector<std::string> shown;
@@ -136,9 +144,15 @@ TEST(MultiplayerRace, EachScreensSpeedometerAndEngineNoteFollowItsOwnCarNotTheOt
   };
   auto note = [](RacePlayer& p) { return p.world().service<engine::EngineNote>(); };
   ASSERT_NE(note(master), nullptr);
+  // Which "Player" car a screen meets first depends on when the other's copy arrived; here each
+  // screen meets the other's copy first, the case a note that takes the first one gets wrong.
+  for (RacePlayer* p : {&master, &guest}) {
+    putLastInTheWorld(p->world(), *p->ownCar());
+    ASSERT_EQ(p->world().findWithTag("Player"), p->otherCar());
+  }
   // One car at a time goes 20 m/s (72 km/h) while the other stands: the one that moves shows it
-  // on its own screen and is heard there, whichever of the two "Player" cars a screen met first.
-  // (The window's sound follows the note once a frame; here the test does.)
+  // on its own screen and is heard there. (The window's sound follows the note once a frame;
+  // here the test does.)
   for (RacePlayer* mover : {&master, &guest}) {
     RacePlayer* stander = mover == &master ? &guest : &master;
     SCOPED_TRACE(mover == &master ? "the master's car moves" : "the guest's car moves");
@@ -148,8 +162,14 @@ TEST(MultiplayerRace, EachScreensSpeedometerAndEngineNoteFollowItsOwnCarNotTheOt
       stander->ownCar()->getComponent<engine::RigidBody>()->setVelocity(glm::vec3(0.0f));
       for (RacePlayer* p : {mover, stander}) note(*p)->follow(p->world());
     };
-    runUntil(
-        {&master, &guest}, [] { return false; }, 0.5, push);
+    // What is checked is each screen's own car, so a count of frames, not of seconds, settles it.
+    int frames = 0;
+    ASSERT_TRUE(runUntil(
+        {&master, &guest}, [&] { return frames >= 30; }, 60,
+        [&] {
+          ++frames;
+          push();
+        }));
     EXPECT_NEAR(shown(*mover), 72, 8);
     EXPECT_LE(shown(*stander), 5);
     EXPECT_NEAR(note(*mover)->followedSpeed(), 20.0f, 4.0f);
