@@ -37,6 +37,19 @@ int integer(const std::string& text) {
   return v;
 }
 
+// The text after a line's first argument, an object path ("type PATH TEXT", "expect-text PATH TEXT").
+std::string textAfterPath(const ScriptLine& l) { return ScriptParser::trim(l.rest.substr(l.args[0].size())); }
+
+// The component T of the object at `path`; null when there is none, and `seen` then says what
+// the path holds instead.
+template <class T>
+T* componentAt(engine::World& w, const std::string& path, const char* typeName, std::string& seen) {
+  engine::GameObject* obj = w.findAnywhere(path);
+  T* c = obj ? obj->getComponent<T>() : nullptr;
+  if (!c) seen = obj ? std::string("no ") + typeName : "no such object";
+  return c;
+}
+
 }  // namespace
 
 int ScriptRunner::runFile(const std::string& path) {
@@ -310,13 +323,13 @@ int ScriptRunner::cmdCall(const ScriptLine& l) {
 }
 
 int ScriptRunner::cmdType(const ScriptLine& l) {
-  const std::string path = l.args[0];
-  const std::string text = ScriptParser::trim(l.rest.substr(path.size()));
-  engine::GameObject* obj = host_.world().findAnywhere(path);
-  auto* field = obj ? obj->getComponent<engine::InputField>() : nullptr;
-  if (!field) return fail(l, "an input field at " + path, obj ? "no InputField" : "no such object");
-  if (!obj->activeInHierarchy() || !field->interactable) return fail(l, "an active input field", "inactive");
-  field->typeText(text);
+  const std::string& path = l.args[0];
+  std::string seen;
+  auto* field = componentAt<engine::InputField>(host_.world(), path, "InputField", seen);
+  if (!field) return fail(l, "an input field at " + path, seen);
+  if (!field->gameObject().activeInHierarchy() || !field->interactable)
+    return fail(l, "an active input field", "inactive");
+  field->typeText(textAfterPath(l));
   return Ok;
 }
 
@@ -329,11 +342,11 @@ int ScriptRunner::cmdExpectActive(const ScriptLine& l) {
 }
 
 int ScriptRunner::cmdExpectText(const ScriptLine& l) {
-  const std::string path = l.args[0];
-  const std::string want = ScriptParser::trim(l.rest.substr(path.size()));
-  engine::GameObject* obj = host_.world().findAnywhere(path);
-  auto* text = obj ? obj->getComponent<engine::Text>() : nullptr;
-  if (!text) return fail(l, "a text at " + path, obj ? "no Text" : "no such object");
+  const std::string& path = l.args[0];
+  const std::string want = textAfterPath(l);
+  std::string seen;
+  auto* text = componentAt<engine::Text>(host_.world(), path, "Text", seen);
+  if (!text) return fail(l, "a text at " + path, seen);
   return text->text == want ? Ok : fail(l, "\"" + want + "\"", "\"" + text->text + "\"");
 }
 

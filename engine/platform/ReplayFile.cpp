@@ -13,6 +13,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameTime.h"
 #include "engine/core/Random.h"
 
 namespace engine {
@@ -268,7 +269,21 @@ bool syncFolder(const fs::path& dir) {
   return ok;
 }
 
+// The clock's values a run starts from; the world's time and the record name them alike.
+template <class From, class To>
+void copyClock(const From& from, To& to) {
+  to.timeScale = from.timeScale;
+  to.time = from.time;
+  to.unscaledTime = from.unscaledTime;
+  to.fixedTime = from.fixedTime;
+  to.fixedDeltaTime = from.fixedDeltaTime;
+  to.frameCount = from.frameCount;
+}
+
 }  // namespace
+
+void ReplayData::keepClock(const GameTime& t) { copyClock(t, *this); }
+void ReplayData::restoreClock(GameTime& t) const { copyClock(*this, t); }
 
 std::string ReplayFile::encode(const ReplayData& d) {
   json o = {{"version", d.gameVersion},

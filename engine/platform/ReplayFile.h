@@ -9,6 +9,8 @@
 
 namespace engine {
 
+struct GameTime;
+
 // One thing the player did before a frame: a key, a held driving input, a pointer event, a
 // button click (by object path), the driving bot switched. Applied in order before the frame it
 // belongs to.
@@ -85,6 +87,11 @@ struct ReplayData {
   std::uint32_t finishFrame = 0;  // the frame whose end showed the result (index into frameDts)
   std::uint32_t finishStep = 0;   // fixed steps run up to then
   int points = 0;
+
+  // The clock the run starts from: kept from the world's time before the level loads, and given
+  // back to it when the run is played again.
+  void keepClock(const GameTime& t);
+  void restoreClock(GameTime& t) const;
 
   bool operator==(const ReplayData&) const = default;
 };

@@ -12,6 +12,18 @@
 
 namespace game {
 
+namespace {
+
+// True the first time the marker is asked about; it is set then.
+bool firstAttempt(engine::World& world, const std::string& markerKey) {
+  Prefs prefs(world);
+  if (prefs.get(markerKey) != 0) return false;
+  prefs.set(markerKey, 1);
+  return true;
+}
+
+}  // namespace
+
 std::string CustomAnalytics::sentName(const std::string& message) {
   std::string name = message;
   std::replace(name.begin(), name.end(), ' ', '_');
@@ -30,23 +42,13 @@ bool CustomAnalytics::memoryAbove(engine::World& world, int megabytes) {
 
 void CustomAnalytics::sendClear(engine::World& world, const std::string& markerKey,
                                 const std::string& firstAttemptEvent, const std::string& overallEvent) {
-  Prefs prefs(world);
-  if (prefs.get(markerKey) == 0) {
-    eventMessage(world, firstAttemptEvent);
-    prefs.set(markerKey, 1);
-  }
+  if (firstAttempt(world, markerKey)) eventMessage(world, firstAttemptEvent);
   eventMessage(world, overallEvent);
 }
 
 void CustomAnalytics::sendFirstOrOverall(engine::World& world, const std::string& markerKey,
                                          const std::string& firstAttemptEvent, const std::string& overallEvent) {
-  Prefs prefs(world);
-  if (prefs.get(markerKey) == 0) {
-    eventMessage(world, firstAttemptEvent);
-    prefs.set(markerKey, 1);
-    return;
-  }
-  eventMessage(world, overallEvent);
+  eventMessage(world, firstAttempt(world, markerKey) ? firstAttemptEvent : overallEvent);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicles/CarController.h"
+#include "engine/vehicles/ChaseCamera.h"
 #include "engine/vehicles/SteeringSettings.h"
 #include "game/foundation/CustomAnalytics.h"
 #include "game/foundation/DeviceInfo.h"
@@ -239,6 +240,23 @@ void LevelController::finishRun(std::function<void()> showLevelComplete) {
   if (SceneObjects::showing(MissionFailPanel)) SceneObjects::show(MissionFailPanel, false);
   HideObjects();
   invoke("ShowLevelComplete", 3.0, std::move(showLevelComplete));
+}
+
+void LevelController::finishInView(const std::string& markerKey, engine::Transform* camera,
+                                   const engine::GameObject* finishPose, std::function<void()> showLevelComplete) {
+  sendClearEvents(markerKey, "_clear_1stattempt", "_clear_overall");
+  if (camera && finishPose)
+    camera->setPositionAndRotation(finishPose->transform().position(), finishPose->transform().rotation());
+  finishRun(std::move(showLevelComplete));
+}
+
+void LevelController::switchFraming(engine::ChaseCamera* chase, Framing farView, Framing nearView) {
+  if (chase) {
+    const Framing& next = camAngle ? farView : nearView;
+    chase->SetFollowDistance(next.distance);
+    chase->SetFollowHeight(next.height);
+  }
+  camAngle = !camAngle;
 }
 
 void LevelController::addTime(float extraSeconds) {

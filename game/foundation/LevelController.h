@@ -13,9 +13,11 @@
 namespace engine {
 class AudioSource;
 class CarController;
+class ChaseCamera;
 class GameObject;
 class RigidBody;
 class Text;
+class Transform;
 struct TypeInfo;
 class TypeRegistry;
 }  // namespace engine
@@ -156,6 +158,17 @@ class LevelController : public LevelScene {
   // The level is won: the fail panel goes, the driving controls hide, and the level's complete
   // panel follows 3 s later.
   void finishRun(std::function<void()> showLevelComplete);
+  // The level is won in view of its finish: the clear events (first attempt by markerKey), the
+  // camera (its following stopped by the caller) put at the level's finish pose when both are
+  // there, then finishRun.
+  void finishInView(const std::string& markerKey, engine::Transform* camera, const engine::GameObject* finishPose,
+                    std::function<void()> showLevelComplete);
+  // The camera button switches the chase camera (when there is one) between a far framing, while
+  // camAngle is set, and a near one.
+  struct Framing {
+    float distance, height;
+  };
+  void switchFraming(engine::ChaseCamera* chase, Framing farView, Framing nearView);
   // The clock ran out: that panel shows, the timer stops, the controls hide and the car stands.
   void timeOver(const engine::Ref<engine::GameObject>& panel);
   // Time granted (a reward or a purchase): the controls are back and the timer runs with that much more.

@@ -5,7 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/RigidBody.h"
+#include "game/foundation/LevelDataScript.h"
 #include "game/foundation/PathPoints.h"
+#include "game/foundation/SceneObjects.h"
 
 namespace game {
 
@@ -25,6 +27,14 @@ bool PathProgress::targetReached() const {
 void PathProgress::moveOn() {
   ++counter;
   Target = path[static_cast<size_t>(counter)];
+}
+
+bool PathProgress::passGate(const LevelDataScript* level) {
+  if (!targetReached()) return false;
+  const engine::Ref<engine::GameObject>* gate = level ? level->gateAt(counter) : nullptr;
+  if (gate) SceneObjects::show(*gate, false);
+  moveOn();
+  return gate != nullptr;
 }
 
 engine::GameObject* PathProgress::lastPointReached() const {

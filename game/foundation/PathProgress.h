@@ -12,6 +12,8 @@ class RigidBody;
 
 namespace game {
 
+class LevelDataScript;
+
 // The player scripts of every mode build on it; each decides what passing a point shows and
 // where a respawn puts the vehicle.
 class PathProgress : public engine::Component {
@@ -35,6 +37,9 @@ class PathProgress : public engine::Component {
   bool targetReached() const;
   // The next point becomes the target.
   void moveOn();
+  // On reaching the target the vehicle moves on; true when the point reached carries one of the
+  // level's gates, which is then hidden (a path point between gates goes by silently).
+  bool passGate(const LevelDataScript* level);
   // Null before the first point was reached.
   engine::GameObject* lastPointReached() const;
   // A respawned vehicle starts at rest.

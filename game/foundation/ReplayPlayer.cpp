@@ -25,13 +25,7 @@ ReplayPlayer::ReplayPlayer(engine::World& world, engine::ReplayData data) : worl
 ReplayPlayer::~ReplayPlayer() = default;
 
 bool ReplayPlayer::begin(std::string* error) {
-  engine::GameTime& t = world_.time();
-  t.timeScale = data_.timeScale;
-  t.time = data_.time;
-  t.unscaledTime = data_.unscaledTime;
-  t.fixedTime = data_.fixedTime;
-  t.fixedDeltaTime = data_.fixedDeltaTime;
-  t.frameCount = data_.frameCount;
+  data_.restoreClock(world_.time());
   world_.random().setState(data_.random);
   if (!world_.loadScene(data_.scene)) {
     if (error) *error = world_.lastLoadError();

@@ -47,13 +47,7 @@ void ReplayRecorder::sceneWillLoad(const std::string&, bool single) {
   d.gameVersion = identity_.gameVersion;
   d.seed = identity_.seed;
   d.frameDt = identity_.frameDt;
-  const engine::GameTime& t = world_.time();
-  d.timeScale = t.timeScale;
-  d.time = t.time;
-  d.unscaledTime = t.unscaledTime;
-  d.fixedTime = t.fixedTime;
-  d.fixedDeltaTime = t.fixedDeltaTime;
-  d.frameCount = t.frameCount;
+  d.keepClock(world_.time());
   d.random = world_.random().state();
   if (auto* store = world_.service<engine::SettingsStore>())
     for (const auto& [key, value] : store->snapshot()) d.settings[key] = value;

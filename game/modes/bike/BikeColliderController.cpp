@@ -34,15 +34,8 @@ void BikeColliderController::start() {
 void BikeColliderController::update() { passPoint(); }
 
 void BikeColliderController::passPoint() {
-  // The last point is never passed.
-  if (!targetReached()) return;
-  const LevelDataScript* level = levelData();
-  // The message says a gate was passed: a path point between gates goes by silently.
-  if (const engine::Ref<engine::GameObject>* gate = level ? level->gateAt(counter) : nullptr) {
-    showCheckPoint();
-    SceneObjects::show(*gate, false);
-  }
-  moveOn();
+  // The message says a gate was passed.
+  if (passGate(levelData())) showCheckPoint();
 }
 
 void BikeColliderController::showCheckPoint() {

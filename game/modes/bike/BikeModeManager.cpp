@@ -149,14 +149,11 @@ void BikeModeManager::SkipBtn() {
 // --- Finish -----------------------------------------------------------------------------------------
 
 void BikeModeManager::LevelFinished() {
-  sendClearEvents(keys::firstAttempt(currentLevel), "_clear_1stattempt", "_clear_overall");
+  engine::BikeFollowCamera* cam = followCamera.get();
+  if (cam) cam->setFollowing(false);
   LevelDataScript* data = level();
-  engine::GameObject* pose = data ? data->finishCameraTargetPosition.get() : nullptr;
-  if (engine::BikeFollowCamera* cam = followCamera.get()) {
-    cam->setFollowing(false);
-    if (pose) cam->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
-  }
-  finishRun([this] { ShowLevelComplete(); });
+  finishInView(keys::firstAttempt(currentLevel), cam ? &cam->transform() : nullptr,
+               data ? data->finishCameraTargetPosition.get() : nullptr, [this] { ShowLevelComplete(); });
 }
 
 void BikeModeManager::ShowLevelComplete() {
@@ -255,11 +252,7 @@ void BikeModeManager::NextLevel() {
 
 void BikeModeManager::camAngleChange() {
   // A car chase camera, when the scene has one; the bike's own camera keeps its framing.
-  if (auto* chase = world().findObjectOfType<engine::ChaseCamera>()) {
-    chase->SetFollowDistance(camAngle ? 8.5f : 8.0f);
-    chase->SetFollowHeight(4.0f);
-  }
-  camAngle = !camAngle;
+  switchFraming(world().findObjectOfType<engine::ChaseCamera>(), {8.5f, 4.0f}, {8.0f, 4.0f});
 }
 
 void BikeModeManager::ResetCar() { respawnRider(); }

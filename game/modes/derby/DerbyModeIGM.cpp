@@ -373,13 +373,7 @@ engine::Routine DerbyModeIGM::SpawnHealthObject() {
 // --- Camera, banners and the next level
 // -------------------------------------------------------------------------------
 
-void DerbyModeIGM::camAngleChange() {
-  if (engine::ChaseCamera* chase = chaseCamera.get()) {
-    chase->SetFollowDistance(camAngle ? 8.0f : 2.3f);
-    chase->SetFollowHeight(camAngle ? 4.0f : 2.19f);
-  }
-  camAngle = !camAngle;
-}
+void DerbyModeIGM::camAngleChange() { switchFraming(chaseCamera.get(), {8.0f, 4.0f}, {2.3f, 2.19f}); }
 
 void DerbyModeIGM::bannerShow() {
   if (AdsCallerManager* ads = AdCallerScriptComboObj.get()) ads->RequestBanner();

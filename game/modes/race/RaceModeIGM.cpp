@@ -331,14 +331,11 @@ void RaceModeIGM::CalculatePoints() { payPoints(currentLevel <= 3 ? 100 : 400); 
 void RaceModeIGM::UnlockNextLevel() { raiseProgress(keys::unlockedRaceLevels, static_cast<int>(LevlesScript.size())); }
 
 void RaceModeIGM::LevelFinished() {
-  sendClearEvents(keys::raceFirstAttempt(currentLevel), "_clear_1stattempt", "_clear_overall");
+  engine::ChaseCamera* chase = chaseCamera.get();
+  if (chase) chase->SetCameraFollowing(false);
   LevelDataRaceModeScript* data = level();
-  engine::GameObject* pose = data ? data->finishCameraTargetPosition.get() : nullptr;
-  if (engine::ChaseCamera* chase = chaseCamera.get()) {
-    chase->SetCameraFollowing(false);
-    if (pose) chase->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
-  }
-  finishRun([this] { ShowLevelComplete(); });
+  finishInView(keys::raceFirstAttempt(currentLevel), chase ? &chase->transform() : nullptr,
+               data ? data->finishCameraTargetPosition.get() : nullptr, [this] { ShowLevelComplete(); });
 }
 
 void RaceModeIGM::LevelFail() {
@@ -408,13 +405,7 @@ void RaceModeIGM::ShowFrontCamera() {
   SceneObjects::show(BackCam, false);
 }
 
-void RaceModeIGM::camAngleChange() {
-  if (engine::ChaseCamera* chase = chaseCamera.get()) {
-    chase->SetFollowDistance(camAngle ? 8.0f : 5.74f);
-    chase->SetFollowHeight(camAngle ? 4.0f : 2.19f);
-  }
-  camAngle = !camAngle;
-}
+void RaceModeIGM::camAngleChange() { switchFraming(chaseCamera.get(), {8.0f, 4.0f}, {5.74f, 2.19f}); }
 
 void RaceModeIGM::ResetCar() {
   if (GameFinished) return;

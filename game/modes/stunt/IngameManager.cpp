@@ -230,13 +230,11 @@ void IngameManager::FuelFinished() {
 // --- Finish and level complete --------------------------------------------------------------
 
 void IngameManager::LevelFinished() {
-  sendClearEvents(keys::firstAttempt(currentLevel), "_clear_1stattempt", "_clear_overall");
   if (engine::ChaseCamera* chase = CarCamera.get()) chase->SetCameraFollowing(false);
   LevelDataScript* level = levelscript.get();
-  engine::GameObject* pose = level ? level->finishCameraTargetPosition.get() : nullptr;
-  if (engine::GameObject* cam = MainCamera.get(); cam && pose)
-    cam->transform().setPositionAndRotation(pose->transform().position(), pose->transform().rotation());
-  finishRun([this] { ShowLevelComplete(); });
+  engine::GameObject* cam = MainCamera.get();
+  finishInView(keys::firstAttempt(currentLevel), cam ? &cam->transform() : nullptr,
+               level ? level->finishCameraTargetPosition.get() : nullptr, [this] { ShowLevelComplete(); });
 }
 
 void IngameManager::ShowLevelComplete() {
@@ -412,11 +410,7 @@ void IngameManager::SetControls() {
 
 void IngameManager::camAngleChange() {
   spdlog::info("cam angle change");
-  if (engine::ChaseCamera* chase = CarCamera.get()) {
-    chase->SetFollowDistance(camAngle ? 8.5f : 8.0f);
-    chase->SetFollowHeight(4.0f);
-  }
-  camAngle = !camAngle;
+  switchFraming(CarCamera.get(), {8.5f, 4.0f}, {8.0f, 4.0f});
 }
 
 // --- Rate, cross-promotion and small panels -------------------------------------------------------------

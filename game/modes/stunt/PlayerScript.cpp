@@ -65,15 +65,9 @@ void PlayerScript::update() {
 }
 
 void PlayerScript::NextPoint() {
-  if (!targetReached()) return;
   IngameManager* m = managerScript.get();
-  const LevelDataScript* level = m ? m->levelscript.get() : nullptr;
-  // The banner says a gate was passed: a path point between gates goes by silently.
-  if (const engine::Ref<engine::GameObject>* gate = level ? level->gateAt(counter) : nullptr) {
-    ShowingCheckPoint();
-    SceneObjects::show(*gate, false);
-  }
-  moveOn();
+  // The banner says a gate was passed.
+  if (passGate(m ? m->levelscript.get() : nullptr)) ShowingCheckPoint();
 }
 
 void PlayerScript::ShowingCheckPoint() {
