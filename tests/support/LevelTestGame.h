@@ -61,6 +61,19 @@ inline nlohmann::json levelSceneFields(nlohmann::json optionalItems) {
           {"ButtonBackSound", "@ButtonBackSound"}};
 }
 
+// The canvas of a level scene: first what levelSceneFields names there (the loading screen,
+// showing or not; the complete panel with its point texts; the fail panel, showing, with
+// `failChildren`; the clock) and the pause panel, then the scene's own `more`.
+inline nlohmann::json levelCanvas(bool loadingShows, nlohmann::json more,
+                                  nlohmann::json failChildren = nlohmann::json::array()) {
+  nlohmann::json children = nlohmann::json::array(
+      {panel("loadingScreen", loadingShows),
+       panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
+       panel("MissionFailPanel", true, std::move(failChildren)), panel("PausePanel", false), text("TimeShow")});
+  for (nlohmann::json& c : more) children.push_back(std::move(c));
+  return object("Canvas", {{"components", nlohmann::json::array({component("Canvas")})}, {"children", children}});
+}
+
 // --- The content folder ---------------------------------------------------------------------------------
 
 // A scratch content folder: the build list given, an empty app.json, and the game's real templates

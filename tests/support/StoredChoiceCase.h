@@ -23,6 +23,15 @@ inline auto outOfRangeChoices(int ownedVehicle, int level) {
                            StoredChoiceCase{"VehicleMinusOne", level, -1, level, 0});
 }
 
+// What a fallback leaves stored: the level and the vehicle played, and the mode's progress
+// (`progressKey`) as it was (`progress`).
+template <class Game>
+void expectStoredAfterFallback(Game& g, const StoredChoiceCase& c, const std::string& progressKey, int progress) {
+  EXPECT_EQ(g.key("CurrentLevel"), c.playedLevel);
+  EXPECT_EQ(g.key("SelectedVehicle"), c.spawned);
+  EXPECT_EQ(g.key(progressKey), progress) << progressKey;
+}
+
 // The case's name, as the name of its test.
 inline std::string storedChoiceName(const ::testing::TestParamInfo<StoredChoiceCase>& info) { return info.param.name; }
 

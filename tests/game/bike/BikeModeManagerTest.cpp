@@ -263,34 +263,45 @@ TEST(BikeFinish, SmallDevicesSendNoBikeEventsAndLeaveTheMarker) {
   EXPECT_EQ(h.key("TotalPoints"), 100);  // the reward does not depend on the events
 }
 
-TEST(BikeRateUs, TheSixthCompletionShowsThePanelUntilThePlayerRated) {
+namespace bike_cases {
+
+// A completion counts toward the rate-us panel: the sixth shows it until the player rated (and
+// hides one still up after that), the others count up.
+struct RateUsCase {
+  const char* name;
+  int stored;    // completions counted so far
+  bool rated;    // the player rated before
+  bool panelUp;  // the panel is up when the level ends
+  int after;
+  bool shows;
+};
+
+}  // namespace bike_cases
+
+using bike_cases::RateUsCase;
+
+class BikeRateUs : public ::testing::TestWithParam<RateUsCase> {};
+
+TEST_P(BikeRateUs, ACompletionCountsAndTheSixthShowsThePanelUntilThePlayerRated) {
+  const RateUsCase c = GetParam();
   BikeHost h;
-  h.settings().setInt("rateus", 5);
+  h.settings().setInt("rateus", c.stored);
+  if (c.rated) h.settings().setInt("rateusdone", 1);
   game::BikeModeManager& m = h.start(0);
+  if (c.panelUp) m.rateUs->setActive(true);
   finish(h);
-  EXPECT_EQ(h.key("rateus"), 0);
-  EXPECT_TRUE(h.showing(m.rateUs));
+  EXPECT_EQ(h.key("rateus"), c.after);
+  EXPECT_EQ(h.showing(m.rateUs), c.shows);
+  if (!c.shows) return;
   m.rateUS();
   EXPECT_EQ(h.key("rateusdone"), 1);
-
-  BikeHost again;
-  again.settings().setInt("rateus", 5);
-  again.settings().setInt("rateusdone", 1);
-  game::BikeModeManager& a = again.start(0);
-  a.rateUs->setActive(true);
-  finish(again);
-  EXPECT_EQ(again.key("rateus"), 0);
-  EXPECT_FALSE(again.showing(a.rateUs));
 }
 
-TEST(BikeRateUs, OtherCompletionsCountUp) {
-  BikeHost h;
-  h.settings().setInt("rateus", 2);
-  game::BikeModeManager& m = h.start(0);
-  finish(h);
-  EXPECT_EQ(h.key("rateus"), 3);
-  EXPECT_FALSE(h.showing(m.rateUs));
-}
+INSTANTIATE_TEST_SUITE_P(Completions, BikeRateUs,
+                         ::testing::Values(RateUsCase{"SixthShows", 5, false, false, 0, true},
+                                           RateUsCase{"SixthAfterRatingHides", 5, true, true, 0, false},
+                                           RateUsCase{"OthersCountUp", 2, false, false, 3, false}),
+                         [](const ::testing::TestParamInfo<RateUsCase>& info) { return std::string(info.param.name); });
 
 TEST(BikeNext, OpensTheNextLevelAndItsSceneAsksForTheInterstitial) {
   BikeHost h;

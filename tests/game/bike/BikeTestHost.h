@@ -99,18 +99,14 @@ inline json controllerFields(int levels) {
 }
 
 inline json bikeScene(int levels, bool rectangleBanner) {
-  json canvas = object(
-      "Canvas",
-      {{"components", json::array({component("Canvas")})},
-       {"children",
-        {panel("rateUs", false), panel("loadingScreen", true), panel("tutoObjects", false),
-         panel("modeDialogue", false), panel("ownAd", true), panel("ShowAdAfter3Sec", false),
-         object("SkipButton", {{"active", false},
-                               {"components", json::array({{{"type", "AttentionAnimation"}, {"enabled", false}}})}}),
-         panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
-         panel("MissionFailPanel", true), panel("noRewardPanel", false), panel("RewardAdPanel", false),
-         panel("SetControls1stTime", false), panel("PausePanel", false), panel("CheckPoint", true), text("TimeShow"),
-         panel("PauseBtn", true), panel("ResetBtn", true)}}});
+  json canvas = testing_support::levelCanvas(
+      true,
+      {panel("rateUs", false), panel("tutoObjects", false), panel("modeDialogue", false), panel("ownAd", true),
+       panel("ShowAdAfter3Sec", false),
+       object("SkipButton",
+              {{"active", false}, {"components", json::array({{{"type", "AttentionAnimation"}, {"enabled", false}}})}}),
+       panel("noRewardPanel", false), panel("RewardAdPanel", false), panel("SetControls1stTime", false),
+       panel("CheckPoint", true), panel("PauseBtn", true), panel("ResetBtn", true)});
   json objects = json::array(
       {object("BikeModeManager",
               {{"components", json::array({component("BikeModeManager", controllerFields(levels))})}}),

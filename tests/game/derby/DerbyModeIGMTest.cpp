@@ -80,9 +80,7 @@ TEST_P(DerbyStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
   EXPECT_TRUE(m.level()->gameObject().activeSelf());
   EXPECT_TRUE(m.Player);
   EXPECT_EQ(m.AICar.size(), static_cast<size_t>(derby_test::opponentsOf(c.playedLevel)));
-  EXPECT_EQ(h.key("CurrentLevel"), c.playedLevel);
-  EXPECT_EQ(h.key("SelectedVehicle"), c.spawned);
-  EXPECT_EQ(h.key("UnlockedDerbyLevels"), 3);
+  testing_support::expectStoredAfterFallback(h, c, "UnlockedDerbyLevels", 3);
   EXPECT_TRUE(h.sent("derby" + std::to_string(c.playedLevel) + "_start"));
 }
 

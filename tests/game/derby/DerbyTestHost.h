@@ -108,16 +108,11 @@ inline json controllerFields(int levels) {
 inline json derbyScene(int levels, const json& overrides) {
   json fields = controllerFields(levels);
   fields.update(overrides);
-  json canvas = object(
-      "Canvas",
-      {{"components", json::array({component("Canvas")})},
-       {"children",
-        {panel("loadingScreen", false),
-         panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
-         panel("MissionFailPanel", true), panel("timeFinishedPanel", false), panel("noRewardPanel", false),
-         panel("CrackPanel", false), panel("PausePanel", false), panel("PauseBtn", true), panel("CamAngleBtn", true),
-         text("StartRaceText"), text("TimeShow"), text("CarsLeftText"), text("ChancesLeftText"),
-         object("HealthBar", {{"components", json::array({component("Image", {{"filled", true}})})}})}}});
+  json canvas = testing_support::levelCanvas(
+      false, {panel("timeFinishedPanel", false), panel("noRewardPanel", false), panel("CrackPanel", false),
+              panel("PauseBtn", true), panel("CamAngleBtn", true), text("StartRaceText"), text("CarsLeftText"),
+              text("ChancesLeftText"),
+              object("HealthBar", {{"components", json::array({component("Image", {{"filled", true}})})}})});
   json arenaGround = testing_support::ground(6000.0f);  // drawn in the arena's material
   arenaGround["components"].push_back(component("MeshRenderer", {{"material", "ArenaA"}}));
   json objects = json::array(

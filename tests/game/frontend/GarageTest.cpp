@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/platform/AnalyticsClient.h"
 #include "engine/render/MaterialLibrary.h"
@@ -219,27 +221,6 @@ TEST_F(GarageTest, ATexturedPaintShowsItsTextureOnWhiteAndAPlainOneClearsIt) {
   EXPECT_EQ(material(g, "Vehicle0Body").color, paintColour(g, 1));
 }
 
-TEST_F(GarageTest, APaintCostsFiveHundredPoints) {
-  for (const int points : {500, 499}) {
-    Game g;
-    const auto before = pickToBuy(g, "PaintTabBtn", "Paint9", points);
-    g.press("ColorBuyBtn");
-    if (points == 500) {
-      EXPECT_EQ(g.setting("vehicle0bodycolor9"), 1);
-      EXPECT_EQ(g.setting("vehicle0bodycolor"), 9);
-      EXPECT_EQ(g.setting("TotalPoints"), 0);
-      EXPECT_EQ(g.text("VehiclePurchasingInfoText"), "Color Purchased...!");
-      EXPECT_FALSE(g.activeSelf("ColorBuyBtn"));
-    } else {
-      EXPECT_EQ(store(g), before);
-      EXPECT_TRUE(g.active("insufficeintCoinsPanel"));
-      EXPECT_FALSE(g.activeSelf("TextureBuyBtn"));
-      EXPECT_FALSE(g.activeSelf("WindowBuyBtn"));
-      EXPECT_TRUE(g.activeSelf("ColorBuyBtn")) << "the colour can still be bought later";
-    }
-  }
-}
-
 TEST_F(GarageTest, OnAFreshStoreNoWindowColourIsOwnedNotEvenTheFirst) {
   Game g;
   open(g);
@@ -255,24 +236,74 @@ TEST_F(GarageTest, OnAFreshStoreNoWindowColourIsOwnedNotEvenTheFirst) {
   EXPECT_FALSE(g.settings().hasKey("vehicle0windowcolor"));
 }
 
-TEST_F(GarageTest, AWindowColourCostsFiveHundredPoints) {
+namespace {
+
+// A paint and a window colour on sale: bought with exactly their price, or refused one point short.
+struct LookPrice {
+  const char* name;
+  const char* tab;
+  const char* item;
+  const char* buyButton;
+  const char* ownedKey;    // the item's owned marker
+  const char* appliedKey;  // the vehicle's applied look
+  int applied;
+  const char* message;
+  std::vector<const char*> hiddenWhenBought;
+  std::vector<const char*> hiddenWhenShort;
+  std::vector<const char*> shownWhenShort;  // the item can still be bought later
+};
+
+class GarageLookPrice : public GarageTest, public ::testing::WithParamInterface<LookPrice> {};
+
+const LookPrice kPaint{.name = "Paint",
+                       .tab = "PaintTabBtn",
+                       .item = "Paint9",
+                       .buyButton = "ColorBuyBtn",
+                       .ownedKey = "vehicle0bodycolor9",
+                       .appliedKey = "vehicle0bodycolor",
+                       .applied = 9,
+                       .message = "Color Purchased...!",
+                       .hiddenWhenBought = {"ColorBuyBtn"},
+                       .hiddenWhenShort = {"TextureBuyBtn", "WindowBuyBtn"},
+                       .shownWhenShort = {"ColorBuyBtn"}};
+// A window colour's buy button goes even when the points fall short.
+const LookPrice kWindowColour{.name = "WindowColour",
+                              .tab = "WindowTabBtn",
+                              .item = "Window2",
+                              .buyButton = "WindowBuyBtn",
+                              .ownedKey = "vehicle0windowcolor2",
+                              .appliedKey = "vehicle0windowcolor",
+                              .applied = 2,
+                              .message = "Texture Purchased...!",
+                              .hiddenWhenBought = {"WindowBuyBtn", "Reward_BuyWindowColorBtn"},
+                              .hiddenWhenShort = {"WindowBuyBtn"},
+                              .shownWhenShort = {}};
+
+}  // namespace
+
+TEST_P(GarageLookPrice, CostsFiveHundredPoints) {
+  const LookPrice& c = GetParam();
   for (const int points : {500, 499}) {
     Game g;
-    const auto before = pickToBuy(g, "WindowTabBtn", "Window2", points);
-    g.press("WindowBuyBtn");
-    EXPECT_FALSE(g.activeSelf("WindowBuyBtn"));
+    const auto before = pickToBuy(g, c.tab, c.item, points);
+    g.press(c.buyButton);
     if (points == 500) {
-      EXPECT_EQ(g.setting("vehicle0windowcolor2"), 1);
-      EXPECT_EQ(g.setting("vehicle0windowcolor"), 2);
+      EXPECT_EQ(g.setting(c.ownedKey), 1);
+      EXPECT_EQ(g.setting(c.appliedKey), c.applied);
       EXPECT_EQ(g.setting("TotalPoints"), 0);
-      EXPECT_EQ(g.text("VehiclePurchasingInfoText"), "Texture Purchased...!");
-      EXPECT_FALSE(g.activeSelf("Reward_BuyWindowColorBtn"));
+      EXPECT_EQ(g.text("VehiclePurchasingInfoText"), c.message);
+      for (const char* b : c.hiddenWhenBought) EXPECT_FALSE(g.activeSelf(b)) << b;
     } else {
       EXPECT_EQ(store(g), before);
       EXPECT_TRUE(g.active("insufficeintCoinsPanel"));
+      for (const char* b : c.hiddenWhenShort) EXPECT_FALSE(g.activeSelf(b)) << b;
+      for (const char* b : c.shownWhenShort) EXPECT_TRUE(g.activeSelf(b)) << b << ": it can still be bought later";
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, GarageLookPrice, ::testing::Values(kPaint, kWindowColour),
+                         [](const ::testing::TestParamInfo<LookPrice>& info) { return std::string(info.param.name); });
 
 TEST_F(GarageTest, EveryRewardRequestSetsItsOccasionAndClearsTheOthers) {
   Game g(deviceOptions(2048));

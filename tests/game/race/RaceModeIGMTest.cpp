@@ -221,9 +221,7 @@ TEST_P(RaceStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
   ASSERT_TRUE(m.Player);
   EXPECT_EQ(m.Player->name(), "TestCar" + std::to_string(c.spawned));
   EXPECT_EQ(m.AICar.size(), static_cast<size_t>(race_test::opponentsOf(c.playedLevel)));
-  EXPECT_EQ(h.key("CurrentLevel"), c.playedLevel);
-  EXPECT_EQ(h.key("SelectedVehicle"), c.spawned);
-  EXPECT_EQ(h.key("UnlockedRaceLevels"), 5);
+  testing_support::expectStoredAfterFallback(h, c, "UnlockedRaceLevels", 5);
   EXPECT_TRUE(h.sent("race" + std::to_string(c.playedLevel) + "_start"));
 }
 

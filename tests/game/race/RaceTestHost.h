@@ -107,19 +107,16 @@ inline json raceScene(int levels, const json& fieldOverrides, bool rectangleBann
     return object("Light" + std::to_string(i),
                   {{"components", json::array({component("Image", {{"sprite", "LightOff"}})})}});
   };
-  json canvas = object(
-      "Canvas",
-      {{"components", json::array({component("Canvas")})},
-       {"children",
-        {panel("loadingScreen", false),
-         panel("MissionCompletePanel", false, {text("currentPoints"), text("TotalPoints")}),
-         panel("MissionFailPanel", true, json::array({text("LevelFailInfo")})), panel("timeFinishedPanel", false),
-         object("SkipButton", {{"components", json::array({component("AttentionAnimation")})}}),
-         panel("controlButtons", true), panel("modeDialogue", false), panel("PausePanel", false), text("TimeShow"),
-         panel("PauseBtn", true), panel("CamAngleBtn", true), panel("ResetBtn", true),
-         object("LightsPanel", {{"active", false},
-                                {"components", json::array({component("UiRect"), component("SlideAnimation")})},
-                                {"children", json::array({light(0), light(1), light(2), light(3)})}})}}});
+  json canvas = testing_support::levelCanvas(
+      false,
+      {panel("timeFinishedPanel", false),
+       object("SkipButton", {{"components", json::array({component("AttentionAnimation")})}}),
+       panel("controlButtons", true), panel("modeDialogue", false), panel("PauseBtn", true), panel("CamAngleBtn", true),
+       panel("ResetBtn", true),
+       object("LightsPanel", {{"active", false},
+                              {"components", json::array({component("UiRect"), component("SlideAnimation")})},
+                              {"children", json::array({light(0), light(1), light(2), light(3)})}})},
+      json::array({text("LevelFailInfo")}));
   json objects = json::array(
       {object("RaceModeIGM", {{"components", json::array({component("RaceModeIGM", fields)})}}),
        object(

@@ -71,9 +71,7 @@ TEST_P(StuntStoredChoice, OutOfRangeFallsBackToWhatThePlayerOwns) {
   ASSERT_TRUE(m.Player);
   const std::string& name = m.PlayerVehicles[static_cast<size_t>(c.spawned)].name;
   EXPECT_EQ(m.Player->name(), name.substr(name.rfind('/') + 1));
-  EXPECT_EQ(h.key("CurrentLevel"), c.playedLevel);
-  EXPECT_EQ(h.key("SelectedVehicle"), c.spawned);
-  EXPECT_EQ(h.key("UnlockedLevels"), 6);
+  testing_support::expectStoredAfterFallback(h, c, "UnlockedLevels", 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, StuntStoredChoice, testing_support::outOfRangeChoices(2, 2),
