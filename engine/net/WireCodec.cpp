@@ -179,6 +179,48 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
+// A view's spawn, named message and state: the room relays each with its sender in front and
+// otherwise as the client wrote it, so both directions share these layouts.
+template <class M>
+void writeSpawn(Writer& w, const M& m) {
+  w.u32(m.viewId);
+  w.text(NameKind::Identifier, m.templateName);
+  w.pose(m.pose);
+}
+template <class M>
+void writeRpc(Writer& w, const M& m) {
+  w.u32(m.viewId);
+  w.text(NameKind::Identifier, m.name);
+}
+template <class M>
+void writeState(Writer& w, const M& m) {
+  w.u32(m.viewId);
+  w.u32(m.timeMs);
+  w.pose(m.pose);
+  w.vec3(m.velocity);
+}
+template <class M>
+M readSpawn(Reader& r, M m) {
+  m.viewId = r.viewId();
+  m.templateName = r.text(NameKind::Identifier);
+  m.pose = r.pose();
+  return m;
+}
+template <class M>
+M readRpc(Reader& r, M m) {
+  m.viewId = r.viewId();
+  m.name = r.text(NameKind::Identifier);
+  return m;
+}
+template <class M>
+M readState(Reader& r, M m) {
+  m.viewId = r.viewId();
+  m.timeMs = r.u32();
+  m.pose = r.pose();
+  m.velocity = r.velocity();
+  return m;
+}
+
 void write(Writer&, const ListRooms&) {}
 void write(Writer&, const JoinRandom&) {}
 void write(Writer&, const LeaveRoom&) {}
@@ -192,22 +234,10 @@ void write(Writer& w, const CreateRoom& m) {
 void write(Writer& w, const JoinRoom& m) { w.text(NameKind::RoomName, m.name); }
 void write(Writer& w, const SetRoomOpen& m) { w.u8(m.open ? 1 : 0); }
 void write(Writer& w, const LoadLevel& m) { w.text(NameKind::SceneName, m.scene); }
-void write(Writer& w, const Instantiate& m) {
-  w.u32(m.viewId);
-  w.text(NameKind::Identifier, m.templateName);
-  w.pose(m.pose);
-}
+void write(Writer& w, const Instantiate& m) { writeSpawn(w, m); }
 void write(Writer& w, const Destroy& m) { w.u32(m.viewId); }
-void write(Writer& w, const SendRpc& m) {
-  w.u32(m.viewId);
-  w.text(NameKind::Identifier, m.name);
-}
-void write(Writer& w, const SendState& m) {
-  w.u32(m.viewId);
-  w.u32(m.timeMs);
-  w.pose(m.pose);
-  w.vec3(m.velocity);
-}
+void write(Writer& w, const SendRpc& m) { writeRpc(w, m); }
+void write(Writer& w, const SendState& m) { writeState(w, m); }
 void write(Writer& w, const Ping& m) { w.u64(m.stamp); }
 void write(Writer& w, const Welcome& m) { w.u16(m.actorId); }
 void write(Writer& w, const Refused& m) { w.text(NameKind::Reason, m.reason); }
@@ -244,22 +274,16 @@ void write(Writer& w, const PlayersChanged& m) {
 void write(Writer& w, const LevelLoaded& m) { w.text(NameKind::SceneName, m.scene); }
 void write(Writer& w, const Spawned& m) {
   w.u16(m.owner);
-  w.u32(m.viewId);
-  w.text(NameKind::Identifier, m.templateName);
-  w.pose(m.pose);
+  writeSpawn(w, m);
 }
 void write(Writer& w, const Despawned& m) { w.u32(m.viewId); }
 void write(Writer& w, const RpcFrom& m) {
   w.u16(m.sender);
-  w.u32(m.viewId);
-  w.text(NameKind::Identifier, m.name);
+  writeRpc(w, m);
 }
 void write(Writer& w, const StateFrom& m) {
   w.u16(m.owner);
-  w.u32(m.viewId);
-  w.u32(m.timeMs);
-  w.pose(m.pose);
-  w.vec3(m.velocity);
+  writeState(w, m);
 }
 void write(Writer& w, const Pong& m) { w.u64(m.stamp); }
 
@@ -284,29 +308,14 @@ ClientMessage readClient(Reader& r, MsgType type) {
       return SetRoomOpen{r.flag()};
     case MsgType::LoadLevel:
       return LoadLevel{r.text(NameKind::SceneName)};
-    case MsgType::Instantiate: {
-      Instantiate m;
-      m.viewId = r.viewId();
-      m.templateName = r.text(NameKind::Identifier);
-      m.pose = r.pose();
-      return m;
-    }
+    case MsgType::Instantiate:
+      return readSpawn(r, Instantiate{});
     case MsgType::Destroy:
       return Destroy{r.viewId()};
-    case MsgType::SendRpc: {
-      SendRpc m;
-      m.viewId = r.viewId();
-      m.name = r.text(NameKind::Identifier);
-      return m;
-    }
-    case MsgType::SendState: {
-      SendState m;
-      m.viewId = r.viewId();
-      m.timeMs = r.u32();
-      m.pose = r.pose();
-      m.velocity = r.velocity();
-      return m;
-    }
+    case MsgType::SendRpc:
+      return readRpc(r, SendRpc{});
+    case MsgType::SendState:
+      return readState(r, SendState{});
     case MsgType::Ping:
       return Ping{r.u64()};
     default:
@@ -358,32 +367,14 @@ ServerMessage readServer(Reader& r, MsgType type) {
     }
     case MsgType::LevelLoaded:
       return LevelLoaded{r.text(NameKind::SceneName)};
-    case MsgType::Spawned: {
-      Spawned m;
-      m.owner = r.actor(false);
-      m.viewId = r.viewId();
-      m.templateName = r.text(NameKind::Identifier);
-      m.pose = r.pose();
-      return m;
-    }
+    case MsgType::Spawned:
+      return readSpawn(r, Spawned{.owner = r.actor(false)});
     case MsgType::Despawned:
       return Despawned{r.viewId()};
-    case MsgType::RpcFrom: {
-      RpcFrom m;
-      m.sender = r.actor(false);
-      m.viewId = r.viewId();
-      m.name = r.text(NameKind::Identifier);
-      return m;
-    }
-    case MsgType::StateFrom: {
-      StateFrom m;
-      m.owner = r.actor(false);
-      m.viewId = r.viewId();
-      m.timeMs = r.u32();
-      m.pose = r.pose();
-      m.velocity = r.velocity();
-      return m;
-    }
+    case MsgType::RpcFrom:
+      return readRpc(r, RpcFrom{.sender = r.actor(false)});
+    case MsgType::StateFrom:
+      return readState(r, StateFrom{.owner = r.actor(false)});
     case MsgType::Pong:
       return Pong{r.u64()};
     case MsgType::LeftRoom:
