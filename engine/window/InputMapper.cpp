@@ -50,6 +50,23 @@ const char* InputMapper::drivingInputFor(SDL_Keycode key) {
   }
 }
 
+const char* InputMapper::drivingInputForPad(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return "accelerate";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "brake";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "nitro";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "right";
+    default:
+      return nullptr;
+  }
+}
+
 InputField* InputMapper::takeFocusRequest() {
   InputField* f = focus_.get();
   focus_.reset();
@@ -189,33 +206,15 @@ void InputMapper::handlePad(const SDL_Event& e, World& world) {
     return;
   }
   const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-  const int source = kPadButtonSource + e.cbutton.button;
-  switch (e.cbutton.button) {
-    case SDL_CONTROLLER_BUTTON_A:
-      setSource(world, "accelerate", source, down);
-      break;
-    case SDL_CONTROLLER_BUTTON_X:
-      setSource(world, "brake", source, down);
-      break;
-    case SDL_CONTROLLER_BUTTON_B:
-      setSource(world, "nitro", source, down);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      setSource(world, "left", source, down);
-      break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      setSource(world, "right", source, down);
-      break;
-    case SDL_CONTROLLER_BUTTON_BACK:
-    case SDL_CONTROLLER_BUTTON_START:
-      if (down)
-        world.input().pressKey("Escape");
-      else
-        world.input().releaseKey("Escape");
-      break;
-    default:
-      break;
+  const Uint8 button = e.cbutton.button;
+  if (button == SDL_CONTROLLER_BUTTON_BACK || button == SDL_CONTROLLER_BUTTON_START) {
+    if (down)
+      world.input().pressKey("Escape");
+    else
+      world.input().releaseKey("Escape");
+    return;
   }
+  if (const char* input = drivingInputForPad(button)) setSource(world, input, kPadButtonSource + button, down);
 }
 
 }  // namespace engine

@@ -39,6 +39,8 @@ class InputMapper {
 
   // The driving input a key stands for, or null.
   static const char* drivingInputFor(SDL_Keycode key);
+  // The driving input a pad button stands for, or null.
+  static const char* drivingInputForPad(Uint8 button);
 
  private:
   void setSource(World& world, const std::string& input, int source, bool down);

@@ -74,10 +74,19 @@ TEST_F(InputMapperTest, PadTriggersStickAndButtons) {
   pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 3000);  // in the dead zone
   EXPECT_FLOAT_EQ(world.input().steerAxis(), 0.0f);
 
-  pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B);
-  EXPECT_TRUE(world.input().held("nitro"));
-  pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_B);
-  EXPECT_FALSE(world.input().held("nitro"));
+  struct Case {
+    int button;
+    const char* input;
+  };
+  for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, "accelerate"}, Case{SDL_CONTROLLER_BUTTON_X, "brake"},
+                 Case{SDL_CONTROLLER_BUTTON_B, "nitro"}, Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "left"},
+                 Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "right"}}) {
+    pad(SDL_CONTROLLERBUTTONDOWN, c.button);
+    EXPECT_TRUE(world.input().held(c.input)) << c.input;
+    pad(SDL_CONTROLLERBUTTONUP, c.button);
+    EXPECT_FALSE(world.input().held(c.input)) << c.input;
+  }
+  EXPECT_EQ(InputMapper::drivingInputForPad(SDL_CONTROLLER_BUTTON_Y), nullptr);
   pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
   EXPECT_TRUE(world.input().getKeyDown("Escape"));
 }
