@@ -338,7 +338,9 @@ namespace {
 // clock, however slowly the machine runs the test.
 class SteppedRoom {
  public:
-  SteppedRoom() : server_(options(t_)) { started_ = server_.start(); }
+  explicit SteppedRoom(rooms::ServerOptions o = RoomTestServer::defaults()) : server_(withClock(std::move(o), t_)) {
+    started_ = server_.start();
+  }
   ~SteppedRoom() {
     for (ENetHost* h : raw_) {
       enet_host_destroy(h);
@@ -396,8 +398,7 @@ class SteppedRoom {
   std::vector<ENetHost*> answering;
 
  private:
-  static rooms::ServerOptions options(double& t) {
-    rooms::ServerOptions o = RoomTestServer::defaults();
+  static rooms::ServerOptions withClock(rooms::ServerOptions o, double& t) {
     o.clock = LinkClock([&t] { return t; });
     return o;
   }
@@ -513,14 +514,6 @@ class RawClient {
     ENetEvent e;
     for (int i = 0; i < rounds; ++i) serviceRaw(host_, e, ms);
   }
-  // True when the server lets the link go within `seconds`.
-  bool letGoWithin(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    ENetEvent e;
-    while (std::chrono::steady_clock::now() < end)
-      if (serviceRaw(host_, e, 10) > 0 && e.type == ENET_EVENT_TYPE_DISCONNECT) return true;
-    return false;
-  }
 
  private:
   ENetHost* host_ = nullptr;
@@ -633,16 +626,31 @@ TEST(RoomServer, BadBytesFromARawClientNeverReachTheOtherPlayerAndTheServerGoesO
   EXPECT_EQ(pong->stamp, 77u);
 }
 
-TEST(RoomServer, APeerThatNeverSaysHelloIsLetGo) {
+TEST(RoomServer, APeerThatNeverSaysHelloIsLetGoAtItsDeadlineAndOneThatDidStays) {
+  engine::Log::setup({}, false);
+  engine::Log::clear();
   rooms::ServerOptions o = RoomTestServer::defaults();
-  o.helloSeconds = 0.5;
-  RoomTestServer server(o);
-  RawClient silent(server.address().port);
-  ASSERT_TRUE(silent.connected());
-  EXPECT_TRUE(silent.letGoWithin(3.0));
-  // One that says hello in time stays.
+  o.helloSeconds = 2.0;  // well inside the limit for silence, which must not be what decides here
+  SteppedRoom room(o);
+  ASSERT_TRUE(room.started());
   WireClient talker;
-  ASSERT_TRUE(talker.connect(server.address()));
-  talker.settle(1.0);
-  EXPECT_EQ(talker.conn.status(), RoomConnection::Status::Connected);
+  room.clients = {&talker};
+  talker.conn.open(room.address(), testsupport::kTestLabel);
+  ENetPeer* mute = room.connectRaw();  // answers the link, says nothing
+  ASSERT_TRUE(room.serveUntil(
+      [&] { return talker.conn.status() == RoomConnection::Status::Connected && room.server().clientCount() == 2; }));
+
+  const double from = room.clock();
+  for (int tenth = 1; tenth <= 19; ++tenth) {
+    room.clock() = from + tenth / 10.0;
+    room.serveWhileTheClockStands(0.0);
+  }
+  EXPECT_EQ(room.server().clientCount(), 2u) << "no hello after 1.9 s is not yet too late";
+  EXPECT_EQ(mute->state, ENET_PEER_STATE_CONNECTED);
+
+  room.clock() = from + 2.1;
+  EXPECT_TRUE(room.serveUntil([&] { return mute->state == ENET_PEER_STATE_DISCONNECTED; }));
+  EXPECT_TRUE(room.serveUntil([&] { return room.server().clientCount() == 1; }));
+  EXPECT_TRUE(engine::Log::contains("said no hello in 2 s"));
+  EXPECT_EQ(talker.conn.status(), RoomConnection::Status::Connected) << "one that said hello stays";
 }

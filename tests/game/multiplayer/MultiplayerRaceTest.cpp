@@ -80,6 +80,17 @@ struct Countdown {
   }
 };
 
+// When one screen's result came up and when it was next in the menu, in that game's time.
+struct ScreenTimes {
+  double resultAt = -1.0, menuAt = -1.0;
+  void watch(RacePlayer& p) {
+    const double now = p.world().time().unscaledTime;
+    MultiplayerManager* m = p.manager();
+    if (resultAt < 0.0 && m && m->resultShown()) resultAt = now;
+    if (resultAt >= 0.0 && menuAt < 0.0 && p.scene() == "MainMenu") menuAt = now;
+  }
+};
+
 // The panels one screen showed when its result came up.
 struct Outcome {
   std::optional<std::pair<bool, bool>> panels;  // You_won, You_Lose
@@ -194,22 +205,33 @@ TEST(MultiplayerRace, FirstOverTheLineWinsOnBothScreensAndBothReturnDisconnected
 
   Lap lap(guest.ownCar());
   lap.over(guest.world().findWithTag("finish"));
+  // When each screen's result came up and when it was in the menu, on that game's own clock.
+  ScreenTimes onMaster, onGuest;
+  auto watch = [&] {
+    onMaster.watch(master);
+    onGuest.watch(guest);
+  };
   ASSERT_TRUE(runUntil(
       {&master, &guest}, [&] { return guest.manager()->resultShown() && master.manager()->resultShown(); }, 20,
-      [&] { lap.step(); }));
+      [&] {
+        lap.step();
+        watch();
+      }));
   EXPECT_TRUE(guest.showing(guest.manager()->You_won));
   EXPECT_FALSE(guest.showing(guest.manager()->You_Lose));
   EXPECT_TRUE(master.showing(master.manager()->You_Lose));
   EXPECT_FALSE(master.showing(master.manager()->You_won));
   EXPECT_FALSE(guest.showing(guest.manager()->finishline));
   EXPECT_FALSE(guest.ownCar()->getComponent<engine::CarController>()->drivingEnabled());
-  // Still on the result for a while, then both in the menu with the client disconnected.
-  runUntil(
-      {&master, &guest}, [] { return false; }, 2.0);
-  EXPECT_EQ(master.scene(), "MultiplayerScene");
-  EXPECT_EQ(guest.scene(), "MultiplayerScene");
+  // The result stays 3 s, then both are in the menu with the client disconnected. (The screen
+  // that heard of the finish a little later goes with the other's leave, a little sooner.)
   ASSERT_TRUE(runUntil(
-      {&master, &guest}, [&] { return master.scene() == "MainMenu" && guest.scene() == "MainMenu"; }, 3));
+      {&master, &guest}, [&] { return master.scene() == "MainMenu" && guest.scene() == "MainMenu"; }, 60, watch));
+  const double frame = 1.0 / 60.0;
+  EXPECT_GE(onGuest.menuAt - onGuest.resultAt, 3.0 - 1e-6);
+  EXPECT_LE(onGuest.menuAt - onGuest.resultAt, 3.0 + 4 * frame);
+  EXPECT_GE(onMaster.menuAt - onMaster.resultAt, 2.0);
+  EXPECT_LE(onMaster.menuAt - onMaster.resultAt, 3.0 + 4 * frame);
   EXPECT_EQ(master.net().state(), engine::NetworkClient::State::Disconnected);
   EXPECT_EQ(guest.net().state(), engine::NetworkClient::State::Disconnected);
   EXPECT_TRUE(master.sent("Multiplayer_End"));
