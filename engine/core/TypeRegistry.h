@@ -119,6 +119,14 @@ class TypeRegistry {
     byName_[name] = std::move(info);
     return TypeBuilder<T>(ref);
   }
+  // A base type that several registry files build on: registered by the first of them to ask
+  // (fill receives its builder), handed back as it stands to every later one.
+  template <class T, class Fill>
+  const TypeInfo& addOnce(const std::string& name, Fill fill) {
+    if (const TypeInfo* known = find(name)) return *known;
+    fill(add<T>(name));
+    return *find(name);
+  }
   const TypeInfo* find(const std::string& name) const;
   const TypeInfo* find(std::type_index type) const;
   // Creates a registered component by type name, tagged with that name; null when unknown.

@@ -14,24 +14,13 @@
 namespace game {
 
 const engine::TypeInfo& CourseLevelController::registerType(engine::TypeRegistry& r) {
-  if (const engine::TypeInfo* known = r.find("CourseLevelController")) return *known;
   using C = CourseLevelController;
-  r.add<C>("CourseLevelController")
-      .inherits(LevelController::registerType(r))
-      .field("rateUs", &C::rateUs)
-      .field("tutoObjects", &C::tutoObjects)
-      .field("modeDialogue", &C::modeDialogue)
-      .field("ownAd", &C::ownAd)
-      .field("SkipButton", &C::SkipButton)
-      .field("noRewardPanel", &C::noRewardPanel)
-      .field("RewardAdPanel", &C::RewardAdPanel)
-      .field("SetControls1stTime", &C::SetControls1stTime)
-      .op("rateUS", &C::rateUS)
-      .op("ownadClick", &C::ownadClick)
-      .op("ownadCloseClick", &C::ownadCloseClick)
-      .op("ShowRewardAd", &C::ShowRewardAd)
-      .op("ShowNoRewardAd", &C::ShowNoRewardAd);
-  return *r.find("CourseLevelController");
+  return r.addOnce<C>("CourseLevelController", [&r](engine::TypeBuilder<C> t) {
+    t.inherits(LevelController::registerType(r))
+        .fields(AERO_NAMED(C, rateUs, tutoObjects, modeDialogue, ownAd, SkipButton, noRewardPanel, RewardAdPanel,
+                           SetControls1stTime))
+        .ops(AERO_NAMED(C, rateUS, ownadClick, ownadCloseClick, ShowRewardAd, ShowNoRewardAd));
+  });
 }
 
 bool CourseLevelController::bannersBlocked() const { return SceneObjects::showing(rateUs); }

@@ -47,34 +47,14 @@ LevelController::LevelController(const Flow& flow) : flow_(flow) {}
 // --- Registration --------------------------------------------------------------------------
 
 const engine::TypeInfo& LevelController::registerType(engine::TypeRegistry& r) {
-  if (const engine::TypeInfo* known = r.find("LevelController")) return *known;
   using L = LevelController;
-  r.add<L>("LevelController")
-      .inherits(LevelScene::registerType(r))
-      .field("OptionalItems", &L::OptionalItems)
-      .field("MissionCompletePanel", &L::MissionCompletePanel)
-      .field("MissionFailPanel", &L::MissionFailPanel)
-      .field("currentPoints", &L::currentPoints)
-      .field("TotalPoints", &L::TotalPoints)
-      .field("TimeShow", &L::TimeShow)
-      .field("BackGroundMusic", &L::BackGroundMusic)
-      .field("ButtonClickSound", &L::ButtonClickSound)
-      .field("ButtonBackSound", &L::ButtonBackSound)
-      .field("useTimer", &L::useTimer)
-      .field("points", &L::points)
-      .field("camAngle", &L::camAngle)
-      .op("PauseButton", &L::PauseButton)
-      .op("ResumeButton", &L::ResumeButton)
-      .op("RestartLevel", &L::RestartLevel)
-      .op("LoadScene", &L::LoadScene)
-      .op("modeSelectionClick", &L::modeSelectionClick)
-      .op("ExtraTimeBTN", &L::ExtraTimeBTN)
-      .op("playButtonSound", &L::playButtonSound)
-      .op("playButtonBackSound", &L::playButtonBackSound)
-      .op("HideObjects", &L::HideObjects)
-      .op("ShowObjects", &L::ShowObjects)
-      .op("ShowLevelLoadAd", &L::ShowLevelLoadAd);
-  return *r.find("LevelController");
+  return r.addOnce<L>("LevelController", [&r](engine::TypeBuilder<L> t) {
+    t.inherits(LevelScene::registerType(r))
+        .fields(AERO_NAMED(L, OptionalItems, MissionCompletePanel, MissionFailPanel, currentPoints, TotalPoints,
+                           TimeShow, BackGroundMusic, ButtonClickSound, ButtonBackSound, useTimer, points, camAngle))
+        .ops(AERO_NAMED(L, PauseButton, ResumeButton, RestartLevel, LoadScene, modeSelectionClick, ExtraTimeBTN,
+                        playButtonSound, playButtonBackSound, HideObjects, ShowObjects, ShowLevelLoadAd));
+  });
 }
 
 // --- Settings, device and analytics ------------------------------------------------------------

@@ -15,13 +15,10 @@ constexpr const char* kBannerHiding = "bannerHideRectanlgeRepeat";
 }  // namespace
 
 const engine::TypeInfo& LevelScene::registerType(engine::TypeRegistry& r) {
-  if (const engine::TypeInfo* known = r.find("LevelScene")) return *known;
   using S = LevelScene;
-  r.add<S>("LevelScene")
-      .field("loadingScreen", &S::loadingScreen)
-      .op("ActivatePanel", &S::ActivatePanel)
-      .op("DeactivatePanel", &S::DeactivatePanel);
-  return *r.find("LevelScene");
+  return r.addOnce<S>("LevelScene", [](engine::TypeBuilder<S> t) {
+    t.fields(AERO_NAMED(S, loadingScreen)).ops(AERO_NAMED(S, ActivatePanel, DeactivatePanel));
+  });
 }
 
 void LevelScene::onDisable() {

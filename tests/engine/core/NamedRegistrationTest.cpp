@@ -88,3 +88,23 @@ TEST_F(NamedRegistration, EachOperationCallsItsOwnMemberWithTheKindOfItsSignatur
 }
 
 }  // namespace
+
+// A base type that two registry files build on is filled once: the second asker gets the very type
+// the first registered, not a fresh one that would drop what the first had added to it.
+TEST(TypeRegistryOnce, ABaseTypeIsFilledByTheFirstAskerAndHandedBackToTheNext) {
+  TypeRegistry registry;
+  int fills = 0;
+  auto registerBase = [&] {
+    return &registry.addOnce<ProbeBase>("ProbeBase", [&](TypeBuilder<ProbeBase> t) {
+      ++fills;
+      t.fields(AERO_NAMED(ProbeBase, inherited)).ops(AERO_NAMED(ProbeBase, Clear));
+    });
+  };
+  const TypeInfo* first = registerBase();
+  const TypeInfo* second = registerBase();
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first, registry.find("ProbeBase"));
+  EXPECT_TRUE(first->fields.count("inherited"));
+  EXPECT_TRUE(first->operations.count("Clear"));
+}
