@@ -115,6 +115,7 @@ TEST(LobbyRules, ARoomNobodyJoinsIsClosedAndRaceLevelSixStarts) {
   menuOf(p)->timer = 2.0f;  // the scene's wait, shortened
   type(p, "RoomNameForPlaying", "Lonely");
   ASSERT_TRUE(p.press("CreateRoomBtn"));
+  const double waitFrom = p.world().time().time;
   ASSERT_TRUE(runUntil(
       {&p}, [&] { return p.net().inRoom(); }, 5));
 
@@ -130,9 +131,11 @@ TEST(LobbyRules, ARoomNobodyJoinsIsClosedAndRaceLevelSixStarts) {
   };
   ASSERT_TRUE(other.waitFor<engine::net::RoomList>(3.0, listed("Lonely")));
 
-  // ...and not once the wait is over: the room is closed, and level 6 is on its way.
+  // ...and not once the wait is over, on the game's own time: the room is closed, and level 6 is
+  // on its way.
   ASSERT_TRUE(runUntil(
-      {&p}, [&] { return !menuOf(p)->WaitBool; }, 5));
+      {&p}, [&] { return !menuOf(p)->WaitBool; }, 60));
+  EXPECT_NEAR(p.world().time().time - waitFrom, 2.0, 2.5 / 60.0);
   EXPECT_EQ(p.setting("CurrentLevel"), 6);
   EXPECT_TRUE(p.sent("race6_load"));
   runUntil(

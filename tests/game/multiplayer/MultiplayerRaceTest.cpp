@@ -117,8 +117,20 @@ TEST(MultiplayerRace, CarsAtTheirSpawnPointsOnBothScreensAndOneCountdownOnBoth) 
       {&master, &guest}, [&] { return master.otherCar() && guest.otherCar(); }, 10, watch));
   ASSERT_NE(master.ownCar(), nullptr);
   ASSERT_NE(guest.ownCar(), nullptr);
+  // The countdown runs on each game's own time: until both have shown "GO" and hidden it, then
+  // two seconds of frames more, in which a second countdown would begin.
+  auto over = [](const Countdown& c, RacePlayer& p) {
+    return !c.shown.empty() && c.shown.back() == "GO" && p.msgText().empty();
+  };
+  ASSERT_TRUE(runUntil(
+      {&master, &guest}, [&] { return over(onMaster, master) && over(onGuest, guest); }, 60, watch));
+  int frames = 0;
   runUntil(
-      {&master, &guest}, [] { return false; }, 8.0, watch);  // the countdown and a while after
+      {&master, &guest}, [&] { return frames >= 120; }, 60,
+      [&] {
+        ++frames;
+        watch();
+      });
   // Each car where its owner put it, and the other screen shows it there too.
   const float near = 1.5f;
   EXPECT_LT(glm::distance(master.ownCar()->transform().position(), master.spawn(0)), near);
