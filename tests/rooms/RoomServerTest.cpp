@@ -2,6 +2,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -273,16 +274,19 @@ TEST(RoomServer, ViewsOfOthersAndRulesOfTheMasterCannotBeBorrowed) {
   room.guest.conn.send(Destroy{mastersCar});
   room.guest.conn.send(LoadLevel{"MainMenu"});
   room.guest.conn.send(SetRoomOpen{false});
-  room.master.settle(0.4);
+  // A message every player may send, passed on behind whatever of the above was passed on.
+  room.guest.conn.send(SendRpc{7, "After"});
+  ASSERT_TRUE(room.master.waitFor<RpcFrom>(30.0, [](const RpcFrom& r) { return r.name == "After"; }));
   EXPECT_EQ(room.master.count<Spawned>(), 0u);
-  EXPECT_EQ(room.master.count<RpcFrom>(), 0u);
+  EXPECT_EQ(room.master.count<Despawned>(), 0u);
+  EXPECT_EQ(room.master.count<RpcFrom>(), 1u) << "the one allowed";
   EXPECT_EQ(room.master.count<StateFrom>(), 0u);
   EXPECT_EQ(room.master.count<LevelLoaded>(), 0u);
   room.guest.settle(0.1);
   EXPECT_EQ(room.guest.count<Despawned>(), 0u);
 }
 
-TEST(RoomServer, PerClientLimitsOnRoomsCopiesAndRate) {
+TEST(RoomServer, PerClientLimitsOnRoomsAndCopies) {
   rooms::ServerOptions o = RoomTestServer::defaults();
   o.maxRoomsCreated = 2;
   o.maxViewsOwned = 2;
@@ -307,28 +311,9 @@ TEST(RoomServer, PerClientLimitsOnRoomsCopiesAndRate) {
   ASSERT_TRUE(a.waitFor<JoinedRoom>());
   const std::uint16_t id = a.conn.actorId();
   for (std::uint32_t v = 1; v <= 3; ++v) a.conn.send(Instantiate{id * kViewsPerActor + v, "car", at(0)});
-  b.settle(0.3);
+  a.conn.send(SendRpc{7, "After"});  // passed on behind whatever of the copies was passed on
+  ASSERT_TRUE(b.waitFor<RpcFrom>(30.0));
   EXPECT_EQ(b.count<Spawned>(), 2u) << "the third copy is over the limit";
-
-  // A flood of messages: the burst passes, then the flooder is let go with the cause. What the
-  // other player got has no hole in it: a reliable message is never dropped on its own.
-  for (int i = 0; i < 1000; ++i) a.conn.send(SendRpc{7, "F" + std::to_string(i)});
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (a.conn.status() == RoomConnection::Status::Connected && std::chrono::steady_clock::now() < end) {
-    a.pump();
-    b.pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_EQ(a.conn.status(), RoomConnection::Status::Closed);
-  EXPECT_NE(a.conn.reason().find("too many messages"), std::string::npos) << a.conn.reason();
-  ASSERT_TRUE(b.waitFor<PlayersChanged>(3.0, [](const PlayersChanged& p) { return p.players.size() == 1; }))
-      << "the flooder left the room";
-  std::vector<std::string> got;
-  for (const auto& m : b.got)
-    if (const auto* rpc = std::get_if<RpcFrom>(&m)) got.push_back(rpc->name);
-  EXPECT_GT(got.size(), 50u);
-  EXPECT_LT(got.size(), 400u);
-  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "F" + std::to_string(i));
 }
 
 namespace {
@@ -356,6 +341,17 @@ class SteppedRoom {
   // The server's clock, seconds.
   double& clock() { return t_; }
 
+  // Clients the room serves from now on, once they are connected and welcomed.
+  bool connect(std::initializer_list<WireClient*> added) {
+    for (WireClient* c : added) {
+      clients.push_back(c);
+      c->conn.open(address(), testsupport::kTestLabel);
+    }
+    return serveUntil([added] {
+      return std::all_of(added.begin(), added.end(),
+                         [](WireClient* c) { return c->conn.status() == RoomConnection::Status::Connected; });
+    });
+  }
   // A raw ENet host connected to the server; serviced while it is in `answering`.
   ENetPeer* connectRaw() {
     enet_initialize();
@@ -419,13 +415,7 @@ TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomAfterFiveSilentSecondsAnd
   // The master talks; the idle one sits in the lobby and only answers the link's own checks; the
   // vanishing one joins the master's room and then is never serviced again.
   WireClient master, idle;
-  room.clients = {&master, &idle};
-  master.conn.open(room.address(), testsupport::kTestLabel);
-  idle.conn.open(room.address(), testsupport::kTestLabel);
-  ASSERT_TRUE(room.serveUntil([&] {
-    return master.conn.status() == RoomConnection::Status::Connected &&
-           idle.conn.status() == RoomConnection::Status::Connected;
-  }));
+  ASSERT_TRUE(room.connect({&master, &idle}));
   master.conn.send(CreateRoom{"R", 2});
   ENetPeer* vanishing = room.connectRaw();
   SequenceCounter out;
@@ -470,6 +460,36 @@ TEST(RoomServer, APlayerThatStopsAnsweringLeavesItsRoomAfterFiveSilentSecondsAnd
   EXPECT_EQ(idle.conn.status(), RoomConnection::Status::Connected) << "an idle player that answers stays";
   EXPECT_EQ(master.conn.status(), RoomConnection::Status::Connected);
   EXPECT_TRUE(engine::Log::contains("stopped answering: nothing heard for 5 s")) << "the server's own check let it go";
+}
+
+TEST(RoomServer, AFloodPassesItsBurstThenTheFlooderIsLetGoWithTheCauseAndNothingIsMissing) {
+  SteppedRoom room;
+  ASSERT_TRUE(room.started());
+  WireClient flooder, other;
+  ASSERT_TRUE(room.connect({&flooder, &other}));
+  other.conn.send(CreateRoom{"B", 2});
+  ASSERT_TRUE(room.serveUntil([&] { return other.count<JoinedRoom>() == 1; }));
+  flooder.conn.send(JoinRoom{"B"});
+  ASSERT_TRUE(room.serveUntil([&] { return flooder.count<JoinedRoom>() == 1 && other.count<PlayersChanged>() == 1; }));
+  // Two seconds on (well inside the limit for silence) the flooder's budget is whole again; then
+  // the clock stands, so exactly the burst passes, however fast the messages come.
+  room.clock() += 2.0;
+  room.serveWhileTheClockStands(0.0);
+  for (int i = 0; i < 1000; ++i) flooder.conn.send(SendRpc{7, "F" + std::to_string(i)});
+  ASSERT_TRUE(room.serveUntil([&] { return flooder.conn.status() == RoomConnection::Status::Closed; }));
+  EXPECT_NE(flooder.conn.reason().find("too many messages"), std::string::npos) << flooder.conn.reason();
+  auto alone = [&] {
+    for (const auto& m : other.got)
+      if (const auto* p = std::get_if<PlayersChanged>(&m); p && p->players.size() == 1) return true;
+    return false;
+  };
+  ASSERT_TRUE(room.serveUntil(alone)) << "the flooder left the room";
+  // What the other player got has no hole in it: a reliable message is never dropped on its own.
+  std::vector<std::string> got;
+  for (const auto& m : other.got)
+    if (const auto* rpc = std::get_if<RpcFrom>(&m)) got.push_back(rpc->name);
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(rooms::ServerOptions{}.reliableBurst));
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], "F" + std::to_string(i));
 }
 
 namespace {
@@ -634,11 +654,9 @@ TEST(RoomServer, APeerThatNeverSaysHelloIsLetGoAtItsDeadlineAndOneThatDidStays) 
   SteppedRoom room(o);
   ASSERT_TRUE(room.started());
   WireClient talker;
-  room.clients = {&talker};
-  talker.conn.open(room.address(), testsupport::kTestLabel);
+  ASSERT_TRUE(room.connect({&talker}));
   ENetPeer* mute = room.connectRaw();  // answers the link, says nothing
-  ASSERT_TRUE(room.serveUntil(
-      [&] { return talker.conn.status() == RoomConnection::Status::Connected && room.server().clientCount() == 2; }));
+  ASSERT_TRUE(room.serveUntil([&] { return room.server().clientCount() == 2; }));
 
   const double from = room.clock();
   for (int tenth = 1; tenth <= 19; ++tenth) {
